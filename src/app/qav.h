@@ -1,0 +1,45 @@
+// The whole program state in one object, and the program's entry points.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pages/page_framework.h"
+
+namespace qav {
+
+struct Qav : PageContext {
+  explicit Qav(Machine& m) : PageContext(m) {}
+
+  // Mouse dispatch state.
+  uint32_t lastClickTime = 0;
+  int16_t lastRepeatTick = -1;
+};
+
+// Program entry: runs the whole program on `qav` with the argument
+// words (args[0] is word 1, the first word after the program name).
+// Returns the exit code; ProgramExit from deeper down is caught here.
+int RunQav(Qav& qav, const std::vector<std::string>& args);
+
+// 0: open the editor; -1: end without opening it.
+int16_t StartUp(Qav& qav, const std::vector<std::string>& args);
+void PrintBanner(GameContext& game);
+void PrintUsage(GameContext& game);
+
+// The editor phase: 80 x 50 mode, frame, first page, About box, main loop
+// until quit, farewell.
+void RunEditor(Qav& qav);
+
+// One pass of the main loop: 0 go on, 1 quit.
+int16_t MainLoopPass(Qav& qav);
+int16_t KeyCommand(Qav& qav);
+int16_t MouseCommand(Qav& qav);
+int16_t ConfirmQuit(Qav& qav);
+void PaintCursorBar(Qav& qav, uint8_t attribute);
+
+// r: runs the edit copy of the game. 0 ran (redrawLevel 3); -1 the
+// directory change failed.
+int16_t RunGame(Qav& qav);
+
+}  // namespace qav

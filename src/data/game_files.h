@@ -1,0 +1,37 @@
+// Finding and opening the three game files, creating the edit copy, and
+// moving the tables between an open executable and GameTables.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/game_context.h"
+
+namespace qav {
+
+constexpr const char* kDefaultWadName = "heretic.wad";
+constexpr const char* kDefaultExeName = "heretic.exe";
+constexpr const char* kDefaultEditName = "qavedits.exe";
+
+// Prints "Checking %s for %s...  " and "found!\n" / "not found!\n".
+// Returns 0 and stores the path into `settings_path` when opened; -1 if not.
+int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::string& directory,
+                    const char* default_name, const char* mode, std::unique_ptr<DosFile>& stream);
+
+// Opens the WAD, the game executable and the edit copy (creating the copy
+// after asking). 0 when all three are open; -1 after a message.
+int GetFiles(GameContext& game, const std::string& directory);
+
+// Reads every table from `file` at the profile's offsets. Short reads leave
+// the unread part of a block as it was. Never touches the clipboard thing.
+void ReadTables(GameContext& game, DosFile& file);
+
+// Writes every table into the edit copy. Returns true when every seek and
+// write succeeded (and the data reached the file).
+bool WriteTables(GameContext& game);
+
+// The one exit for a failed heap allocation: prints the report in text mode
+// 3, offers to write pending changes, ends with exit code 1.
+[[noreturn]] void OutOfMemoryExit(GameContext& game, const char* where);
+
+}  // namespace qav

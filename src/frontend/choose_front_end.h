@@ -1,0 +1,14 @@
+// Picks the front end that presents the emulated PC: QAV_UI=window or
+// QAV_UI=terminal; without it, the SDL window when a display is available,
+// otherwise the terminal.
+#pragma once
+
+#include <memory>
+
+#include "platform/machine.h"
+
+namespace qav {
+
+std::unique_ptr<FrontEnd> ChooseFrontEnd();
+
+}  // namespace qav

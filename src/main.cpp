@@ -1,0 +1,13 @@
+// qav: the editor for the data tables of Heretic v1.0's executable.
+#include <string>
+#include <vector>
+
+#include "app/qav.h"
+#include "frontend/choose_front_end.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  qav::Machine machine(qav::ChooseFrontEnd());
+  qav::Qav state(machine);
+  return qav::RunQav(state, args);
+}

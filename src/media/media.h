@@ -1,0 +1,33 @@
+// Media preview: the WAD lump lookup, the frame viewer and the sound
+// preview.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ui/ui_context.h"
+
+namespace qav {
+
+// A WAD directory entry (16 bytes) and a terminator for its name.
+struct LumpEntry {
+  int32_t filepos = 0;
+  int32_t size = 0;
+  std::array<char, 9> name{};
+};
+
+// 1 when a lump whose name begins with `name` was found.
+int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry);
+// 0 after drawing, -1 when its buffers could not be had.
+int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored);
+// 0 after the viewer was shown (the screen is in 80 x 50 text mode, blank),
+// -1 when nothing was shown.
+int16_t Showframe(UiContext& ui, int32_t frame_number);
+
+// 0 once the sound's lump was found, -1 when the number names no sound or
+// the lump is missing.
+int16_t PlaySoundNumber(UiContext& ui, int32_t sound_number);
+int16_t PlaySoundLump(UiContext& ui, const LumpEntry& entry);
+
+}  // namespace qav

@@ -1,0 +1,114 @@
+// What the eight editor pages share: the per-page view state, the layout
+// tables the cursor bar and the mouse use, the painting protocol (redraw
+// levels), page switching, and the per-page painters and field editors.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ui/ui_context.h"
+
+namespace qav {
+
+enum class EditorKind : int16_t {
+  Thing = 0,
+  Frame = 1,
+  Weapon = 2,
+  Sound = 3,
+  Sprite = 4,
+  Text = 5,
+  Pointer = 6,
+  ThingList = 7
+};
+constexpr int kPageCount = 8;
+inline int PageIndex(EditorKind k) { return static_cast<int>(k); }
+
+struct PageView {
+  int16_t current = 0;
+  int16_t field = 1;
+  int16_t top = 0;
+  int16_t first = 0;
+  int16_t last = 0;
+};
+
+struct PageContext : UiContext {
+  explicit PageContext(Machine& m);
+
+  EditorKind currentPage = EditorKind::Thing;
+  int16_t redrawLevel = 3;
+  std::array<PageView, kPageCount> pageViews{};
+  uint8_t showBits2 = 0;
+
+  PageView& View(EditorKind k) { return pageViews[static_cast<size_t>(k)]; }
+  PageView& CurrentView() { return View(currentPage); }
+};
+
+// Stores `last` of every PageView from the profile (start-up step 5).
+void SetPageLastItems(PageContext& pages);
+
+using PagePainter = void (*)(PageContext&);
+using FieldEditor = int16_t (*)(PageContext&);
+
+struct PageLayoutEntry {
+  uint8_t firstEntry;
+  uint8_t fieldCount;
+  uint8_t isList;
+};
+
+struct FieldLayoutEntry {
+  uint8_t row;       // screen row counted from 0 (0 on list pages)
+  uint8_t hitFirst;  // mouse columns counted from 0
+  uint8_t hitLast;
+  uint8_t barFirst;  // cursor bar columns counted from 1
+  uint8_t barLast;
+};
+
+struct ScreenPosition {
+  int16_t column;
+  int16_t row;
+};
+
+struct ThingSection {
+  uint8_t firstField;
+  uint8_t lastField;
+};
+
+extern const std::array<PagePainter, kPageCount> PagePainters;
+extern const std::array<FieldEditor, kPageCount> FieldEditors;
+extern const std::array<const char*, kPageCount> PageNouns;
+extern const std::array<PageLayoutEntry, kPageCount> PageLayout;
+extern const std::array<FieldLayoutEntry, 86> FieldLayout;
+extern const std::array<uint8_t, kPageCount> ListFieldCounts;
+extern const std::array<ThingSection, 5> ThingSections;
+extern const std::array<uint8_t, 24> ThingFieldOrder;
+extern const std::array<std::array<ScreenPosition, 2>, kPageCount> ScrollArrows;  // up, down
+
+// The group (0..4) of Thing page field f; outside 1..56 counts as group 0.
+int ThingSectionOf(int field);
+
+// Repaints the current page's scroll list rows as ListPageFrame says: at
+// level 3 the box, headers and arrows, then the rows for the level; calls
+// paint_row(list_row) for every row to paint, in order.
+struct ListPageSpec {
+  int boxLeft, boxTop, boxRight, boxBottom;
+  int headerColumn;
+  const char* header1;
+  const char* header2;
+};
+void ListPageFrame(PageContext& pages, EditorKind kind, const ListPageSpec& spec,
+                   void (*paint_row)(PageContext&, int list_row));
+// The list rows (0..37) that ListPageFrame paints at the current level.
+void ListRowsToPaint(const PageContext& pages, EditorKind kind, int* first_row, int* last_row);
+
+// Sets the current text attribute for printing a looked-up name.
+void SetNameColor(UiContext& ui, const std::string& name);
+
+// Makes `page` current and scrolls its list so the current item is shown.
+void SwitchPage(PageContext& pages, EditorKind page);
+
+// The field editors' prompt: the name and a colon, then a Number-mode
+// InputWindow; returns false when cancelled, else stores the number.
+bool AskNumber(PageContext& pages, const std::string& name, int32_t* value);
+
+}  // namespace qav

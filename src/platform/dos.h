@@ -1,0 +1,90 @@
+// The DOS services the program uses: buffered file streams, the current
+// directory, the environment and child programs, over the host system.
+//
+// Paths: the program writes DOS paths. Both '\' and '/' are separators; they
+// become the host's '/' when a file is opened. A file that is not found under
+// its exact name is looked for component by component without regard to case,
+// since game files copied from DOS are often upper case (HERETIC.EXE).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qav {
+
+// The separator the program adds when it joins a directory and a name.
+constexpr char kPathSeparator = '/';
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+enum class OpenError { None, NotFound, Other };
+
+// A stdio-like stream. Modes as fopen takes them: "rb", "r+b", "wb" are
+// binary; "r", "rt", "w", "wt" are text: on writing each '\n' is stored as
+// CR LF, on reading each CR LF is delivered as '\n'.
+class DosFile {
+ public:
+  static std::unique_ptr<DosFile> Open(const std::string& path, const char* mode,
+                                       OpenError* error = nullptr);
+  ~DosFile();
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  size_t Read(void* buffer, size_t size_bytes);
+  size_t Write(const void* buffer, size_t size_bytes);
+  // Text-mode aware single characters; GetC returns EOF (-1) at the end.
+  int GetC();
+  bool PutS(const std::string& text);
+  bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool Seek(long offset, int origin = SEEK_SET);
+  long Tell();
+  long Size();  // seeks to the end, takes the position, seeks back
+  bool Error() const;
+  // Flushes and closes; false when any write or the close failed.
+  bool Close();
+  const std::string& HostPath() const { return host_path_; }
+
+ private:
+  DosFile(std::FILE* file, bool text, std::string host_path);
+  std::FILE* file_;
+  bool text_;
+  bool failed_ = false;
+  std::string host_path_;
+};
+
+// Turns a DOS path into the host path to open: separators become '/', and
+// when the exact path does not exist, each component is matched without
+// regard to case. Returns the path unchanged (separators converted) when no
+// match exists.
+std::string ResolveHostPath(const std::string& dos_path);
+
+class Dos {
+ public:
+  std::string GetCurrentDirectory() const;
+  bool ChangeDirectory(const std::string& path);
+  bool DirectoryExists(const std::string& path) const;
+  bool Remove(const std::string& path);
+  bool Rename(const std::string& from, const std::string& to);
+
+  // The environment starts as the host's; tests may set and unset values.
+  std::optional<std::string> GetEnv(const std::string& name) const;
+  void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
+  void UnsetEnv(const std::string& name) { env_[name] = std::nullopt; }
+
+  // Runs `path` as a child program with `args` (args[0] is the program
+  // path, as argv[0]), without a shell, and waits for it to end. `pump` is
+  // called while waiting, so a front end can keep its window alive. Returns
+  // the child's exit status, or -1 when it could not be started.
+  int Spawn(const std::string& path, const std::vector<std::string>& args,
+            const std::function<void()>& pump);
+
+ private:
+  std::map<std::string, std::optional<std::string>> env_;
+};
+
+}  // namespace qav

@@ -1,0 +1,91 @@
+// A front end without a display, driven by a script: every wait of the
+// program takes the next step of the script (a key, a mouse event, a clock
+// tick, or a call that lets a test look at the machine mid-session). A wait
+// with nothing left in the script throws ScriptEnded, so a test that forgets
+// an input fails instead of hanging.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace qav {
+
+struct ScriptEnded {};
+
+// Records every sample the card plays; plays instantly.
+class RecordingAudioSink : public AudioSink {
+ public:
+  void Queue(const uint8_t* data, size_t count, uint32_t rate_hz) override;
+  size_t Pending() const override { return 0; }
+  void Flush() override {}
+  std::vector<uint8_t> samples;
+  std::vector<uint32_t> rates_hz;  // the rate of every Queue call
+};
+
+class HeadlessFrontEnd : public FrontEnd {
+ public:
+  explicit HeadlessFrontEnd(bool has_pointer = true, bool has_audio = true)
+      : has_pointer_(has_pointer), has_audio_(has_audio) {}
+
+  // Script building; each returns *this for chaining.
+  HeadlessFrontEnd& Key(uint8_t byte);
+  HeadlessFrontEnd& Text(const std::string& text);  // one step per character
+  HeadlessFrontEnd& Extended(uint8_t scan_code);
+  // Mouse at text cell (column, row), both counted from 0, with buttons.
+  HeadlessFrontEnd& Mouse(int column, int row, uint16_t buttons);
+  HeadlessFrontEnd& Click(int column, int row);  // left press, then release
+  HeadlessFrontEnd& RightClick(int column, int row);
+  HeadlessFrontEnd& Ticks(uint32_t count);  // one wait per tick
+  HeadlessFrontEnd& Call(std::function<void(Machine&)> action);
+
+  void Open(Machine& machine) override;
+  void Wait(Machine& machine, int timeout_ms) override;
+  void Close(Machine& machine) override;
+  AudioSink* Audio() override { return has_audio_ ? &audio : nullptr; }
+
+  bool Opened() const { return opened_; }
+  bool Closed() const { return closed_; }
+  size_t StepsLeft() const { return steps_.size(); }
+  uint64_t Waits() const { return waits_; }
+
+  RecordingAudioSink audio;
+
+ private:
+  struct Step {
+    enum class Kind { Key, Mouse, Tick, Call } kind = Kind::Key;
+    uint8_t byte = 0;
+    uint16_t x = 0, y = 0, buttons = 0;
+    std::function<void(Machine&)> action;
+  };
+  std::deque<Step> steps_;
+  bool has_pointer_;
+  bool has_audio_;
+  bool opened_ = false;
+  bool closed_ = false;
+  uint64_t waits_ = 0;
+};
+
+// A host console for tests: collects output, answers key reads from a
+// string (-1 once it is used up).
+class BufferConsole : public HostConsole {
+ public:
+  explicit BufferConsole(std::string keys = {}) : keys_(std::move(keys)) {}
+  void Write(std::string_view text) override { output.append(text); }
+  int ReadKey() override {
+    if (next_ >= keys_.size()) return -1;
+    return static_cast<unsigned char>(keys_[next_++]);
+  }
+  void AddKeys(const std::string& keys) { keys_ += keys; }
+  std::string output;
+
+ private:
+  std::string keys_;
+  size_t next_ = 0;
+};
+
+}  // namespace qav

@@ -1,0 +1,58 @@
+#include "platform/mouse_driver.h"
+
+namespace qav {
+
+uint16_t MouseDriver::Reset() {
+  if (!installed_) return 0;
+  visibility_ = -1;
+  mask_ = 0;
+  handler_ = nullptr;
+  queue_.clear();
+  return 0xFFFF;
+}
+
+void MouseDriver::ShowPointer() {
+  if (visibility_ < 0) ++visibility_;
+}
+
+void MouseDriver::HidePointer() { --visibility_; }
+
+uint16_t MouseDriver::SwapHandler(uint16_t mask, MouseHandler handler) {
+  const uint16_t old = mask_;
+  mask_ = mask;
+  handler_ = std::move(handler);
+  if (mask_ == 0) queue_.clear();
+  return old;
+}
+
+void MouseDriver::Post(uint16_t x, uint16_t y, uint16_t buttons) {
+  if (!installed_) return;
+  uint16_t bits = 0;
+  if (x != x_ || y != y_) bits |= mouse_event::Moved;
+  const uint16_t pressed = static_cast<uint16_t>(buttons & ~buttons_);
+  const uint16_t released = static_cast<uint16_t>(buttons_ & ~buttons);
+  if (pressed & 1) bits |= mouse_event::LeftPressed;
+  if (released & 1) bits |= mouse_event::LeftReleased;
+  if (pressed & 2) bits |= mouse_event::RightPressed;
+  if (released & 2) bits |= mouse_event::RightReleased;
+  if (pressed & 4) bits |= mouse_event::MiddlePressed;
+  if (released & 4) bits |= mouse_event::MiddleReleased;
+  x_ = x;
+  y_ = y;
+  buttons_ = buttons;
+  if (bits == 0 || (bits & mask_) == 0 || !handler_) return;
+  queue_.push_back({bits, buttons, x, y});
+}
+
+bool MouseDriver::DeliverPending() {
+  bool any = false;
+  while (!queue_.empty() && handler_) {
+    const Event e = queue_.front();
+    queue_.pop_front();
+    handler_(e.bits, e.buttons, e.x, e.y);
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace qav

@@ -1,0 +1,34 @@
+// The message window and the input line: the one way to report and the one
+// way to ask.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/ui_context.h"
+
+namespace qav {
+
+enum class InputMode : int16_t { Text = 0, Number = 1, YesNo = 2 };
+
+constexpr uint8_t kNoticeAttr = 0x3F;
+constexpr uint8_t kErrorAttr = 0x4F;
+
+// Shows the message and waits; 1 when dismissed with Esc or a right click.
+// Before the editor screen is up it prints the message as a console line and
+// returns 0 at once.
+int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute);
+
+// Asks for an answer; 0 accepted (answer holds it), -1 cancelled (answer
+// empty). Number mode allows 11 characters, YesNo 1.
+int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& prompt, InputMode mode,
+                    int16_t maximum_length, uint8_t initial_character);
+
+int16_t EditLine(UiContext& ui, int prompt_length, std::string& answer, int maximum_length,
+                 InputMode mode, int left, uint8_t initial_character);
+
+// The conversion the field editors use: optional sign, then digits; stops
+// at the first other character; an empty text is 0. Wraps like atol.
+int32_t AnswerToNumber(const std::string& answer);
+
+}  // namespace qav

@@ -1,0 +1,40 @@
+// Drawing on the 80 x 50 text screen (boxes with shadows, printing at a
+// position, cell colours, the screen frame) and the mode 13h services the
+// frame viewer uses. Columns 1..80 and rows 1..50 unless said otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/ui_context.h"
+
+namespace qav {
+
+enum class BoxStyle : int16_t { Double = 0, Single = 1, Solid = 2, DoubleHorizontal = 3, DoubleVertical = 4 };
+
+void DrawBox(UiContext& ui, int16_t style, uint8_t attribute, int left, int top, int right, int bottom);
+void ClearBoxInterior(UiContext& ui, uint8_t attribute, int left, int top, int right, int bottom);
+void PrintAt(UiContext& ui, int column, int row, const char* text);
+// Formats into an 80-character buffer (at most 79 characters; a longer
+// result is cut) and prints it at (column, row).
+void PrintfAt(UiContext& ui, int column, int row, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// Column counted from 1, row counted from 0.
+void SetCellColor(UiContext& ui, uint8_t attribute, int column, int row0);
+void FillScreenBody(UiContext& ui, uint8_t attribute, uint8_t character);
+void DrawScreenFrame(UiContext& ui);
+
+// Text console helpers (Part of the console services).
+void SelectEditorTextMode(UiContext& ui);  // 80 x 50 colour text
+void SelectTextMode3(UiContext& ui);       // 80 x 25
+void SetTextAttribute(UiContext& ui, uint8_t attribute);
+void HideCursor(UiContext& ui);
+void ShowCursor(UiContext& ui);
+
+// Mode 13h.
+void SetGraphicsMode(UiContext& ui);
+void SetTextMode(UiContext& ui);  // mode 3
+void SetPalette(UiContext& ui, const uint8_t* palette768);
+void ClearGraphicsScreen(UiContext& ui);
+void PutPixel(UiContext& ui, uint16_t x, uint16_t y, uint8_t colour);
+
+}  // namespace qav

@@ -1,0 +1,31 @@
+// State of the text-mode user interface: the mouse state that the mouse
+// event handler fills, whether the editor screen is up, and what the popups
+// keep between uses.
+#pragma once
+
+#include <cstdint>
+
+#include "data/game_context.h"
+
+namespace qav {
+
+struct MouseState {
+  uint16_t mouseX = 0, mouseY = 0;  // driver pixel coordinates
+  uint16_t buttons = 0;             // bit 0 left, bit 1 right
+  uint16_t previousButtons = 0;
+  uint16_t eventSeen = 0;
+  uint32_t pressTime = 0;  // tick count when the left button went down
+};
+
+struct UiContext : GameContext {
+  explicit UiContext(Machine& m) : GameContext(m) {}
+
+  MouseState mouse;
+  // True once the 80 x 50 editor screen is up: Printwindow then shows its
+  // window; before (batch mode) it prints a console line and returns 0.
+  bool editorScreenUp = false;
+  // The thing picker's scroll-arrow repeat marker (kept for the whole run).
+  int16_t pickerRepeatMarker = 0;
+};
+
+}  // namespace qav

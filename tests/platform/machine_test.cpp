@@ -1,0 +1,85 @@
+#include "platform/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless_front_end.h"
+
+namespace qav {
+namespace {
+
+struct Rig {
+  Rig() {
+    auto f = std::make_unique<HeadlessFrontEnd>();
+    front = f.get();
+    auto c = std::make_unique<BufferConsole>("y");
+    console = c.get();
+    machine = std::make_unique<Machine>(std::move(f), std::move(c));
+  }
+  HeadlessFrontEnd* front;
+  BufferConsole* console;
+  std::unique_ptr<Machine> machine;
+};
+
+TEST(Machine, ConsoleOutputGoesToTheHostUntilAVideoModeIsSelected) {
+  Rig rig;
+  rig.machine->Printf("Checking %s...", "heretic.wad");
+  EXPECT_EQ(rig.console->output, "Checking heretic.wad...");
+  EXPECT_EQ(rig.machine->ReadKeyNoEcho(), 'y');
+  EXPECT_EQ(rig.machine->ReadKeyNoEcho(), -1);
+  EXPECT_FALSE(rig.front->Opened());
+  rig.machine->SetVideoMode(VideoMode::Text80x25);
+  EXPECT_TRUE(rig.front->Opened());
+  rig.machine->Print("Bye!");
+  EXPECT_EQ(rig.machine->vga.Text().RowText(1).substr(0, 4), "Bye!");
+  EXPECT_EQ(rig.console->output, "Checking heretic.wad...");
+}
+
+TEST(Machine, ScriptedKeysArriveWithDosExtendedKeyBytes) {
+  Rig rig;
+  rig.machine->SetVideoMode(VideoMode::Text80x50);
+  rig.front->Key('a').Extended(scan::F2);
+  EXPECT_EQ(rig.machine->ReadKeyNoEcho(), 'a');
+  EXPECT_EQ(rig.machine->ReadKeyNoEcho(), 0);
+  EXPECT_EQ(rig.machine->ReadKeyNoEcho(), scan::F2);
+  EXPECT_THROW(rig.machine->ReadKeyNoEcho(), ScriptEnded);
+}
+
+TEST(Machine, MouseEventsReachTheHandlerBetweenSteps) {
+  Rig rig;
+  rig.machine->SetVideoMode(VideoMode::Text80x50);
+  ASSERT_EQ(rig.machine->mouse.Reset(), 0xFFFF);
+  std::vector<uint16_t> events;
+  rig.machine->mouse.SwapHandler(0x7F, [&](uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dy) {
+    events.insert(events.end(), {ax, bx, cx, dy});
+  });
+  rig.front->Click(3, 4);
+  rig.machine->Idle();
+  rig.machine->Idle();
+  EXPECT_EQ(events, (std::vector<uint16_t>{0x03, 1, 24, 32, 0x04, 0, 24, 32}));
+}
+
+TEST(Machine, RaisedIrqCallsTheVectorWhenInterruptsAreEnabled) {
+  Rig rig;
+  int calls = 0;
+  rig.machine->interrupts.SetVect(0x72, [&] { ++calls; });
+  rig.machine->interrupts.Disable();
+  rig.machine->RaiseIrq(10);
+  rig.machine->DeliverEvents();
+  EXPECT_EQ(calls, 0);
+  rig.machine->interrupts.Enable();
+  rig.machine->DeliverEvents();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Machine, ExitThrowsTheCode) {
+  Rig rig;
+  try {
+    rig.machine->Exit(1);
+    FAIL();
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+}
+
+}  // namespace
+}  // namespace qav

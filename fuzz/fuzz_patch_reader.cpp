@@ -1,0 +1,40 @@
+// Patch files from anyone: LoadPatch applied to tables read from the demo
+// executable. Must never crash or touch memory outside the tables.
+#include <cstring>
+#include <vector>
+
+#include "data/game_files.h"
+#include "fuzz_support.h"
+#include "patch/patch_file.h"
+
+using namespace qav;
+
+namespace {
+struct Fixture {
+  Fixture() : ui(rig.machine) {
+    fuzz::WorkDirectory();
+    ui.startDirectory = ui.machine.dos.GetCurrentDirectory();
+    if (!ui.tables.Allocate(ui.machine.heap, ui.Profile())) std::abort();
+    ui.files.gameExe = DosFile::Open("heretic.exe", "rb");
+    if (!ui.files.gameExe) std::abort();
+    ReadTables(ui, *ui.files.gameExe);
+    const auto sizes = GameTables::BlockSizes(ui.Profile());
+    const auto blocks = ui.tables.Blocks();
+    for (size_t i = 0; i < sizes.size(); ++i) pristine.emplace_back(*blocks[i], *blocks[i] + sizes[i]);
+  }
+  fuzz::Rig rig;
+  UiContext ui;
+  std::vector<std::vector<uint8_t>> pristine;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fixture f;
+  const auto blocks = f.ui.tables.Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) std::memcpy(*blocks[i], f.pristine[i].data(), f.pristine[i].size());
+  fuzz::WriteBytes("fuzz.qav", data, size);
+  std::string name = "fuzz.qav";
+  LoadPatch(f.ui, name);
+  f.rig.console->output.clear();
+  return 0;
+}

@@ -1,0 +1,47 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "demo_game.h"
+
+namespace qav::fuzz {
+
+const std::string& WorkDirectory() {
+  static const std::string directory = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qav-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::string error;
+    if (!demo::WriteDemoGame(pattern, &error)) std::abort();
+    std::filesystem::current_path(pattern);
+    return pattern;
+  }();
+  return directory;
+}
+
+void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  if (size > 0) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+namespace {
+std::unique_ptr<HeadlessFrontEnd> Front(HeadlessFrontEnd** out) {
+  auto f = std::make_unique<HeadlessFrontEnd>(false, true);
+  *out = f.get();
+  return f;
+}
+std::unique_ptr<BufferConsole> Console(BufferConsole** out) {
+  auto c = std::make_unique<BufferConsole>();
+  *out = c.get();
+  return c;
+}
+}  // namespace
+
+Rig::Rig() : front(nullptr), console(nullptr), machine(Front(&front), Console(&console)) {}
+
+}  // namespace qav::fuzz

@@ -1,0 +1,63 @@
+// make_fuzz_seeds DIR: writes a small seed corpus for every fuzz target into
+// DIR/<target>/, from the demo game and hand-made files like the tests use.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo_game.h"
+#include "fuzz_support.h"
+
+namespace {
+
+void Seed(const std::string& dir, const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(dir);
+  qav::fuzz::WriteBytes(dir + "/" + name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+void Seed(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  Seed(dir, name, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const std::string root = argv[1];
+  using qav::demo::BuildDemoExe;
+  using qav::demo::BuildDemoWad;
+
+  const std::string patch = root + "/fuzz_patch_reader";
+  Seed(patch, "header.qav",
+       "Patch File for QAV v1.0\r\n\r\n# Note: Use the pound sign ('#') to start comment lines.\r\n\r\n"
+       "Heretic version = 10\r\nPatch format = 1\r\n\r\n");
+  Seed(patch, "blocks.qav",
+       "Patch File for QAV v1.0\r\n\r\nThing 1 (Crystal Vial)\r\nHit points = 5\r\nBits 1 = -1\r\n\r\n"
+       "Sound 3\r\nName = CHAT\r\nUnknown 3 = -2\r\n\r\nFrame 10\r\nNext frame = 11\r\n\r\nSprite 2\r\nOffset = 16\r\n\r\n"
+       "Ammo 2 (Crystals)\r\nPer ammo = 7\r\n\r\nWeapon 0 (Staff)\r\nAmmo type = 7\r\n\r\nPointer 4\r\nUnknown 5 = 300\r\n\r\n"
+       "Text 0 9\r\nTwo\r\nlines\r\n");
+  Seed(patch, "bad.qav", "patch file for qav v9\nThing 0\n= 5\nSpeed =\nText -4 5\nabc\nText 14766 10\n");
+
+  const std::string ini = root + "/fuzz_config_file";
+  Seed(ini, "qav.ini",
+       "# settings\r\npathname = c:\\games\\heretic\r\neditname=qavedits.exe\r\nparams = -file a.wad \r\n"
+       "patchdir = patches  \r\nsize = 717240\r\nsbaddress = 240\r\nsbirq = 5\r\nsbdma = 3\r\nversion = 0\r\n"
+       "thingoff = 606956\r\ntextoff = 554068\r\n");
+  Seed(ini, "bad.ini", "sbirq\nfoo = 1\n");
+
+  const std::vector<uint8_t> wad = BuildDemoWad();
+  Seed(root + "/fuzz_wad_picture", "demo.wad", wad);
+  qav::demo::WadBuilder small;
+  small.Add("PLAYPAL", qav::demo::BuildPalette());
+  small.Add("IMPXA1", qav::demo::BuildPicture(3, 4, -1, -1, {{{0, {1, 2}}}, {{1, {3, 4, 5}}}, {}}));
+  Seed(root + "/fuzz_wad_picture", "small.wad", small.Build());
+
+  const std::string sound = root + "/fuzz_sound_lump";
+  Seed(sound, "tone", qav::demo::BuildSoundLump(11025, std::vector<uint8_t>(1000, 0x80)));
+  Seed(sound, "short", qav::demo::BuildSoundLump(11025, {1, 2, 3}));
+
+  std::vector<uint8_t> exe = BuildDemoExe();
+  Seed(root + "/fuzz_startup_exe", "demo.exe", exe);
+  exe.resize(600000);
+  Seed(root + "/fuzz_startup_exe", "short.exe", exe);
+  return 0;
+}

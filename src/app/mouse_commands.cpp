@@ -1,1 +1,152 @@
-// (to be written)
+// The mouse commands of the main loop: the scroll arrows (held to repeat),
+// the menu and status bars, selecting fields and list items, double clicks,
+// and clicks on the names the pages show. Positions here are cells counted
+// from 0, as the mouse layer delivers them.
+#include "app/qav.h"
+#include "media/media.h"
+#include "pages/pages.h"
+#include "ui/input.h"
+#include "ui/popups.h"
+
+namespace qav {
+
+namespace {
+
+constexpr uint16_t kLeftButton = 1;
+constexpr int kStatusRow = 49;
+constexpr int kMenuRow = 0;
+constexpr int kFirstListRow = 7;
+constexpr int kLastListRow = 44;
+constexpr uint32_t kDoubleClickTicks = 6;
+
+bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+bool OnListRow(int row) { return InRange(row, kFirstListRow, kLastListRow); }
+
+bool OnArrow(const ScreenPosition& arrow, int x, int y) { return x == arrow.column - 1 && y == arrow.row - 1; }
+
+// A held arrow pages at the press (t = 0), then after a pause every 3 ticks
+// (t = 9, 12, 15, ...). `lastRepeatTick` keeps one tick from paging twice.
+void HeldArrow(Qav& qav, int x, int y) {
+  const auto& arrows = ScrollArrows[static_cast<size_t>(PageIndex(qav.currentPage))];
+  const bool up = OnArrow(arrows[0], x, y);
+  const bool down = OnArrow(arrows[1], x, y);
+  if (!up && !down) return;
+  const uint32_t t = qav.machine.clock.Ticks() - qav.mouse.pressTime;
+  const bool due = t == 0 || (t > 6 && t % 3 == 0);
+  if (!due || static_cast<int16_t>(t) == qav.lastRepeatTick) return;
+  qav.lastRepeatTick = static_cast<int16_t>(t);
+  if (up) PageUp(qav);
+  else PageDown(qav);
+}
+
+int16_t StatusBarClick(Qav& qav, int x) {
+  if (InRange(x, 7, 16)) Help(qav);
+  else if (InRange(x, 31, 49)) About(qav);
+  else if (InRange(x, 62, 71)) return ConfirmQuit(qav);
+  return 0;
+}
+
+void MenuBarClick(Qav& qav, int x) {
+  struct Label {
+    int first, last;
+    EditorKind page;
+  };
+  static constexpr Label kLabels[] = {
+      {1, 9, EditorKind::Thing},    {12, 20, EditorKind::Frame},  {23, 32, EditorKind::Weapon},
+      {35, 43, EditorKind::Sound},  {46, 55, EditorKind::Sprite}, {58, 64, EditorKind::Text},
+      {67, 78, EditorKind::Pointer},
+  };
+  for (const Label& label : kLabels)
+    if (InRange(x, label.first, label.last)) SwitchPage(qav, label.page);
+}
+
+// Selects the field (and on list pages the item) under the pointer; a
+// second click soon after the previous one opens the field's editor.
+void FieldClick(Qav& qav, int x, int y) {
+  PaintCursorBar(qav, 0x1F);
+  PageView& v = qav.CurrentView();
+  const PageLayoutEntry& page = PageLayout[static_cast<size_t>(PageIndex(qav.currentPage))];
+  for (int i = 1; i <= page.fieldCount; ++i) {
+    const FieldLayoutEntry& e = FieldLayout[static_cast<size_t>(page.firstEntry + i - 1)];
+    if (!InRange(x, e.hitFirst, e.hitLast)) continue;
+    if (page.isList) {
+      if (!OnListRow(y)) continue;
+      v.field = static_cast<int16_t>(i);
+      v.current = static_cast<int16_t>(v.top + y - kFirstListRow);
+    } else {
+      if (y != e.row) continue;
+      v.field = static_cast<int16_t>(i);
+    }
+    if (qav.mouse.pressTime - qav.lastClickTime < kDoubleClickTicks &&
+        FieldEditors[static_cast<size_t>(PageIndex(qav.currentPage))](qav) == 0) {
+      qav.changesPending = 1;
+      qav.redrawLevel = 1;
+    }
+  }
+}
+
+void ShowFrameAndRepaint(Qav& qav, int32_t frame_number) {
+  if (Showframe(qav, frame_number) != -1) qav.redrawLevel = 3;
+}
+
+// Clicks on the names beside the values: the thing's name opens the picker,
+// sound names play, frame names show the picture.
+void NameClick(Qav& qav, int x, int y) {
+  PageView& v = qav.CurrentView();
+  switch (qav.currentPage) {
+    case EditorKind::Thing:
+      if (y == 5 && InRange(x, 4, 34)) {
+        const int16_t chosen = PrintGoWindow(qav, [&qav](uint8_t digit) { return GoToNumber(qav, digit); });
+        if (chosen != -1) {
+          v.current = chosen;
+          qav.redrawLevel = 2;
+        }
+      } else if (InRange(y, 4, 8) && InRange(x, 64, 74)) {
+        PlaySoundNumber(qav, ThingPageFieldValue(qav, y + 8));
+      } else if (InRange(y, 15, 22) && InRange(x, 67, 74)) {
+        ShowFrameAndRepaint(qav, ThingPageFieldValue(qav, y + 2));
+      }
+      break;
+    case EditorKind::Frame:
+      if (OnListRow(y) && InRange(x, 15, 19))
+        ShowFrameAndRepaint(qav, static_cast<uint16_t>(v.top + y - kFirstListRow));
+      break;
+    case EditorKind::Weapon:
+      if (InRange(y, 25, 29) && InRange(x, 52, 57))
+        ShowFrameAndRepaint(qav, qav.tables.Weapon(v.current).Field(y - 24));
+      break;
+    case EditorKind::Sound:
+      if (OnListRow(y) && InRange(x, 25, 31)) PlaySoundNumber(qav, static_cast<uint16_t>(v.top + y - 6));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int16_t MouseCommand(Qav& qav) {
+  const MouseReading reading = MouseRead(qav);
+  const int x = reading.column;
+  const int y = reading.row;
+  if (qav.mouse.previousButtons != qav.mouse.buttons) qav.lastRepeatTick = -1;
+
+  if ((qav.mouse.buttons & kLeftButton) != 0) HeldArrow(qav, x, y);
+
+  // Only the end of a left click acts; a right click does nothing here.
+  if (!(reading.leftUp == 1 && (qav.mouse.previousButtons & kLeftButton) != 0)) return 0;
+
+  if (y == kStatusRow) {
+    const int16_t quit = StatusBarClick(qav, x);
+    if (InRange(x, 62, 71)) return quit;
+  } else if (y == kMenuRow) {
+    MenuBarClick(qav, x);
+  } else {
+    FieldClick(qav, x, y);
+    NameClick(qav, x, y);
+  }
+  qav.lastClickTime = qav.mouse.pressTime;
+  return 0;
+}
+
+}  // namespace qav

@@ -37,6 +37,9 @@ int16_t KeyCommand(Qav& qav);
 int16_t MouseCommand(Qav& qav);
 int16_t ConfirmQuit(Qav& qav);
 void PaintCursorBar(Qav& qav, uint8_t attribute);
+// PgUp and PgDn on the current page (the scroll arrows page the same way).
+void PageUp(Qav& qav);
+void PageDown(Qav& qav);
 
 // r: runs the edit copy of the game. 0 ran (redrawLevel 3); -1 the
 // directory change failed.

@@ -1,1 +1,123 @@
-// (to be written)
+// r: runs the edit copy of the game as a child program and comes back to
+// the editor. The tables in memory are neither written before nor read
+// after: the game runs the edit copy as it is on disk, and unwritten changes
+// stay pending.
+//
+// A DOS game executable cannot run natively on the host. When the
+// environment setting QAV_GAME_RUNNER names a program (for example
+// "dosbox"), that program is started instead, with the edit copy's path and
+// the game's argument words as its arguments; a bare program name is looked
+// for along the host's PATH. Without it the edit copy is started directly.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/qav.h"
+#include "data/game_files.h"
+#include "ui/input.h"
+#include "ui/message_window.h"
+#include "ui/screen.h"
+
+namespace qav {
+
+namespace {
+
+// Room in the argument list: the program path, 18 words, the terminator.
+constexpr size_t kArgumentSlots = 20;
+constexpr size_t kMaxWords = kArgumentSlots - 2;
+constexpr size_t kParamsBufferSize = Settings::kTextFieldSize;
+
+// Splits the game's parameters into words in place, as the argument list is
+// built: a blank or tab ends a word and starts the next, except that a word
+// not begun yet just moves on (so leading blanks and runs of blanks make no
+// empty words, while a trailing blank leaves an empty last word). A CR or LF
+// ends the parameters. Words beyond the 18 that fit are dropped.
+std::vector<std::string> GameArguments(const std::string& program, const std::string& params) {
+  std::string work = params.substr(0, kParamsBufferSize - 1);
+  const size_t length = work.size();
+  work.push_back('\0');
+
+  std::vector<size_t> starts{0};  // entry 1 starts at position 0
+  size_t stop = length;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = work[i];
+    if (c == ' ' || c == '\t') {
+      work[i] = '\0';
+      if (starts.back() == i) starts.back() = i + 1;
+      else if (starts.size() < kMaxWords) starts.push_back(i + 1);
+    } else if (c == '\r' || c == '\n') {
+      stop = i;
+      break;
+    }
+  }
+  work[stop] = '\0';
+
+  std::vector<std::string> args{program};
+  for (size_t start : starts) args.emplace_back(work.c_str() + start);
+  return args;
+}
+
+// The runner as named, or its full path when a bare name is found in one of
+// the PATH directories.
+std::string RunnerPath(const Machine& machine, const std::string& runner) {
+  for (char c : runner)
+    if (IsPathSeparator(c)) return runner;
+  const std::optional<std::string> path = machine.dos.GetEnv("PATH");
+  if (!path) return runner;
+  size_t begin = 0;
+  while (begin <= path->size()) {
+    size_t end = path->find(':', begin);
+    if (end == std::string::npos) end = path->size();
+    const std::string directory = path->substr(begin, end - begin);
+    if (!directory.empty()) {
+      const std::string candidate = directory + kPathSeparator + runner;
+      if (DosFile::Open(candidate, "rb") != nullptr) return candidate;
+    }
+    begin = end + 1;
+  }
+  return runner;
+}
+
+}  // namespace
+
+int16_t RunGame(Qav& qav) {
+  Machine& machine = qav.machine;
+  const Settings& settings = qav.settings;
+  if (!machine.dos.ChangeDirectory(settings.pathname)) {
+    Printwindow(qav, "Could not switch to " + settings.pathname + "!", kErrorAttr);
+    return -1;
+  }
+
+  std::vector<std::string> args = GameArguments(settings.editname, settings.params);
+
+  FillScreenBody(qav, 0x00, ' ');
+  SelectTextMode3(qav);
+  MouseStop(qav);
+  // The game must be able to open its own files.
+  qav.files.editExe.reset();
+  qav.files.wadFile.reset();
+  qav.files.gameExe.reset();
+
+  std::string program = settings.editname;
+  if (const std::optional<std::string> runner = machine.dos.GetEnv("QAV_GAME_RUNNER");
+      runner && !runner->empty()) {
+    program = RunnerPath(machine, *runner);
+    args.insert(args.begin(), program);
+  }
+  // The child's result, and a failure to start it, are not looked at: the
+  // editor comes back as after a normal run.
+  machine.dos.Spawn(program, args, [&machine] { machine.Front().KeepAlive(machine); });
+
+  FillScreenBody(qav, 0x00, ' ');
+  // The current directory is still the game's: GetFiles opens the files
+  // under the paths it completed at start-up.
+  if (GetFiles(qav, "") != 0) machine.Exit(1);
+  MouseStart(qav);
+  SelectEditorTextMode(qav);
+  HideCursor(qav);
+  machine.dos.ChangeDirectory(qav.startDirectory);
+  qav.redrawLevel = 3;
+  return 0;
+}
+
+}  // namespace qav

@@ -1,1 +1,155 @@
-// (to be written)
+// Program entry and start-up: the tables, the configuration, the game files,
+// the version check, the command-line options; and the end of the program.
+#include <algorithm>
+#include <cctype>
+
+#include "app/qav.h"
+#include "data/game_files.h"
+#include "patch/config_file.h"
+#include "patch/patch_file.h"
+
+namespace qav {
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+  const std::string_view other(b);
+  return a.size() == other.size() &&
+         std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool IsYes(int key) { return key == 'y' || key == 'Y'; }
+
+// The edit copy's size decides whether its tables are read without a
+// question. Every accepted size is read with the profile in use.
+bool CheckVersion(Qav& qav) {
+  Machine& machine = qav.machine;
+  const long size = qav.files.editExe->Size();
+  if (size == kHereticV10ExeSize) {
+    machine.Print("Using Heretic v1.0.\n");
+    return true;
+  }
+  // A configured size of 0 means none is configured: an empty edit copy is
+  // never taken for a game executable without asking.
+  if (qav.settings.size != 0 && size == qav.settings.size) {
+    machine.Printf("Using user-specified Heretic size, %ld.\n", static_cast<long>(qav.settings.size));
+    return true;
+  }
+  machine.Print("Unknown Heretic exe file size!\n");
+  machine.Print("You may have a modified Heretic exe file, or you are using an\n");
+  machine.Print("unknown version of Heretic.  Do you wish to continue?\n");
+  machine.Print("If you are not positive about this, answer no!\n");
+  return IsYes(machine.ReadKeyNoEcho());
+}
+
+void LoadOption(Qav& qav, const std::string& name) {
+  Machine& machine = qav.machine;
+  std::string buffer = name;
+  machine.Printf("Loading patch file:  %s\n\t", buffer.c_str());
+  const int16_t result = LoadPatch(qav, buffer);
+  bool written = true;
+  if (result != kPatchFailure) written = WriteTables(qav);
+  machine.Print(buffer + "\n");
+  // The patch is in memory but the edit copy did not take it: say so rather
+  // than leave the success text standing alone.
+  if (!written) machine.Printf("Write to %s failed!\n", qav.settings.editname.c_str());
+}
+
+void SaveOption(Qav& qav, const std::string& name) {
+  Machine& machine = qav.machine;
+  std::string buffer = name;
+  machine.Printf("Saving patch file:  %s\n\t", buffer.c_str());
+  const bool on_screen = machine.vga.ModeEverSet();
+  TextScreen& screen = machine.Text();
+  const int x = screen.WhereX(), y = screen.WhereY();
+  int16_t result = SavePatch(qav, buffer, 0);
+  if (result == -1) {
+    static constexpr std::string_view kQuestion = "File exists!  Overwrite?  ";
+    machine.Print(kQuestion);
+    const int key = machine.ReadKeyNoEcho();
+    // Take the question back off its line, so the result stands where it was.
+    if (on_screen) {
+      screen.GotoXY(x, y);
+      screen.ClearToEndOfLine();
+    } else {
+      machine.Print("\r" + std::string(8 + kQuestion.size(), ' ') + "\r\t");
+    }
+    if (IsYes(key)) result = SavePatch(qav, buffer, 1);
+    else buffer = "Write canceled.";
+  }
+  machine.Print(buffer + "\n");
+}
+
+}  // namespace
+
+void PrintBanner(GameContext& game) { game.machine.Print("\nWelcome to QAV v1.0\n\n"); }
+
+void PrintUsage(GameContext& game) { PrintUsageText(game); }
+
+int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
+  Machine& machine = qav.machine;
+  PrintBanner(qav);
+
+  size_t next = 0;
+  if (!args.empty() && (args[0].empty() || args[0][0] != '-')) {
+    qav.directoryArgument = args[0];
+    if (!qav.directoryArgument.empty() && !IsPathSeparator(qav.directoryArgument.back()))
+      qav.directoryArgument.push_back(kPathSeparator);
+    next = 1;
+  }
+
+  if (GetFiles(qav, qav.directoryArgument) != 0) return -1;
+  if (!CheckVersion(qav)) return -1;
+  SetPageLastItems(qav);
+  ReadTables(qav, *qav.files.editExe);
+
+  bool batch = false;
+  for (; next < args.size(); ++next) {
+    const std::string& word = args[next];
+    const bool has_name = next + 1 < args.size();
+    if (EqualsNoCase(word, "-load") && has_name) {
+      LoadOption(qav, args[++next]);
+      batch = true;
+    } else if (EqualsNoCase(word, "-save") && has_name) {
+      SaveOption(qav, args[++next]);
+      batch = true;
+    } else if (EqualsNoCase(word, "-reload")) {
+      ReadTables(qav, *qav.files.gameExe);
+      machine.Printf("Heretic data reloaded from %s.\n", qav.settings.editname.c_str());
+    } else {
+      // Also a -load or -save without a name after it.
+      machine.Printf("  Cannot parse command \"%s\"!\n", word.c_str());
+      PrintUsage(qav);
+      return -1;
+    }
+  }
+  return batch ? -1 : 0;
+}
+
+int RunQav(Qav& qav, const std::vector<std::string>& args) {
+  Machine& machine = qav.machine;
+  int code = 0;
+  try {
+    if (!qav.tables.Allocate(machine.heap, qav.Profile())) OutOfMemoryExit(qav, "in Main");
+    const TableProfile& profile = qav.Profile();
+    uint8_t* clipboard = qav.tables.Thing(profile.thingCount - 1).Bytes();
+    std::fill_n(clipboard, ThingRecord::kSize, uint8_t{0});
+    // Kept whole: the host's directories may be longer than DOS's 64
+    // characters, and a shortened path would name some other directory.
+    qav.startDirectory = machine.dos.GetCurrentDirectory();
+    ReadIni(qav);
+    if (StartUp(qav, args) == 0) RunEditor(qav);
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  }
+  // Anything else (a test script that ran out) passes through and leaves
+  // the state as it was, for the test to look at.
+  qav.tables.Release(machine.heap);
+  qav.files.CloseAll();
+  machine.Shutdown();
+  return code;
+}
+
+}  // namespace qav

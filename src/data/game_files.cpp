@@ -1,1 +1,176 @@
-// (to be written)
+#include "data/game_files.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace qav {
+
+namespace {
+
+// Every path built here has to fit the program's 80-byte path buffers.
+constexpr size_t kMaxPathLength = Settings::kTextFieldSize - 1;
+constexpr uint32_t kCopyBlockBytes = 4096;
+
+// A directory given (from the command line) overrides the configured path;
+// without one, a configured path is used as it is, else the default name.
+std::string GameFilePath(const std::string& settings_path, const std::string& directory,
+                         const char* default_name) {
+  if (settings_path.empty() || !directory.empty()) return directory + default_name;
+  return settings_path;
+}
+
+bool IsYes(int key) { return key == 'y' || key == 'Y'; }
+
+// Copies the open game executable into `path` in 4,096-byte blocks through
+// one heap buffer. Any failed open, short read, short write or failed close
+// removes what was written, so a broken copy is never left to be edited.
+bool CreateEditCopy(GameContext& game, const std::string& path) {
+  Machine& machine = game.machine;
+  // The size comes first: when it cannot be had, no file is created.
+  DosFile& source = *game.files.gameExe;
+  const long size = source.Size();
+  machine.Printf("Creating %s...", path.c_str());
+  if (size < 0 || !source.Seek(0, SEEK_SET) || path.size() > kMaxPathLength) return false;
+  std::unique_ptr<DosFile> copy = DosFile::Open(path, "wb");
+  if (!copy) return false;
+  bool ok = true;
+
+  uint8_t* buffer = machine.heap.Alloc(kCopyBlockBytes);
+  if (buffer == nullptr) {
+    // The empty file would otherwise be found as the edit copy next time.
+    copy.reset();
+    machine.dos.Remove(path);
+    OutOfMemoryExit(game, "in GetFiles!");
+  }
+
+  auto move = [&](size_t bytes) {
+    return source.Read(buffer, bytes) == bytes && copy->Write(buffer, bytes) == bytes;
+  };
+  long copied = 0;
+  while (ok && copied < size - static_cast<long>(kCopyBlockBytes)) {
+    ok = move(kCopyBlockBytes);
+    copied += kCopyBlockBytes;
+  }
+  // The rest in one piece: 1 to 4,096 bytes (a full block when the size is a
+  // multiple of 4,096).
+  if (ok) ok = move(static_cast<size_t>(size - copied));
+  machine.heap.Free(buffer);
+
+  if (!copy->Close()) ok = false;
+  copy.reset();
+  if (!ok) machine.dos.Remove(path);
+  return ok;
+}
+
+// Moves every table between `file` and GameTables in the fixed order, with
+// absolute seeks at the profile's offsets. `transfer` reads or writes one
+// block and says whether it moved every byte.
+template <typename Transfer>
+bool ForEachTable(GameContext& game, DosFile& file, Transfer transfer) {
+  const TableProfile& p = game.Profile();
+  GameTables& t = game.tables;
+  auto bytes = [](int count, int size) {
+    return count > 0 && size > 0 ? static_cast<size_t>(count) * static_cast<size_t>(size) : size_t{0};
+  };
+  bool ok = true;
+  auto step = [&](int32_t offset, uint8_t* block, size_t size) {
+    if (!file.Seek(offset, SEEK_SET)) {
+      ok = false;
+      return;
+    }
+    if (!transfer(block, size)) ok = false;
+  };
+  // The last thing record is the memory-only clipboard: never moved.
+  step(p.thingOffset, t.things, bytes(p.thingCount - 1, p.thingSize));
+  step(p.soundOffset, t.sounds, bytes(p.soundCount, p.soundSize));
+  step(p.frameOffset, t.frames, bytes(p.frameCount, p.frameSize));
+  step(p.spriteOffset, t.sprites, bytes(p.spriteCount, p.spriteSize));
+  // The per-item array lies directly behind the maximum array.
+  step(p.ammoOffset, t.ammoMax, bytes(p.ammoCount, p.ammoSize));
+  if (!transfer(t.ammoPer, bytes(p.ammoCount, p.ammoSize))) ok = false;
+  step(p.weaponOffset, t.weapons, bytes(p.weaponCount, p.weaponSize));
+  step(p.textOffset, t.text, bytes(p.textSectionSize, 1));
+  step(p.codePointerOffset, t.codePointers, bytes(p.codePointerCount, p.codePointerSize));
+  return ok;
+}
+
+}  // namespace
+
+int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::string& directory,
+                    const char* default_name, const char* mode, std::unique_ptr<DosFile>& stream) {
+  Machine& machine = game.machine;
+  const std::string path = GameFilePath(settings_path, directory, default_name);
+  machine.Printf("Checking %s for %s...  ", path.c_str(), default_name);
+  // A path that would not fit the 80-byte buffers is refused rather than
+  // cut to some other file's name.
+  stream = path.size() > kMaxPathLength ? nullptr : DosFile::Open(path, mode);
+  if (!stream) {
+    machine.Print("not found!\n");
+    return -1;
+  }
+  machine.Print("found!\n");
+  settings_path = path;
+  return 0;
+}
+
+int GetFiles(GameContext& game, const std::string& directory) {
+  Machine& machine = game.machine;
+  Settings& s = game.settings;
+  GameFiles& f = game.files;
+  if (TryOpenGameFile(game, s.wadname, directory, kDefaultWadName, "rb", f.wadFile) != 0 ||
+      TryOpenGameFile(game, s.normalname, directory, kDefaultExeName, "rb", f.gameExe) != 0) {
+    // PrintUsage belongs to the application shell, above this layer; the
+    // text is repeated here so the data layer stays self-contained.
+    PrintUsageText(game);
+    return -1;
+  }
+  if (TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe) == 0) return 0;
+
+  machine.Print("\nCannot find the backup exe file to edit.  QAV will create a\n");
+  machine.Print("copy of your Heretic exe file and edit the copy rather than\n");
+  machine.Print("the main exe file itself.  Do you want to do this?  \n");
+  if (!IsYes(machine.ReadKeyNoEcho())) return -1;
+
+  if (!CreateEditCopy(game, GameFilePath(s.editname, directory, kDefaultEditName))) {
+    machine.Print("\nCreation failed!");
+    return -1;
+  }
+  machine.Print("\n");
+  if (TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe) != 0) {
+    machine.Print("\nCreation failed!");
+    return -1;
+  }
+  return 0;
+}
+
+void ReadTables(GameContext& game, DosFile& file) {
+  ForEachTable(game, file, [&file](uint8_t* block, size_t size) {
+    return block != nullptr && file.Read(block, size) == size;
+  });
+}
+
+bool WriteTables(GameContext& game) {
+  if (!game.files.editExe) return false;
+  DosFile& file = *game.files.editExe;
+  bool ok = ForEachTable(game, file, [&file](uint8_t* block, size_t size) {
+    return block != nullptr && file.Write(block, size) == size;
+  });
+  // A seek pushes the buffered data to the file and reports when that fails;
+  // it also leaves the stream ready for the next read.
+  if (!file.Seek(0, SEEK_CUR)) ok = false;
+  return ok;
+}
+
+void PrintUsageText(GameContext& game) {
+  Machine& machine = game.machine;
+  machine.Print("\n  Here is the proper command line syntax for QAV:\n\n");
+  machine.Print("\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>]\n\n");
+  machine.Print("  path             specify a different directory for all of your\n");
+  machine.Print("                   necessary Heretic files, like the exe and WAD\n");
+  machine.Print("  -reload          restore the hacked exe to the same data as the\n");
+  machine.Print("                   original exe\n");
+  machine.Print("  -load patch(es)  loads several patch files into the exe\n");
+  machine.Print("  -save patch      save any changes to a patch file\n");
+}
+
+}  // namespace qav

@@ -14,12 +14,14 @@ constexpr const char* kDefaultExeName = "heretic.exe";
 constexpr const char* kDefaultEditName = "qavedits.exe";
 
 // Prints "Checking %s for %s...  " and "found!\n" / "not found!\n".
-// Returns 0 and stores the path into `settings_path` when opened; -1 if not.
+// Returns 0 and stores the path into `settings_path` when opened; -1 if not,
+// also for a path longer than the 79 characters the path buffers hold.
 int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::string& directory,
                     const char* default_name, const char* mode, std::unique_ptr<DosFile>& stream);
 
 // Opens the WAD, the game executable and the edit copy (creating the copy
-// after asking). 0 when all three are open; -1 after a message.
+// after asking). 0 when all three are open; -1 after a message. A copy that
+// could not be made completely is removed again.
 int GetFiles(GameContext& game, const std::string& directory);
 
 // Reads every table from `file` at the profile's offsets. Short reads leave
@@ -29,6 +31,10 @@ void ReadTables(GameContext& game, DosFile& file);
 // Writes every table into the edit copy. Returns true when every seek and
 // write succeeded (and the data reached the file).
 bool WriteTables(GameContext& game);
+
+// The command-line syntax text, printed when a game file is missing (and
+// by the shell's PrintUsage).
+void PrintUsageText(GameContext& game);
 
 // The one exit for a failed heap allocation: prints the report in text mode
 // 3, offers to write pending changes, ends with exit code 1.

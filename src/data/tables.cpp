@@ -1,1 +1,132 @@
-// (to be written)
+#include "data/tables.h"
+
+namespace qav {
+
+const std::array<std::string_view, kProfileCount> kGameVersionNames = {"Heretic v1.0"};
+
+const std::array<std::string_view, 8> kTableNames = {"Thing", "Sound", "Frame", "Sprite",
+                                                     "Ammo",  "Weapon", "Text", "Pointer"};
+
+const std::array<std::string_view, 8> kObjectNames = {"Thing", "Frame", "Weapon",  "Sound",
+                                                      "Sprite", "Text", "Pointer", "Thing"};
+
+const std::array<std::string_view, 24> kThingFieldNames = {
+    "ID #",          "Initial frame",      "Hit points",       "First moving frame",
+    "Alert sound",   "Reaction time",      "Attack sound",     "Injury frame",
+    "Pain chance",   "Pain sound",         "Close attack frame", "Far attack frame",
+    "Burning frame", "Death frame",        "Exploding frame",  "Death sound",
+    "Speed",         "Width",              "Height",           "Mass",
+    "Missile damage", "Action sound",      "Bits 1",           "Bits 2"};
+
+const std::array<std::string_view, 7> kSoundFieldNames = {
+    "Name", "Special", "Value", "Unknown 1", "Unknown 2", "Unknown 3", "One/Two"};
+
+const std::array<std::string_view, 7> kFrameFieldNames = {
+    "Sprite number", "Sprite subnumber", "Duration", "Action pointer",
+    "Next frame",    "Unknown 1",        "Unknown 2"};
+
+const std::array<std::string_view, 7> kWeaponFieldNames = {
+    "Ammo type",      "Deselect frame", "Select frame", "Bobbing frame",
+    "Shooting frame", "Firing frame",   "Unknown frame"};
+
+const std::array<std::string_view, 6> kCodePointerFieldNames = {
+    "Offset", "Unknown 1", "Unknown 2", "Unknown 3", "Unknown 4", "Unknown 5"};
+
+const std::array<std::string_view, 8> kAmmoNames = {"Cells",      "Arrows",     "Crystals", "Runes",
+                                                    "Flame Orbs", "Mace Balls", "Unknown",  "Unlimited"};
+
+const std::array<std::string_view, 8> kWeaponNames = {"Staff",     "Elvenwand",   "Crossbow", "Dragon Claw",
+                                                      "Hellstaff", "Pheonix Rod", "Firemace", "Gauntlets"};
+
+// By thing number 1..160 (index + 1). The spellings are the program's own
+// ("Pheonix Rod" next to "Phoenix Puff"); the last entry is the memory-only
+// clipboard record.
+const std::array<std::string_view, 160> kThingNames = {
+    "Crystal Vial",       "Silver Shield",      "Enchanted Shield",   "Bag of Holding",
+    "Map Scroll",         "Shadowsphere",       "Quartz Flask",       "Wings of Wrath",
+    "Invulnerability",    "Tome of Power",      "Morph Ovum",         "Morph Projectile",
+    "Mystic Urn",         "Torch",              "Time Bomb",          "Time Bomb, Active",
+    "Chaos Device",       "Gasbag",             "Gasbag Fragment",    "Gasbag Generator",
+    "Water Droplet",      "Water Splash",       "Lava Splash",        "Lava Smoke",
+    "Sludge Droplet",     "Sludge Splash",      "Skull Hang 70",      "Skull Hang 60",
+    "Skull Hang 45",      "Skull Hang 35",      "Chandelier",         "Serpent Torch",
+    "Small Pillar",       "Stalagmite, Small",  "Stalagmite, Large",  "Stalactite, Small",
+    "Stalactite, Large",  "Fire Brazier",       "Barrel",             "Brown Pillar",
+    "Moss 1",             "Moss 2",             "Wall Torch",         "Hanging Corpse",
+    "Key Statue, Blue",   "Key Statue, Green",  "Key Statue, Yellow", "Key Statue Ball",
+    "Volcano",            "Volcano Ball",       "Volcano Chunk",      "Tel. Spark Red 1",
+    "Tel. Spark Blue 1",  "Tel. Spark Red 2",   "Tel. Spark Blue 2",  "Teleport Flash",
+    "Teleport Spot",      "Smoke Puff 1",       "Blazing Blue Puff",  "Smoke Puff 2",
+    "Gauntlet",           "Gauntlet Puff PL1",  "Gauntlet Puff PL2",  "Dragon Claw",
+    "Drag. Claw Puff",    "Drag. Claw Sparkle", "Drag. Claw Spike",   "Drag. Claw Puff 2",
+    "Drag. Claw Puff 3",  "Mace",               "Mace Small Ball 1",  "Mace Medium Ball",
+    "Mace Small Ball 2",  "Mace Big Ball",      "Hellstaff",          "Staff Shot PL1",
+    "Staff Shot PL2",     "Staff Drip Green",   "Staff Drip Yellow",  "Staff Drip Red",
+    "Staff Drip Blue",    "Wand Shot PL1",      "Wand Shot PL2",      "Wand Puff 1",
+    "Wand Puff 2",        "Pheonix Rod",        "Pheonix Shot",       "Phoenix Puff",
+    "Phoenix Smoke",      "Phoenix Flame",      "Ethereal Crossbow",  "Arrow Shot 1",
+    "Arrow Shot 2",       "Arrow Fragment",     "Arrow Hit",          "Blood Drip 1",
+    "Blood Drip 2",       "Player",             "Bloody Skull",       "Chicken, Player",
+    "Chicken, Monster",   "Chicken Feather",    "Mummy",              "Mummy Chief",
+    "Mummy Ghost",        "Mummy Chief Ghost",  "Rising Spirit",      "Flaming Skull",
+    "Weredragon",         "Weredragon Shot 1",  "Weredragon Shot 2",  "Weredragon Shot 3",
+    "Weredragon Shot 4",  "Ophidian",           "Ophidian Ice Ball",  "Ophidian Fire Ball",
+    "Lich, Iron",         "Lich Ice Crystal",   "Lich Ice Shard",     "Lich Fire",
+    "Lich Tornado",       "Clink",              "Wizard",             "Wizard Shot 1",
+    "Gargoyle",           "Garg. Leader",       "Garg. Glob 1",       "Garg. Glob 2",
+    "Garg. Fireball",     "Knight",             "Knight Ghost",       "Knight Green Axe",
+    "Knight Red Axe",     "D'Sparil Beast",     "D'Sp. Beast Fire",   "D'Sparil",
+    "D'Sparil Attack",    "D'Sp. Attack Part.", "D'Sp. Summon Ring",  "Sorceror Teleport",
+    "Maulotaur",          "Maulotaur Fireball", "Maul. Explosion",    "Maul. Ground Attk",
+    "Green Key",          "Blue Key",           "Yellow Key",         "Wand Crystal",
+    "Wand Crystal Geode", "Mace Balls, Small",  "Mace Balls, Large",  "Ethereal Arrows",
+    "Eth. Arrow Quiver",  "Lesser Runes",       "Greater Runes",      "Flame Orb",
+    "Inferno Orb",        "Claw Orb",           "Energy Orb",         "Clipboard"};
+
+static_assert(ThingRecord::kSize == 24 * 4);
+static_assert(SoundRecord::kSize == 8 + 4 * 4 + 2 + 4);
+static_assert(FrameRecord::kSize == 7 * 4 && WeaponRecord::kSize == 7 * 4);
+static_assert(CodePointerRecord::kSize == 4 + 5);
+
+std::array<uint32_t, GameTables::kBlockCount> GameTables::BlockSizes(const TableProfile& p) {
+  auto bytes = [](int16_t count, int16_t size) {
+    return count > 0 && size > 0 ? static_cast<uint32_t>(count) * static_cast<uint32_t>(size) : 0u;
+  };
+  return {bytes(p.thingCount, p.thingSize),
+          bytes(p.soundCount, p.soundSize),
+          bytes(p.frameCount, p.frameSize),
+          bytes(p.spriteCount, p.spriteSize),
+          bytes(p.ammoCount, p.ammoSize),
+          bytes(p.ammoCount, p.ammoSize),
+          bytes(p.weaponCount, p.weaponSize),
+          bytes(p.textSectionSize, 1),
+          bytes(p.codePointerCount, p.codePointerSize)};
+}
+
+bool GameTables::Allocate(FarHeap& heap, const TableProfile& profile) {
+  const auto sizes = BlockSizes(profile);
+  const auto blocks = Blocks();
+  bool all = true;
+  for (int i = 0; i < kBlockCount; ++i) {
+    uint8_t*& block = *blocks[static_cast<size_t>(i)];
+    if (block == nullptr) block = heap.Alloc(sizes[static_cast<size_t>(i)]);
+    if (block == nullptr) all = false;
+  }
+  return all;
+}
+
+void GameTables::Release(FarHeap& heap) {
+  for (uint8_t** block : Blocks()) {
+    heap.Free(*block);
+    *block = nullptr;
+  }
+}
+
+int TextStringLength(const uint8_t* text, int section_size, int offset) {
+  if (text == nullptr || offset < 0 || offset >= section_size) return 0;
+  int n = 0;
+  while (offset + n < section_size && text[offset + n] != 0) ++n;
+  return n;
+}
+
+}  // namespace qav

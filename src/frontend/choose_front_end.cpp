@@ -1,1 +1,87 @@
-// (to be written)
+#include "frontend/choose_front_end.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "frontend/sdl_audio.h"
+#include "frontend/sdl_front_end.h"
+#include "frontend/terminal_front_end.h"
+
+namespace qav {
+namespace {
+
+enum class Choice { Auto, Window, Terminal };
+
+Choice ChoiceFromEnvironment() {
+  const char* ui = std::getenv("QAV_UI");
+  if (ui == nullptr || *ui == '\0') return Choice::Auto;
+  if (std::strcmp(ui, "window") == 0) return Choice::Window;
+  if (std::strcmp(ui, "terminal") == 0) return Choice::Terminal;
+  std::fprintf(stderr, "QAV: QAV_UI=%s is neither \"window\" nor \"terminal\"; choosing by the display.\n", ui);
+  return Choice::Auto;
+}
+
+bool DisplayNamed() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// Decides at Open, when the program first selects a video mode, so that
+// batch runs open neither a window nor the terminal's full screen. Audio is
+// independent of the screen and opens on its first use.
+class ChosenFrontEnd : public FrontEnd {
+ public:
+  explicit ChosenFrontEnd(Choice choice) : choice_(choice) {}
+
+  void Open(Machine& machine) override {
+    if (choice_ != Choice::Terminal && (choice_ == Choice::Window || DisplayNamed())) {
+      auto window = std::make_unique<SdlFrontEnd>();
+      std::string error;
+      switch (window->TryOpen(machine, &error)) {
+        case SdlFrontEnd::OpenResult::Opened:
+          active_ = std::move(window);
+          return;
+        case SdlFrontEnd::OpenResult::NoFont:
+          Stop(machine, error);
+        case SdlFrontEnd::OpenResult::NoDisplay:
+          if (choice_ == Choice::Window) Stop(machine, error);
+          break;  // no window after all: the terminal
+      }
+    }
+    auto terminal = std::make_unique<TerminalFrontEnd>();
+    std::string error;
+    if (!terminal->TryOpen(machine, &error)) Stop(machine, error);
+    active_ = std::move(terminal);
+  }
+
+  void Wait(Machine& machine, int timeout_ms) override {
+    if (active_) active_->Wait(machine, timeout_ms);
+  }
+  void Close(Machine& machine) override {
+    if (active_) active_->Close(machine);
+    active_.reset();
+  }
+  void KeepAlive(Machine& machine) override {
+    if (active_) active_->KeepAlive(machine);
+  }
+  AudioSink* Audio() override { return audio_.Available() ? &audio_ : nullptr; }
+
+ private:
+  [[noreturn]] static void Stop(Machine& machine, const std::string& error) {
+    std::fprintf(stderr, "QAV: %s\n", error.c_str());
+    machine.Exit(1);
+  }
+
+  Choice choice_;
+  std::unique_ptr<FrontEnd> active_;
+  SdlAudioSink audio_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> ChooseFrontEnd() { return std::make_unique<ChosenFrontEnd>(ChoiceFromEnvironment()); }
+
+}  // namespace qav

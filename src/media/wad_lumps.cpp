@@ -1,1 +1,36 @@
-// (to be written)
+#include <cstring>
+
+#include "media/media.h"
+#include "platform/bytes.h"
+
+namespace qav {
+
+namespace {
+constexpr size_t kDirectoryEntryBytes = 16;
+constexpr size_t kNameBytes = 8;
+}  // namespace
+
+int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry) {
+  DosFile* wad = ui.files.wadFile.get();
+  if (wad == nullptr) return 0;
+  uint8_t header[8];
+  if (!wad->Seek(4) || wad->Read(header, sizeof header) != sizeof header) return 0;
+  const int32_t count = ReadS32(header);
+  const int32_t directory = ReadS32(header + 4);
+  if (directory < 0 || !wad->Seek(directory)) return 0;
+  // A name longer than a directory name can never be its prefix.
+  if (name.size() > kNameBytes) return 0;
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t raw[kDirectoryEntryBytes];
+    if (wad->Read(raw, sizeof raw) != sizeof raw) return 0;
+    if (std::memcmp(raw + 8, name.data(), name.size()) != 0) continue;
+    entry.filepos = ReadS32(raw);
+    entry.size = ReadS32(raw + 4);
+    std::memcpy(entry.name.data(), raw + 8, kNameBytes);
+    entry.name[kNameBytes] = '\0';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qav

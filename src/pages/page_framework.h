@@ -87,9 +87,15 @@ extern const std::array<std::array<ScreenPosition, 2>, kPageCount> ScrollArrows;
 // The group (0..4) of Thing page field f; outside 1..56 counts as group 0.
 int ThingSectionOf(int field);
 
+// The list pages show 38 rows, list row r on screen row r + 8.
+constexpr int kListRowCount = 38;
+inline int ListScreenRow(int list_row) { return list_row + 8; }
+
 // Repaints the current page's scroll list rows as ListPageFrame says: at
 // level 3 the box, headers and arrows, then the rows for the level; calls
-// paint_row(list_row) for every row to paint, in order.
+// paint_row(list_row) for every row to paint, in order. Rows past the
+// table's last item are not painted. A null paint_row paints only the
+// level-3 frame (for a painter that walks its rows itself).
 struct ListPageSpec {
   int boxLeft, boxTop, boxRight, boxBottom;
   int headerColumn;

@@ -1,1 +1,67 @@
-// (to be written)
+// The Text page: the strings of the text section in their order, each with
+// its offset. There is no offset table: every paint walks the 4-byte slots
+// from the start of the section.
+#include <string>
+
+#include "pages/page_helpers.h"
+#include "pages/pages.h"
+#include "ui/popups.h"
+#include "ui/screen.h"
+
+namespace qav {
+
+namespace {
+
+constexpr ListPageSpec kTextList = {3, 3, 77, 47, 5, "Text", "Offset   Text"};
+constexpr size_t kShownWhole = 59;
+
+// A string as its row shows it: at most 59 characters, a longer one cut
+// there with "..." added, and the control bytes that would move the cursor
+// shown as ~.
+std::string DisplayForm(const uint8_t* text, int length) {
+  std::string shown;
+  if (static_cast<size_t>(length) <= kShownWhole) {
+    shown.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+  } else {
+    shown.assign(reinterpret_cast<const char*>(text), kShownWhole);
+    shown += "...";
+  }
+  for (char& c : shown) {
+    if (c == 10 || c == 13 || c == 8 || c == 12 || c == 9) c = '~';
+  }
+  return shown;
+}
+
+}  // namespace
+
+void PaintTextPage(PageContext& pages) {
+  ListPageFrame(pages, EditorKind::Text, kTextList, nullptr);
+  const PageView& v = pages.View(EditorKind::Text);
+  const int section_size = pages.Profile().textSectionSize;
+  const uint8_t* text = pages.tables.text;
+  int first = 0, last = 0;
+  ListRowsToPaint(pages, EditorKind::Text, &first, &last);
+
+  // The offset of the first painted string.
+  int offset = 0;
+  for (int k = 0; k < v.top + first && offset < section_size; ++k) {
+    offset += TextSlotSize(TextStringLength(text, section_size, offset));
+  }
+
+  SetTextAttribute(pages, kPageAttr);
+  for (int r = first; r <= last; ++r) {
+    if (v.top + r > v.last - v.first) break;
+    const int y = ListScreenRow(r);
+    // Past the end of the section (a section holding fewer strings than
+    // counted) the row shows its offset and no text.
+    const int length = offset < section_size ? TextStringLength(text, section_size, offset) : 0;
+    const std::string shown = offset < section_size ? DisplayForm(text + offset, length) : std::string();
+    PrintfAt(pages, 5, y, "%6d", offset);
+    PrintfAt(pages, 14, y, "%-63s", shown.c_str());
+    offset += TextSlotSize(length);
+  }
+}
+
+int16_t EditTextString(PageContext& pages) { return Inputtext(pages, 0, pages.View(EditorKind::Text).current); }
+
+}  // namespace qav

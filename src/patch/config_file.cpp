@@ -1,1 +1,90 @@
-// (to be written)
+// qav.ini: assignments "key = value" that set the Settings, the table
+// offsets of the version profile and the version index.
+#include <cstdio>
+
+#include "patch/config_file.h"
+#include "patch/patch_file.h"
+#include "patch/patch_internal.h"
+
+namespace qav {
+
+namespace {
+
+// The line buffer holds 78 characters, the line feed and a terminating zero.
+constexpr size_t kIniLineSize = 80;
+
+// Stores the value of `key` if it is one of the known keys; false otherwise.
+bool StoreSetting(GameContext& game, const std::string& key, const std::string& value) {
+  Settings& s = game.settings;
+  // Text values run up to the line feed; trailing blanks belong to them.
+  std::string* const text_fields[] = {&s.pathname, &s.editname, &s.normalname,
+                                      &s.wadname,  &s.params,   &s.patchdir};
+  static const char* const kTextKeys[] = {"pathname", "editname", "normalname", "wadname", "params", "patchdir"};
+  for (size_t i = 0; i < std::size(kTextKeys); ++i) {
+    if (!EqualsNoCase(key, kTextKeys[i])) continue;
+    std::string text = value.substr(0, value.find('\n'));
+    if (text.size() >= Settings::kTextFieldSize) text.resize(Settings::kTextFieldSize - 1);
+    *text_fields[i] = text;
+    return true;
+  }
+
+  TableProfile& p = game.profiles[0];
+  int32_t* const offsets[] = {&p.thingOffset, &p.soundOffset, &p.frameOffset, &p.spriteOffset,
+                              &p.ammoOffset,  &p.weaponOffset, &p.textOffset, &p.codePointerOffset};
+  static const char* const kOffsetKeys[] = {"thingoff", "soundoff",  "frameoff", "spriteoff",
+                                            "ammooff",  "weaponoff", "textoff",  "codepoff"};
+  for (size_t i = 0; i < std::size(kOffsetKeys); ++i) {
+    if (!EqualsNoCase(key, kOffsetKeys[i])) continue;
+    if (const auto v = ScanDecimal(value)) *offsets[i] = *v;
+    return true;
+  }
+
+  // A value that can't be read leaves its setting as it was.
+  if (EqualsNoCase(key, "version")) {
+    // Only game version 1.0 (index 0) has a profile.
+    if (const auto v = ScanDecimal(value); v && static_cast<int16_t>(*v) == 0) game.versionIndex = 0;
+  } else if (EqualsNoCase(key, "size")) {
+    if (const auto v = ScanDecimal(value)) s.size = *v;
+  } else if (EqualsNoCase(key, "sbaddress")) {
+    if (const auto v = ScanHex(value)) s.sbaddress = static_cast<uint16_t>(*v);
+  } else if (EqualsNoCase(key, "sbirq")) {
+    if (const auto v = ScanDecimal(value)) s.sbirq = static_cast<int16_t>(*v);
+  } else if (EqualsNoCase(key, "sbdma")) {
+    if (const auto v = ScanDecimal(value)) s.sbdma = static_cast<int16_t>(*v);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ReadIni(GameContext& game) {
+  Machine& m = game.machine;
+  auto file = DosFile::Open("qav.ini", "r");
+  if (file == nullptr) {
+    m.Print("qav.ini not found.\n");
+    return;
+  }
+  std::string line, name, value;
+  int16_t line_number = 0;
+  while (ReadLine(line, kIniLineSize, line_number, *file) == 1) {
+    const int16_t split = SplitLine(line, name, value);
+    if (split == 1 && StoreSetting(game, name, value)) continue;
+    // The messages carry no line end of their own: a split message and the
+    // closing one stand on one line.
+    switch (split) {
+      case 2:
+      case -3: m.Printf("Line %d: Invalid single-word line detected.", line_number); break;
+      case -2: m.Printf("Line %d: No value before equal sign.", line_number); break;
+      case -1: m.Printf("Line %d: No value after equal sign.", line_number); break;
+      default: break;
+    }
+    const std::string& shown = split > 0 ? name : line;
+    m.Printf("Line %d: Cannot match variable \"%s\" in qav.ini!", line_number, shown.c_str());
+    break;
+  }
+  file->Close();
+}
+
+}  // namespace qav

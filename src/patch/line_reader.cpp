@@ -1,1 +1,104 @@
-// (to be written)
+// The line routines that the patch reader and the qav.ini reader share, and
+// the small text helpers both need.
+#include <cctype>
+#include <cstdio>
+
+#include "patch/patch_file.h"
+#include "patch/patch_internal.h"
+
+namespace qav {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::optional<int32_t> ScanDecimal(std::string_view text, size_t* end) {
+  size_t i = 0;
+  while (i < text.size() && IsWhite(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const size_t digits = i;
+  uint32_t value = 0;  // wraps like the 32-bit conversion
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    value = value * 10u + static_cast<uint32_t>(text[i++] - '0');
+  if (i == digits) return std::nullopt;
+  if (end != nullptr) *end = i;
+  if (negative) value = 0u - value;
+  return static_cast<int32_t>(value);
+}
+
+std::optional<uint32_t> ScanHex(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsWhite(static_cast<unsigned char>(text[i]))) ++i;
+  if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+      std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+    i += 2;
+  const size_t digits = i;
+  uint32_t value = 0;
+  for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    value = value * 16u + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+  }
+  if (i == digits) return std::nullopt;
+  return value;
+}
+
+int16_t ReadLine(std::string& line, size_t buffer_size, int16_t& line_number, DosFile& file) {
+  line.clear();
+  int c = file.GetC();
+  for (;;) {
+    // White space between lines; every line feed is a line passed.
+    while (c != EOF && IsWhite(c)) {
+      if (c == '\n') ++line_number;
+      c = file.GetC();
+    }
+    if (c != '#') break;
+    // A comment runs to the end of its line.
+    while (c != EOF && c != '\n') c = file.GetC();
+  }
+  if (c == EOF) return 0;
+  // The buffer holds the characters, the line feed and a terminating zero;
+  // what does not fit is dropped up to the line's end, so a long line never
+  // turns into further lines.
+  const size_t capacity = buffer_size > 0 ? buffer_size - 1 : 0;
+  while (c != EOF) {
+    if (line.size() < capacity) line.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+    c = file.GetC();
+  }
+  // A last line without a line end is not processed.
+  if (c == EOF) return 0;
+  ++line_number;
+  return 1;
+}
+
+int16_t SplitLine(const std::string& line, std::string& name, std::string& value) {
+  const size_t equal = line.find('=');
+  if (equal != std::string::npos) {
+    size_t start = equal + 1;
+    while (start < line.size() && IsWhite(static_cast<unsigned char>(line[start]))) ++start;
+    if (start == line.size()) return -1;
+    size_t name_end = equal;
+    while (name_end > 0 && IsWhite(static_cast<unsigned char>(line[name_end - 1]))) --name_end;
+    if (name_end == 0) return -2;
+    // Leading white space was skipped by ReadLine; the name keeps inner blanks.
+    name = line.substr(0, name_end);
+    value = line.substr(start);
+    return 1;
+  }
+  size_t word_end = 0;
+  while (word_end < line.size() && !IsWhite(static_cast<unsigned char>(line[word_end]))) ++word_end;
+  if (word_end == line.size()) return -3;
+  size_t start = word_end;
+  while (start < line.size() && IsWhite(static_cast<unsigned char>(line[start]))) ++start;
+  if (start == line.size()) return -3;
+  name = line.substr(0, word_end);
+  value = line.substr(start);
+  return 2;
+}
+
+}  // namespace qav

@@ -1,1 +1,61 @@
-// (to be written)
+// Where a patch file lives: the name the user gave, placed in the patch
+// directory unless it is already rooted, with its last component in 8.3 form.
+#include <cstdio>
+
+#include "patch/patch_file.h"
+#include "patch/patch_internal.h"
+
+namespace qav {
+
+void FixPatchName(std::string& path) {
+  // The base name starts after the last separator or drive colon.
+  size_t base = 0;
+  for (size_t i = 0; i < path.size(); ++i)
+    if (IsPathSeparator(path[i]) || path[i] == ':') base = i + 1;
+  const size_t dot = path.find('.', base);
+  if (dot == std::string::npos) {
+    if (path.size() - base > 8) path.resize(base + 8);
+    path += ".qav";
+    return;
+  }
+  const size_t k = dot - base;
+  if (k > 8) {
+    // Base name cut to 8 characters, the extension (with its dot) to 4.
+    const std::string extension = path.substr(dot, 4);
+    path.resize(base + 8);
+    path += extension;
+  } else if (path.size() > dot + 4) {
+    path.resize(dot + 4);
+  }
+}
+
+bool BuildPatchPath(const UiContext& ui, const std::string& name, std::string& full_path) {
+  const bool rooted = (!name.empty() && IsPathSeparator(name[0])) || (name.size() >= 2 && name[1] == ':');
+  std::string path;
+  if (rooted) {
+    path = name;
+  } else {
+    path = ui.settings.patchdir;
+    if (!path.empty()) path += kPathSeparator;
+    path += name;
+  }
+  FixPatchName(path);
+  full_path = path;
+  // The path buffer holds at most kPatchPathSize - 1 characters.
+  return path.size() < kPatchPathSize;
+}
+
+std::string ResultText(const char* format, const std::string& path) {
+  // The format holds one "%s"; the text must fit the caller's buffer with
+  // its terminating zero. A path too long for it keeps its end (the file
+  // name) behind "...".
+  const size_t fixed = std::char_traits<char>::length(format) - 2;
+  const size_t room = kResultBufferSize - 1 - fixed;
+  std::string shown = path;
+  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+  char buffer[kResultBufferSize];
+  std::snprintf(buffer, sizeof buffer, format, shown.c_str());
+  return buffer;
+}
+
+}  // namespace qav

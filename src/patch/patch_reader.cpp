@@ -1,1 +1,331 @@
-// (to be written)
+// The patch reader: applies a patch file to the tables in memory line by
+// line, reporting each bad line in the message window as it goes.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "data/game_files.h"
+#include "patch/patch_file.h"
+#include "patch/patch_internal.h"
+#include "ui/message_window.h"
+
+namespace qav {
+
+namespace {
+
+constexpr size_t kLineBufferSize = 120;
+constexpr char kSignature[] = "Patch File for QAV v";
+constexpr size_t kSignatureLength = sizeof kSignature - 1;  // 20
+
+enum class Outcome { Clean, Errors, Fatal };
+
+class PatchReader {
+ public:
+  PatchReader(UiContext& ui, DosFile& file, char* message_buffer)
+      : ui_(ui), file_(file), tables_(ui.tables), profile_(ui.Profile()), message_(message_buffer) {}
+
+  void Run() {
+    std::string line;
+    while (!stop_ && outcome_ != Outcome::Fatal && ReadLine(line, kLineBufferSize, line_number_, file_) == 1)
+      HandleLine(line);
+  }
+
+  Outcome outcome() const { return outcome_; }
+  const std::string& fatal_text() const { return fatal_text_; }
+
+ private:
+  void HandleLine(const std::string& line) {
+    recognised_ = false;
+    value_read_ = true;
+    std::string name, value;
+    const int16_t split = SplitLine(line, name, value);
+    switch (split) {
+      case -1: Report("Line %d: No value after equal sign."); return;
+      case -2: Report("Line %d: No value before equal sign."); return;
+      case -3: Report("Line %d: Invalid single word line."); return;
+      case 1: Assignment(name, value); break;
+      default:
+        if (!Header(name, value)) return;  // aborted
+        break;
+    }
+    if (!recognised_) Report("Line %d: Unknown line.");
+    if (!value_read_) Report("Line %d: Unreadable value in a %s field.", BlockName(kind_));
+  }
+
+  void Assignment(const std::string& name, const std::string& value) {
+    if (EqualsNoCase(name, "heretic version")) {
+      recognised_ = true;
+      const auto v = ScanDecimal(value);
+      if (!v || static_cast<int16_t>(*v) != 10) Report("Line %d: Invalid Heretic version number, assuming 1.0.");
+      return;
+    }
+    if (EqualsNoCase(name, "patch format")) {
+      recognised_ = true;
+      const auto v = ScanDecimal(value);
+      if (!v || static_cast<int16_t>(*v) != 1) Report("Line %d: Invalid patch format number, assuming format 1.");
+      return;
+    }
+    // Field lines change a table only while an accepted header names the
+    // record; elsewhere they count as unknown lines.
+    if (!has_record_) return;
+    const int n = record_;
+    switch (kind_) {
+      case PatchBlockKind::Thing: {
+        ThingRecord r = tables_.Thing(n - 1);
+        for (int k = 0; k < 24; ++k)
+          if (Is(name, kThingFieldNames[static_cast<size_t>(k)]))
+            if (auto v = Number(value)) r.SetField(k, *v);
+        break;
+      }
+      case PatchBlockKind::Sound: {
+        SoundRecord r = tables_.Sound(n - 1);
+        if (Is(name, kSoundFieldNames[0])) {
+          SetSoundName(r, value);
+        } else if (Is(name, kSoundFieldNames[1])) {
+          if (auto v = Number(value)) r.SetSpecial(*v);
+        } else if (Is(name, kSoundFieldNames[2])) {
+          if (auto v = Number(value)) r.SetValue(*v);
+        } else if (Is(name, kSoundFieldNames[3])) {
+          if (auto v = Number(value)) r.SetUnknown1(*v);
+        } else if (Is(name, kSoundFieldNames[4])) {
+          if (auto v = Number(value)) r.SetUnknown2(*v);
+        } else if (Is(name, kSoundFieldNames[5])) {
+          if (auto v = Number(value)) r.SetUnknown3(static_cast<int16_t>(*v));
+        } else if (Is(name, kSoundFieldNames[6])) {
+          if (auto v = Number(value)) r.SetOneTwo(*v);
+        }
+        break;
+      }
+      case PatchBlockKind::Frame: {
+        FrameRecord r = tables_.Frame(n);
+        for (int k = 0; k < 7; ++k)
+          if (Is(name, kFrameFieldNames[static_cast<size_t>(k)]))
+            if (auto v = Number(value)) r.SetField(k, *v);
+        break;
+      }
+      case PatchBlockKind::Sprite:
+        if (Is(name, "offset"))
+          if (auto v = Number(value)) tables_.SetSprite(n, *v);
+        break;
+      case PatchBlockKind::Ammo:
+        if (Is(name, "Max ammo")) {
+          if (auto v = Number(value)) tables_.SetAmmoMax(n, *v);
+        } else if (Is(name, "Per ammo")) {
+          if (auto v = Number(value)) tables_.SetAmmoPer(n, *v);
+        }
+        break;
+      case PatchBlockKind::Weapon: {
+        WeaponRecord r = tables_.Weapon(n);
+        for (int k = 0; k < 7; ++k)
+          if (Is(name, kWeaponFieldNames[static_cast<size_t>(k)]))
+            if (auto v = Number(value)) r.SetField(k, *v);
+        break;
+      }
+      case PatchBlockKind::Pointer: {
+        CodePointerRecord r = tables_.CodePointer(n - 1);
+        if (Is(name, kCodePointerFieldNames[0])) {
+          if (auto v = Number(value)) r.SetOffset(static_cast<uint32_t>(*v));
+        }
+        for (int k = 1; k <= 5; ++k)
+          if (Is(name, kCodePointerFieldNames[static_cast<size_t>(k)]))
+            if (auto v = Number(value)) r.SetUnknown(k, static_cast<uint8_t>(static_cast<uint32_t>(*v) & 0xFF));
+        break;
+      }
+      case PatchBlockKind::Text:
+        break;
+    }
+  }
+
+  // A two-word line: a block header, or an unknown line. False when the
+  // read was aborted.
+  bool Header(const std::string& word, const std::string& value) {
+    int kind = -1;
+    for (size_t i = 0; i < kTableNames.size(); ++i)
+      if (EqualsNoCase(word, kTableNames[i])) kind = static_cast<int>(i);
+    if (kind < 0) return true;
+    recognised_ = true;
+    kind_ = static_cast<PatchBlockKind>(kind);
+    has_record_ = false;
+    if (const auto v = ScanDecimal(value); !v) {
+      Report("Line %d: Unreadable %s number.", BlockName(kind_));
+    } else if (const int n = static_cast<int16_t>(*v); !InRange(kind_, n)) {
+      Report("Line %d: %s number out of range.", BlockName(kind_));
+    } else {
+      record_ = n;
+      has_record_ = true;
+    }
+    if (kind_ == PatchBlockKind::Text) return TextEntry(value);
+    return true;
+  }
+
+  // A Text header "Text offset length" and the string on the lines after it.
+  bool TextEntry(const std::string& value) {
+    size_t end = 0;
+    const auto first = ScanDecimal(value, &end);
+    const auto second = first ? ScanDecimal(std::string_view(value).substr(end)) : std::nullopt;
+    if (!second) {
+      char text[kResultBufferSize];
+      std::snprintf(text, sizeof text, "Line %d: Unreadable text values, aborting read.", line_number_);
+      fatal_text_ = text;
+      outcome_ = Outcome::Fatal;
+      return false;
+    }
+    const int offset = static_cast<int16_t>(*first);
+    const int length = static_cast<int16_t>(*second);
+    const int size = profile_.textSectionSize;
+    if (length < 0) {
+      // Nothing to store or skip: the string would end before it starts.
+      Report("Line %d: Unreadable value in a %s field.", BlockName(PatchBlockKind::Text));
+    } else if (offset < 0 || offset + length >= size) {
+      if (offset + length >= size) Report("Line %d: Text length runs past end of text section.");
+      ReadString(nullptr, length);
+    } else {
+      uint8_t* text = tables_.text + offset;
+      const int stored = ReadString(text, length);
+      text[stored] = 0;
+    }
+    kind_ = PatchBlockKind::Thing;
+    has_record_ = false;
+    return true;
+  }
+
+  // Reads `length` characters of string from the file: a CR LF pair (or a
+  // bare line feed) is one line feed, every other byte is taken as it is.
+  // Stores them at `out` unless it is null; returns the number read.
+  int ReadString(uint8_t* out, int length) {
+    int n = 0;
+    while (n < length) {
+      int c = file_.GetC();
+      if (c == EOF) break;
+      if (c == '\r') {
+        const int next = file_.GetC();
+        if (next == '\n') c = '\n';
+        else if (next != EOF) file_.Seek(-1, SEEK_CUR);
+      }
+      if (c == '\n') ++line_number_;
+      if (out != nullptr) out[n] = static_cast<uint8_t>(c);
+      ++n;
+    }
+    return n;
+  }
+
+  void SetSoundName(SoundRecord& r, std::string value) {
+    // The value without the line end that closes the line.
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    uint8_t* name = r.Name();
+    std::memset(name, 0, SoundRecord::kNameLength);
+    std::memcpy(name, value.data(), std::min<size_t>(value.size(), SoundRecord::kNameLength));
+  }
+
+  bool InRange(PatchBlockKind kind, int n) const {
+    const TableProfile& p = profile_;
+    switch (kind) {
+      case PatchBlockKind::Thing: return n >= 1 && n <= p.thingCount;
+      case PatchBlockKind::Sound: return n >= 1 && n <= p.soundCount;
+      case PatchBlockKind::Frame: return n >= 0 && n < p.frameCount;
+      case PatchBlockKind::Sprite: return n >= 0 && n < p.spriteCount;
+      case PatchBlockKind::Ammo: return n >= 0 && n < p.ammoCount;
+      case PatchBlockKind::Weapon: return n >= 0 && n < p.weaponCount;
+      case PatchBlockKind::Pointer: return n >= 1 && n <= p.codePointerCount;
+      case PatchBlockKind::Text: return n >= 0 && n <= p.textSectionSize;
+    }
+    return false;
+  }
+
+  // A field name of the current block: the line is recognised.
+  bool Is(const std::string& name, std::string_view field) {
+    if (!EqualsNoCase(name, field)) return false;
+    recognised_ = true;
+    return true;
+  }
+
+  std::optional<int32_t> Number(const std::string& value) {
+    auto v = ScanDecimal(value);
+    if (!v) value_read_ = false;
+    return v;
+  }
+
+  static const char* BlockName(PatchBlockKind kind) {
+    return kTableNames[static_cast<size_t>(kind)].data();
+  }
+
+  // Shows a line problem in the message window; Esc there stops the read
+  // after this line. The format takes the line number and, where it names
+  // one, the block name.
+  void Report(const char* format, const char* block_name = "") {
+    std::snprintf(message_, kLineBufferSize, format, line_number_, block_name);
+    if (outcome_ != Outcome::Fatal) outcome_ = Outcome::Errors;
+    if (Printwindow(ui_, message_, kErrorAttr) == 1) stop_ = true;
+  }
+
+  UiContext& ui_;
+  DosFile& file_;
+  GameTables& tables_;
+  const TableProfile& profile_;
+  char* message_;
+  int16_t line_number_ = 1;
+  Outcome outcome_ = Outcome::Clean;
+  bool stop_ = false;
+  PatchBlockKind kind_ = PatchBlockKind::Thing;
+  int record_ = 0;
+  bool has_record_ = false;
+  bool recognised_ = false;
+  bool value_read_ = true;
+  std::string fatal_text_;
+};
+
+bool IsSignature(const char* bytes, size_t count) {
+  return count == kSignatureLength && EqualsNoCase(std::string_view(bytes, count), kSignature);
+}
+
+}  // namespace
+
+int16_t LoadPatch(UiContext& ui, std::string& name_and_result) {
+  FarHeap& heap = ui.machine.heap;
+  uint8_t* line_buffer = heap.Alloc(kLineBufferSize);
+  if (line_buffer == nullptr) OutOfMemoryExit(ui, "in LoadPatch");
+
+  std::string path;
+  if (!BuildPatchPath(ui, name_and_result, path)) {
+    heap.Free(line_buffer);
+    name_and_result = ResultText("File %s does not exist!", path);
+    return kPatchFailure;
+  }
+  OpenError error = OpenError::None;
+  auto file = DosFile::Open(path, "rb", &error);
+  if (file == nullptr) {
+    heap.Free(line_buffer);
+    name_and_result =
+        ResultText(error == OpenError::NotFound ? "File %s does not exist!" : "Error reading %s.", path);
+    return kPatchFailure;
+  }
+
+  char signature[kSignatureLength];
+  const size_t got = file->Read(signature, sizeof signature);
+  std::string result;
+  Outcome outcome = Outcome::Fatal;
+  if (!IsSignature(signature, got)) {
+    result = "This is not an QAV patch file!";
+  } else {
+    // The rest of the signature line (the writer's version) is not read.
+    for (int c = file->GetC(); c != EOF && c != '\n'; c = file->GetC()) {
+    }
+    PatchReader reader(ui, *file, reinterpret_cast<char*>(line_buffer));
+    reader.Run();
+    outcome = reader.outcome();
+    result = reader.fatal_text();
+  }
+  heap.Free(line_buffer);
+  file->Close();
+
+  switch (outcome) {
+    case Outcome::Fatal: name_and_result = result; return kPatchFailure;
+    case Outcome::Errors: name_and_result = "Patch file read, one or more errors detected."; return kPatchFailure;
+    case Outcome::Clean: break;
+  }
+  name_and_result = ResultText("Patch file %s read.", path);
+  return kPatchSuccess;
+}
+
+}  // namespace qav

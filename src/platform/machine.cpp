@@ -8,6 +8,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/adlib.h"
+#include "platform/dma_controller.h"
+#include "platform/interrupt_controller.h"
+#include "platform/sound_blaster.h"
+
 namespace qav {
 
 void StdioConsole::Write(std::string_view text) {
@@ -62,7 +67,20 @@ bool IoBus::StepDevices(Machine& machine) {
 
 Machine::Machine(std::unique_ptr<FrontEnd> front_end, std::unique_ptr<HostConsole> console,
                  uint32_t heap_capacity_bytes)
-    : heap(heap_capacity_bytes), front_end_(std::move(front_end)), console_(std::move(console)) {}
+    : heap(heap_capacity_bytes),
+      adlib(std::make_unique<AdlibStatus>()),
+      pic(std::make_unique<InterruptControllers>(interrupts)),
+      dma(std::make_unique<DmaController>(heap)),
+      soundBlaster(std::make_unique<SoundBlaster>(*this)),
+      front_end_(std::move(front_end)),
+      console_(std::move(console)) {
+  // The delay port first: it is read far more often than any other.
+  ports.Attach(adlib.get());
+  ports.Attach(pic.get());
+  ports.Attach(dma.get());
+  ports.Attach(soundBlaster.get());
+  irqAccepted = [this](int line) { return pic->Accept(line); };
+}
 
 Machine::~Machine() { Shutdown(); }
 

@@ -26,6 +26,10 @@
 namespace qav {
 
 class Machine;
+class AdlibStatus;
+class DmaController;
+class InterruptControllers;
+class SoundBlaster;
 
 // Thrown by Machine::Exit and caught by program entry, so a test can run a
 // whole session in-process and see the exit code.
@@ -142,6 +146,14 @@ class Machine {
   IoBus ports;
   InterruptTable interrupts;
   Dos dos;
+  // The sound hardware on the I/O bus, attached at construction: the FM
+  // chip's status port, the interrupt controllers (they decide delivery of
+  // RaiseIrq through irqAccepted), the first DMA controller and the Sound
+  // Blaster.
+  std::unique_ptr<AdlibStatus> adlib;
+  std::unique_ptr<InterruptControllers> pic;
+  std::unique_ptr<DmaController> dma;
+  std::unique_ptr<SoundBlaster> soundBlaster;
 
   TextScreen& Text() { return vga.Text(); }
   FrontEnd& Front() { return *front_end_; }

@@ -1,1 +1,122 @@
-// (to be written)
+#include <algorithm>
+#include <string>
+
+#include "data/game_files.h"
+#include "ui/input.h"
+#include "ui/popups.h"
+#include "ui/screen.h"
+
+namespace qav {
+
+namespace {
+
+constexpr uint8_t kInfoAttr = 0x3F;
+
+struct KeyHelp {
+  const char* key;
+  const char* description;
+};
+constexpr KeyHelp kHelpKeys[] = {
+    {"Esc", "quit QAV"},
+    {"Enter", "edit the current field"},
+    {"Space", "view/play the current field"},
+    {"a", "about QAV"},
+    {"b", "toggle between Bits 1 and Bits 2"},
+    {"c", "copy from one object to another"},
+    {"g", "go to a specific Thing name"},
+    {"j", "jump to the current item"},
+    {"l", "load a patch file"},
+    {"r", "run Heretic"},
+    {"s", "save a patch file"},
+    {"u", "undo all changes; reload exe"},
+    {"w", "write the current changes"},
+    {"z", "zap all changes; reload original exe"},
+    {"F2", "Thing editor"},
+    {"F3", "Frame editor"},
+    {"F4", "Ammo/Weapon editor"},
+    {"F5", "Sound editor"},
+    {"F6", "Sprite editor"},
+    {"F7", "Text editor"},
+    {"F8", "Code pointer editor"},
+    {"F9", "Thing List editor"},
+};
+static_assert(std::size(kHelpKeys) == 22);
+
+// A saved screen rectangle in a far-heap block; put back and freed on leaving.
+class SavedArea {
+ public:
+  SavedArea(UiContext& ui, int left, int top, int right, int bottom, const char* where)
+      : ui_(ui), left_(left), top_(top), right_(right), bottom_(bottom) {
+    buffer_ = ui.machine.heap.Alloc(static_cast<uint32_t>((right - left + 1) * (bottom - top + 1) * 2));
+    if (buffer_ == nullptr) OutOfMemoryExit(ui, where);
+    ui.machine.vga.Text().SaveRect(left, top, right, bottom, buffer_);
+  }
+  ~SavedArea() {
+    ui_.machine.vga.Text().RestoreRect(left_, top_, right_, bottom_, buffer_);
+    ui_.machine.heap.Free(buffer_);
+  }
+  SavedArea(const SavedArea&) = delete;
+  SavedArea& operator=(const SavedArea&) = delete;
+
+ private:
+  UiContext& ui_;
+  int left_, top_, right_, bottom_;
+  uint8_t* buffer_ = nullptr;
+};
+
+// About's values start in column 35; the lower box's inner edge is column
+// 64. A longer value (a long path) is cut there, so nothing is drawn outside
+// the saved area, which would leave stray cells on the page after closing.
+constexpr int kValueColumn = 35;
+constexpr size_t kValueWidth = 64 - kValueColumn + 1;
+
+void PrintValue(UiContext& ui, int row, const std::string& value) {
+  PrintAt(ui, kValueColumn, row, value.substr(0, kValueWidth).c_str());
+}
+
+}  // namespace
+
+void Help(UiContext& ui) {
+  const SavedArea saved(ui, 10, 8, 71, 42, "in Help");
+  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInfoAttr, 10, 8, 70, 41);
+  SetTextAttribute(ui, kInfoAttr);
+  PrintAt(ui, 35, 10, "Help Screen");
+  PrintAt(ui, 14, 12, "Refer to the QAV.HLP file for general user help and");
+  PrintAt(ui, 12, 13, "complete key information.  Use arrow keys or mouse to");
+  PrintAt(ui, 12, 14, "move between fields.  The left mouse button selects,");
+  PrintAt(ui, 12, 15, "and the right mouse button is Escape.");
+  PrintAt(ui, 14, 16, "Here is a list of available keys:");
+  int row = 18;
+  for (const KeyHelp& k : kHelpKeys) PrintfAt(ui, 22, row++, "%-7s- %s", k.key, k.description);
+  PollInput(ui, 1);
+}
+
+void About(UiContext& ui) {
+  const SavedArea upper(ui, 20, 12, 61, 27, "in About");
+  const SavedArea lower(ui, 15, 30, 66, 42, "in About");
+  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInfoAttr, 20, 12, 60, 25);
+  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInfoAttr, 15, 30, 65, 41);
+  SetTextAttribute(ui, kInfoAttr);
+  PrintAt(ui, 36, 14, "QAV 1.0");
+  PrintAt(ui, 27, 15, "The Quavermill");
+
+  static constexpr const char* kLabels[] = {"Version:",        "EXE name:",  "WAD name:",
+                                            "Patch directory:", "SB Address:", "SB IRQ:",
+                                            "SB DMA channel:",  "Free Memory:"};
+  for (int i = 0; i < 8; ++i) PrintAt(ui, 18, 32 + i, kLabels[i]);
+
+  // Read now: a sound preview may have filled in the Sound Blaster values.
+  const Settings& s = ui.settings;
+  const size_t version = static_cast<size_t>(ui.versionIndex);
+  PrintValue(ui, 32, std::string(version < kGameVersionNames.size() ? kGameVersionNames[version] : ""));
+  PrintValue(ui, 33, s.editname);
+  PrintValue(ui, 34, s.wadname);
+  PrintValue(ui, 35, s.patchdir);
+  PrintfAt(ui, kValueColumn, 36, "%X", static_cast<unsigned>(s.sbaddress));
+  PrintfAt(ui, kValueColumn, 37, "%d", s.sbirq);
+  PrintfAt(ui, kValueColumn, 38, "%d", s.sbdma);
+  PrintfAt(ui, kValueColumn, 39, "%lu", static_cast<unsigned long>(ui.machine.heap.CoreLeft()));
+  PollInput(ui, 1);
+}
+
+}  // namespace qav

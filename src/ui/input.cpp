@@ -1,1 +1,105 @@
-// (to be written)
+#include "ui/input.h"
+
+namespace qav {
+
+namespace {
+
+constexpr uint16_t kLeft = 1, kRight = 2;
+constexpr uint16_t kAllEvents = 0x7F;
+
+// Reads a waiting key; an extended key's scan code is read with it.
+uint8_t ReadWholeKey(Keyboard& keyboard) {
+  const uint8_t byte = keyboard.GetCh();
+  if (byte == 0 && keyboard.KbHit()) keyboard.GetCh();
+  return byte;
+}
+
+}  // namespace
+
+int16_t PollInput(UiContext& ui, int16_t consume) {
+  Machine& machine = ui.machine;
+  Keyboard& keyboard = machine.keyboard;
+  MouseState& mouse = ui.mouse;
+
+  MouseShow(ui);
+  // Keys typed before the wait began are not an answer to it.
+  while (keyboard.KbHit()) ReadWholeKey(keyboard);
+
+  for (;;) {
+    while (!keyboard.KbHit() && mouse.eventSeen == 0 && (mouse.buttons & kLeft) == 0) machine.Idle();
+    if (keyboard.KbHit()) break;
+    // The left button is held and nothing new has happened: wait one step
+    // before looking again, so a held button never spins the CPU.
+    if (mouse.eventSeen == 0) machine.Idle();
+    const MouseReading reading = MouseRead(ui);
+    if (reading.leftUp == 0 && consume == 0) break;
+    if (reading.leftUp == 1 && (mouse.previousButtons & kLeft) != 0) break;  // a left click ended
+    if (reading.rightUp == 1 && (mouse.previousButtons & kRight) != 0) break;  // a right click ended
+  }
+  MouseHide(ui);
+
+  if (consume == 1) {
+    if (keyboard.KbHit()) {
+      if (ReadWholeKey(keyboard) == key::Esc) return 1;
+    } else {
+      if (RightClickEnded(ui)) return 1;
+      mouse.previousButtons = mouse.buttons;
+    }
+  }
+  return keyboard.KbHit() ? 1 : 0;
+}
+
+int16_t MouseReset(UiContext& ui) {
+  if (ui.machine.mouse.Reset() == 0) return -1;  // no driver answered
+  MouseState& mouse = ui.mouse;
+  mouse.mouseX = mouse.mouseY = 0;
+  mouse.buttons = mouse.previousButtons = 0;
+  mouse.eventSeen = 0;
+  return 0;
+}
+
+int16_t MouseStart(UiContext& ui) {
+  ui.mouse.mouseX = ui.mouse.mouseY = 0;
+  ui.mouse.eventSeen = 0;
+  if (MouseReset(ui) != 0) return -1;
+  ui.machine.mouse.SwapHandler(kAllEvents, [&ui](uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+    MouseEventHandler(ui, ax, bx, cx, dx);
+  });
+  return 0;
+}
+
+void MouseStop(UiContext& ui) { ui.machine.mouse.SwapHandler(0, nullptr); }
+
+void MouseShow(UiContext& ui) { ui.machine.mouse.ShowPointer(); }
+
+void MouseHide(UiContext& ui) { ui.machine.mouse.HidePointer(); }
+
+MouseReading MouseRead(UiContext& ui) {
+  MouseState& mouse = ui.mouse;
+  MouseReading reading{};
+  reading.eventSeen = mouse.eventSeen;
+  mouse.eventSeen = 0;
+  reading.column = mouse.mouseX / 8;
+  reading.row = mouse.mouseY / 8;
+  reading.leftUp = (mouse.buttons & kLeft) == 0 ? 1 : 0;
+  reading.rightUp = (mouse.buttons & kRight) == 0 ? 1 : 0;
+  return reading;
+}
+
+void MouseEventHandler(UiContext& ui, uint16_t /*ax*/, uint16_t bx, uint16_t cx, uint16_t dx) {
+  MouseState& mouse = ui.mouse;
+  mouse.mouseX = cx;
+  mouse.mouseY = dx;
+  mouse.previousButtons = mouse.buttons;
+  mouse.buttons = bx;
+  mouse.eventSeen = 1;
+  if ((mouse.buttons & kLeft) != 0 && (mouse.previousButtons & kLeft) == 0) {
+    // A left press: note its time (double clicks, held scroll arrows).
+    // previousButtons gets bit 0 as well, so the press itself does not count
+    // as a change of the button state (the repeat markers survive it).
+    mouse.pressTime = ui.machine.clock.Ticks();
+    mouse.previousButtons = static_cast<uint16_t>(mouse.previousButtons | kLeft);
+  }
+}
+
+}  // namespace qav

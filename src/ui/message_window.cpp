@@ -1,1 +1,235 @@
-// (to be written)
+#include "ui/message_window.h"
+
+#include <algorithm>
+
+#include "data/game_files.h"
+#include "ui/input.h"
+#include "ui/screen.h"
+
+namespace qav {
+
+namespace {
+
+constexpr int kWindowTop = 23;
+constexpr uint8_t kInputAttr = 0x2F;
+constexpr uint8_t kButtonAttr = 0x3F;
+constexpr uint8_t kButtonLetterAttr = 0x3E;
+constexpr int kNumberLength = 11;
+constexpr int kButtonRow = 27;
+
+// The screen cells a popup covers, shadow included, kept in a far-heap
+// block while it is open. The rectangle is clipped to the screen.
+class SavedCells {
+ public:
+  SavedCells(UiContext& ui, int left, int top, int right, int bottom, const char* where)
+      : ui_(ui),
+        left_(std::max(left, 1)),
+        top_(std::max(top, 1)),
+        right_(std::min(right, TextScreen::kColumns)),
+        bottom_(std::min(bottom, TextScreen::kMaxRows)) {
+    const auto size = static_cast<uint32_t>((right_ - left_ + 1) * (bottom_ - top_ + 1) * 2);
+    buffer_ = ui.machine.heap.Alloc(size);
+    if (buffer_ == nullptr) OutOfMemoryExit(ui, where);
+    ui.machine.vga.Text().SaveRect(left_, top_, right_, bottom_, buffer_);
+  }
+  ~SavedCells() {
+    ui_.machine.vga.Text().RestoreRect(left_, top_, right_, bottom_, buffer_);
+    ui_.machine.heap.Free(buffer_);
+  }
+  SavedCells(const SavedCells&) = delete;
+  SavedCells& operator=(const SavedCells&) = delete;
+
+ private:
+  UiContext& ui_;
+  int left_, top_, right_, bottom_;
+  uint8_t* buffer_ = nullptr;
+};
+
+void PrintCharAt(UiContext& ui, int column, int row, uint8_t c) {
+  const char text[2] = {static_cast<char>(c), '\0'};
+  PrintAt(ui, column, row, text);
+}
+
+bool NumberCharacterAllowed(uint8_t c, size_t count) {
+  if (c >= '0' && c <= '9') return true;
+  return (c == '+' || c == '-') && count == 0;
+}
+
+}  // namespace
+
+int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute) {
+  if (!ui.editorScreenUp) {
+    ui.machine.Print(message + "\n");
+    return 0;
+  }
+  const int n = static_cast<int>(message.size());
+  const int w = (n + 4) / 2;
+  int left = 40 - w;
+  int right = 40 + w;
+  if (left < 1) {
+    left = 1;
+    right = 80;
+  }
+  // Rows 23 to 28 whole: the box and its shadow, 960 bytes.
+  const SavedCells saved(ui, 1, kWindowTop, 80, kWindowTop + 5, "in Printwindow");
+  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), attribute, left, kWindowTop, right, kWindowTop + 4);
+  SetTextAttribute(ui, attribute);
+  PrintAt(ui, left + 2, 25, message.c_str());
+  return PollInput(ui, 1);
+}
+
+int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& prompt, InputMode mode,
+                    int16_t maximum_length, uint8_t initial_character) {
+  int m = maximum_length;
+  if (mode == InputMode::Number) m = kNumberLength;
+  if (mode == InputMode::YesNo) m = 1;
+  const int n = static_cast<int>(prompt.size());
+
+  const int bottom = mode == InputMode::Number ? 27 : mode == InputMode::Text ? 28 : 29;
+  int left, right;
+  if (mode == InputMode::Text) {
+    const int half = (n > m ? n : m) / 2;
+    left = 38 - half;
+    right = 42 + half;
+  } else {
+    const int w = (n + m + 6) / 2;
+    left = 40 - w;
+    right = 40 + w;
+  }
+  // A prompt too wide for the screen gets the full width rather than a box
+  // that starts or ends off the screen.
+  if (left < 1) left = 1;
+  if (right > 80) right = 80;
+
+  const SavedCells saved(ui, left, kWindowTop, right + 1, bottom + 1, "in Printwindow");
+  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInputAttr, left, kWindowTop, right, bottom);
+  SetTextAttribute(ui, kInputAttr);
+  PrintAt(ui, left + 2, 25, prompt.c_str());
+  if (mode == InputMode::YesNo) {
+    // The buttons stand at fixed columns, whatever the width of the box;
+    // their key letters show in yellow, and so does the typed answer.
+    SetTextAttribute(ui, kButtonAttr);
+    PrintAt(ui, 30, kButtonRow, "  Yes  ");
+    PrintAt(ui, 44, kButtonRow, "  No  ");
+    SetTextAttribute(ui, kButtonLetterAttr);
+    PrintAt(ui, 32, kButtonRow, "Y");
+    PrintAt(ui, 46, kButtonRow, "N");
+  }
+  return EditLine(ui, n, answer, m, mode, left, initial_character);
+}
+
+int16_t EditLine(UiContext& ui, int prompt_length, std::string& answer, int maximum_length,
+                 InputMode mode, int left, uint8_t initial_character) {
+  Keyboard& keyboard = ui.machine.keyboard;
+  TextScreen& text = ui.machine.vga.Text();
+  const int row = mode == InputMode::Text ? 26 : 25;
+  int column = mode == InputMode::Text ? left + 2 : left + prompt_length + 4;
+
+  answer.clear();
+  if (initial_character != 0) {
+    answer.push_back(static_cast<char>(initial_character));
+    PrintCharAt(ui, column, row, initial_character);
+    ++column;
+  }
+
+  bool cancelled = false;
+  for (bool done = false; !done;) {
+    text.GotoXY(column, row);
+    ShowCursor(ui);
+    const int16_t key_waiting = PollInput(ui, 0);
+    HideCursor(ui);
+
+    if (key_waiting == 1) {
+      const uint8_t c = keyboard.GetCh();
+      if (c == 0) {
+        if (keyboard.KbHit()) keyboard.GetCh();  // extended keys do nothing here
+        continue;
+      }
+      if (c == key::Esc) {
+        cancelled = done = true;
+        continue;
+      }
+      if (c == key::Enter) {
+        cancelled = answer.empty();
+        done = true;
+        continue;
+      }
+      if (c == key::Backspace) {
+        if (!answer.empty()) {
+          answer.pop_back();
+          --column;
+          PrintAt(ui, column, row, " ");
+        }
+        continue;
+      }
+      switch (mode) {
+        case InputMode::Text:
+        case InputMode::Number: {
+          if (mode == InputMode::Text && (c < 0x20 || c > 0x7F)) break;
+          if (mode == InputMode::Number && !NumberCharacterAllowed(c, answer.size())) break;
+          if (maximum_length <= 0) break;
+          bool replace = static_cast<int>(answer.size()) >= maximum_length;
+          if (mode == InputMode::Number) {
+            // A number takes no further digit once one more could overflow
+            // a signed 32-bit value: the last character is replaced instead.
+            const int32_t value = AnswerToNumber(answer);
+            if (value > 214748364 || value < -214748364) replace = true;
+          }
+          if (replace) {
+            answer.back() = static_cast<char>(c);
+            PrintCharAt(ui, column - 1, row, c);
+          } else {
+            answer.push_back(static_cast<char>(c));
+            PrintCharAt(ui, column, row, c);
+            ++column;
+          }
+          break;
+        }
+        case InputMode::YesNo:
+          if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
+            PrintCharAt(ui, column, row, c);
+            answer.assign(1, static_cast<char>(c));
+            done = true;
+          }
+          break;
+      }
+      continue;
+    }
+
+    const MouseReading reading = MouseRead(ui);
+    if (RightClickEnded(ui)) {
+      cancelled = done = true;
+    } else if (mode == InputMode::YesNo && LeftClickEnded(ui) && reading.row == kButtonRow - 1) {
+      // Mouse columns count from 0: "  Yes  " covers screen columns 30-36,
+      // "  No  " 44-49.
+      const int screen_column = reading.column + 1;
+      if (screen_column >= 30 && screen_column <= 36) {
+        answer = "y";
+        done = true;
+      } else if (screen_column >= 44 && screen_column <= 49) {
+        answer = "n";
+        done = true;
+      }
+    }
+  }
+
+  if (cancelled) {
+    answer.clear();
+    return -1;
+  }
+  return 0;
+}
+
+int32_t AnswerToNumber(const std::string& answer) {
+  size_t i = 0;
+  while (i < answer.size() && (answer[i] == ' ' || answer[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < answer.size() && (answer[i] == '+' || answer[i] == '-')) negative = answer[i++] == '-';
+  uint32_t value = 0;
+  for (; i < answer.size() && answer[i] >= '0' && answer[i] <= '9'; ++i)
+    value = value * 10u + static_cast<uint32_t>(answer[i] - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace qav

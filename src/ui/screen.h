@@ -23,7 +23,7 @@ void SetCellColor(UiContext& ui, uint8_t attribute, int column, int row0);
 void FillScreenBody(UiContext& ui, uint8_t attribute, uint8_t character);
 void DrawScreenFrame(UiContext& ui);
 
-// Text console helpers (Part of the console services).
+// Text console helpers.
 void SelectEditorTextMode(UiContext& ui);  // 80 x 50 colour text
 void SelectTextMode3(UiContext& ui);       // 80 x 25
 void SetTextAttribute(UiContext& ui, uint8_t attribute);

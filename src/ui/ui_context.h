@@ -24,8 +24,11 @@ struct UiContext : GameContext {
   // True once the 80 x 50 editor screen is up: Printwindow then shows its
   // window; before (batch mode) it prints a console line and returns 0.
   bool editorScreenUp = false;
-  // The thing picker's scroll-arrow repeat marker (kept for the whole run).
-  int16_t pickerRepeatMarker = 0;
+  // The thing picker's scroll-arrow repeat marker (kept for the whole run):
+  // the tick count at which a held arrow last turned a page, -1 after a
+  // change of the buttons. It starts at -1 so that the very first hold turns
+  // a page at once, like every later one.
+  int16_t pickerRepeatMarker = -1;
 };
 
 }  // namespace qav

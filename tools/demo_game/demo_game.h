@@ -18,6 +18,54 @@ std::vector<uint8_t> BuildDemoWad();
 // Returns false with a reason in *error.
 bool WriteDemoGame(const std::string& directory, std::string* error);
 
+// Landmarks of the demo content, for tests and for trying the editor.
+namespace facts {
+// Sprites with pictures in the WAD. Sprite 20 "VIAL" has one picture per
+// frame under rotation '0'; sprite 21 "ARRW" has rotations 1..8 each in its
+// own lump; sprite 22 "PAIR" has lumps A1, A2A8, A3A7, A4A6, A5 (and the
+// same for its other letters); sprites 23..30 "WPNA".."WPNH" are the
+// weapons' own sprites with rotation '0' pictures. Every other sprite has
+// no pictures. (They are not sprites 0.. so that a frame's sprite number
+// differs from its subnumber.)
+constexpr int kFirstPictureSprite = 20;
+constexpr int kRotationZeroSprite = 20;
+constexpr int kEightRotationSprite = 21;
+constexpr int kPairedRotationSprite = 22;
+constexpr int kFirstWeaponSprite = 23;
+constexpr int kPictureSpriteCount = 11;
+// Frame numbers of those sprites' frames (all have pictures).
+constexpr int kFirstVialFrame = 1, kVialFrameCount = 4;     // 1..4: A..D, loop 4 -> 1
+constexpr int kFirstArrowFrame = 5, kArrowFrameCount = 8;   // 5..12: A..H
+constexpr int kFirstPairFrame = 13, kPairFrameCount = 4;    // 13..16: A..D, chain ends 16 -> 0
+constexpr int kFirstWeaponFrame = 17, kWeaponFramesEach = 6;  // 17..64: per weapon A..F
+constexpr int kLastPictureFrame = 64;
+// Thing 1 and thing 98 ("Player") use only frames with pictures: initial 1
+// (thing 98: 5), first moving 5, injury 11, close attack 9, far attack 10,
+// burning 13, death 12, exploding 14; sounds: alert 5, attack 7, pain 9,
+// death 1, action 0; hit points 25, reaction time 8, pain chance 200,
+// speed 12, width 20 and height 40 (16.16), mass 75, missile damage 3,
+// Bits 1 0x400006, Bits 2 0x140. Weapon w (1..8) uses frames
+// 17 + 6 (w - 1) + 0..5 for its six frame fields.
+// Sound numbers (record index + 1) with special names.
+constexpr int kLowerCaseSound = 5;   // "chirp", lump "CHIRP"
+constexpr int kDashSound = 7;        // "-GONG", lump "GONG"
+constexpr int kEightCharSound = 9;   // "RUMBLING", no terminator
+// Text string numbers.
+constexpr int kEmptyString = 1;       // ""; string 7 is empty too
+constexpr int kLineBreakString = 2;   // two lines joined by "\n"
+constexpr int kCrLfString = 3;        // contains "\r\n"
+constexpr int kTabString = 4;         // contains tabs
+constexpr int k59CharString = 5;
+constexpr int k60CharString = 6;
+constexpr int kFirstSpriteNameString = 100;  // strings 100..227 are the 128 sprite names
+// String 784, the last, has 29 characters and its terminator is the
+// section's last byte; its 32-byte slot would reach 2 bytes past the end.
+constexpr int kLastStringLength = 29;
+// Weapon 1 (record 0) has ammunition type 7 ("Unlimited"); weapons 2..8
+// have types 0..6.
+constexpr int kUnlimitedWeapon = 1;
+}  // namespace facts
+
 // Building blocks for test fixtures.
 class WadBuilder {
  public:

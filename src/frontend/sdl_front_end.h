@@ -1,0 +1,72 @@
+// The window front end: the emulated VGA drawn pixel-exact into an SDL
+// window (8 x 8 font cells for 80 x 50, 8 x 16 for 80 x 25, mode 13h through
+// the DAC palette, all on a 640 x 400 canvas scaled by whole multiples),
+// with the window's keyboard and mouse as the PC's.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "frontend/display_snapshot.h"
+#include "frontend/host_clock.h"
+#include "frontend/psf_font.h"
+#include "platform/machine.h"
+
+namespace qav {
+
+struct SdlWindowOptions {
+  std::string fontDirectory = kDefaultFontDir;
+  // Stretch the 640 x 400 canvas to 4:3, as a CRT showed it.
+  bool aspectCorrection = false;
+  // From QAV_FONT_DIR and QAV_ASPECT=4:3.
+  static SdlWindowOptions FromEnvironment();
+};
+
+class SdlFrontEnd : public FrontEnd {
+ public:
+  explicit SdlFrontEnd(SdlWindowOptions options = SdlWindowOptions::FromEnvironment())
+      : options_(std::move(options)) {}
+  ~SdlFrontEnd() override;
+
+  enum class OpenResult { Opened, NoDisplay, NoFont };
+  // Opens the window; on failure nothing is left open and *error says why.
+  OpenResult TryOpen(Machine& machine, std::string* error);
+
+  // Open stops the program (exit code 1) with a message when no window can
+  // be had.
+  void Open(Machine& machine) override;
+  void Wait(Machine& machine, int timeout_ms) override;
+  void Close(Machine& machine) override;
+  void KeepAlive(Machine& machine) override;
+
+  // Draws a snapshot onto a 640 x 400 ARGB canvas; public for tests.
+  static void RenderCanvas(const DisplaySnapshot& shot, const ScreenFonts& fonts, std::vector<uint32_t>* pixels);
+
+ private:
+  void Present(const Machine& machine);
+  // `deliver` false keeps input for later (KeepAlive).
+  void HandleEvent(Machine& machine, const SDL_Event& event);
+  void Deliver(Machine& machine, const SDL_Event& event);
+  void UpdateScaling();
+  void Teardown();
+
+  SdlWindowOptions options_;
+  ScreenFonts fonts_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool video_ = false;
+  std::vector<uint32_t> pixels_;
+  DisplaySnapshot shown_;
+  bool have_shown_ = false;
+  HostTickClock host_clock_;
+  std::deque<SDL_Event> deferred_;
+  bool posted_any_ = false;
+  uint16_t posted_x_ = 0, posted_y_ = 0, posted_buttons_ = 0;
+  uint16_t buttons_ = 0;
+};
+
+}  // namespace qav

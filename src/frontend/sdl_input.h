@@ -1,0 +1,43 @@
+// What the window's keyboard and mouse events become on the emulated PC.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "frontend/dos_key.h"
+#include "platform/vga.h"
+
+namespace qav {
+
+// A key-down event: the keys that produce no text (Enter, Esc, Backspace,
+// Tab, F1..F10, the cursor block and the keypad with Num Lock off, Ctrl with
+// a letter). Keys that produce text give None here: their text arrives as
+// SDL_TEXTINPUT and goes through TextToDosBytes, so any keyboard layout
+// types what its keys show.
+DosKey MapSdlKey(SDL_Keycode key, uint16_t modifiers);
+
+// Typed text (UTF-8) as keyboard bytes; characters code page 437 lacks are
+// dropped.
+std::vector<uint8_t> TextToDosBytes(std::string_view utf8);
+
+// The canvas is 640 x 400 pixels in every mode. A canvas pixel becomes the
+// mouse driver's coordinates: in 80 x 50 text every cell is 8 x 8 driver
+// units and canvas pixels, in 80 x 25 a cell is 8 x 16 canvas pixels and
+// still 8 x 8 driver units, and mode 13h reports 0..639 by 0..199. Text
+// positions are rounded down to the cell, as the driver reports them.
+// Positions off the canvas (the letterbox) are clamped to its edge.
+struct MousePoint {
+  uint16_t x, y;
+  bool operator==(const MousePoint&) const = default;
+};
+constexpr int kCanvasWidth = 640, kCanvasHeight = 400;
+MousePoint CanvasToMouse(int canvas_x, int canvas_y, VideoMode mode);
+
+// SDL button state bits to the driver's (bit 0 left, bit 1 right, bit 2
+// middle).
+uint16_t SdlButtonsToMouse(uint32_t sdl_state);
+
+}  // namespace qav

@@ -1,0 +1,78 @@
+// The terminal front end (ncursesw), for SSH sessions and machines without a
+// display: the text screen through code page 437 and the VGA colours, mode
+// 13h as half-block characters, the terminal's keys and mouse as the PC's.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+#include "frontend/display_snapshot.h"
+#include "frontend/dos_key.h"
+#include "frontend/host_clock.h"
+#include "frontend/terminal_input.h"
+#include "platform/machine.h"
+
+namespace qav {
+
+// How many colours the terminal can show, and so how VGA colours become
+// curses colour numbers.
+enum class TerminalColours : uint8_t {
+  None,        // monochrome: reverse video where the background is the lighter
+  Eight,       // the ANSI eight; bright foregrounds in bold
+  Sixteen,     // the ANSI sixteen
+  Palette256,  // the xterm colour cube and grey ramp
+  Redefined,   // 256 colours that can be redefined: the text colours exactly
+  Direct,      // true colour: the colour number is 0xRRGGBB
+};
+
+// The curses colour number that shows text colour `vga` (0..15) in a mode;
+// `bold` is set where the mode shows a bright foreground as bold.
+int TerminalTextColour(TerminalColours mode, int vga, bool foreground, bool* bold);
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  TerminalFrontEnd() = default;
+  ~TerminalFrontEnd() override;
+
+  // false with *error when this is no usable terminal.
+  bool TryOpen(Machine& machine, std::string* error);
+  void Open(Machine& machine) override;
+  void Wait(Machine& machine, int timeout_ms) override;
+  void Close(Machine& machine) override;
+  void KeepAlive(Machine& machine) override;
+
+ private:
+  struct Input {
+    enum class Kind : uint8_t { Key, Mouse } kind;
+    DosKey key;
+    MousePost mouse;
+  };
+  void Present(const Machine& machine);
+  void DrawText(const DisplaySnapshot& shot);
+  void DrawGraphics(const DisplaySnapshot& shot);
+  void DrawTooSmall(int need_rows);
+  // Reads everything the terminal has sent; returns whether anything came.
+  bool ReadInput();
+  void Deliver(Machine& machine);
+  int Pair(int fg, int bg);
+  int RgbColour(uint32_t rgb);
+  void SetUpColours();
+  void EndCurses();
+
+  bool open_ = false;
+  void* screen_ = nullptr;  // SCREEN*
+  TerminalColours colours_ = TerminalColours::Eight;
+  std::unordered_map<uint64_t, int> pairs_;
+  int next_pair_ = 1;
+  std::unordered_map<uint32_t, int> rgb_colours_;
+  DisplaySnapshot shown_;
+  bool have_shown_ = false;
+  bool too_small_shown_ = false;
+  HostTickClock host_clock_;
+  TerminalMouse mouse_;
+  std::deque<Input> pending_;
+};
+
+}  // namespace qav

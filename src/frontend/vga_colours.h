@@ -1,0 +1,29 @@
+// The colours a VGA shows: the 16 text attribute colours and the DAC's
+// 6-bit components, and their nearest equivalents on terminals that have
+// fewer colours.
+#pragma once
+
+#include <cstdint>
+
+namespace qav {
+
+// 0xRRGGBB of text colour 0..15 (1 blue, 2 green, 4 red, 6 brown, 8..15 the
+// bright ones).
+uint32_t TextColourRgb(int index);
+
+// A DAC component 0..63 as 0..255 (63 becomes 255, 0 stays 0).
+uint8_t Dac6To8(uint8_t component);
+uint32_t DacRgb(const uint8_t* rgb6);
+
+// The ANSI/curses colour number 0..7 for a VGA colour's base (index & 7):
+// the two orders differ (VGA 1 is blue where ANSI 1 is red).
+int VgaToAnsiColour(int vga_index);
+
+// The xterm 256-colour palette entry (16..255, the colour cube and the grey
+// ramp, whose values do not depend on the terminal's theme) nearest to rgb,
+// searching entries 16..last_index.
+int NearestXterm256(uint32_t rgb, int last_index = 255);
+// The text colour 0..15 nearest to rgb.
+int NearestTextColour(uint32_t rgb);
+
+}  // namespace qav

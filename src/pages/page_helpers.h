@@ -1,0 +1,35 @@
+// What the page units share besides the public page tables: the page
+// colour and the 16.16 fixed-point rules of the thing fields.
+#pragma once
+
+#include <cstdint>
+
+#include "pages/page_framework.h"
+
+namespace qav {
+
+// Bright white on blue: everything a page paints unless said otherwise.
+constexpr uint8_t kPageAttr = 0x1F;
+
+// Speed is 16.16 fixed point for a projectile, except for thing 1 (index 0),
+// whose speed is always a plain number.
+inline bool ThingSpeedScaled(const GameContext& game, int thing_index) {
+  return thing_index != 0 &&
+         (game.tables.Thing(thing_index).Field(thing_field::Bits1) & kProjectilesBit) != 0;
+}
+
+// Whether record field k of the thing is shown and typed in whole units.
+inline bool ThingFieldScaled(const GameContext& game, int thing_index, int k) {
+  return k == thing_field::Width || k == thing_field::Height ||
+         (k == thing_field::Speed && ThingSpeedScaled(game, thing_index));
+}
+
+// Whole units of a 16.16 value: an arithmetic shift, rounding toward minus
+// infinity.
+inline int32_t FixedToWhole(int32_t stored) { return stored >> 16; }
+// The typed whole value shifted into 16.16; bits shifted past bit 31 are lost.
+inline int32_t WholeToFixed(int32_t typed) {
+  return static_cast<int32_t>(static_cast<uint32_t>(typed) << 16);
+}
+
+}  // namespace qav

@@ -1,0 +1,201 @@
+// r: running the game. A shell script stands in for the game (or for the
+// program named by QAV_GAME_RUNNER) and records its arguments and its
+// current directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/tables.h"
+#include "editor_fixture.h"
+#include "platform/keyboard.h"
+
+namespace qav::test {
+namespace {
+
+class RunGameTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    std::filesystem::create_directory(dir.File("start"));
+    std::filesystem::create_directory(dir.File("run"));
+    script_path_ = dir.File("game.sh");
+    WriteFile(script_path_,
+              "#!/bin/sh\n"
+              "pwd > '" + dir.File("cwd.txt") + "'\n"
+              ": > '" + dir.File("args.txt") + "'\n"
+              "for a in \"$@\"; do printf '<%s>\\n' \"$a\" >> '" + dir.File("args.txt") + "'; done\n"
+              "if [ -e '" + dir.File("remove_edit_copy") + "' ]; then rm -f '" + dir.File("qavedits.exe") +
+                  "'; fi\n");
+    std::filesystem::permissions(script_path_, std::filesystem::perms::owner_all);
+    // Start-up happens in "start"; the game files are found through the
+    // directory argument, so their paths hold in any directory.
+    std::filesystem::current_path(dir.File("start"));
+    s.machine.dos.SetEnv("QAV_GAME_RUNNER", script_path_);
+  }
+
+  int RunProgram() { return s.Run({dir.Path()}); }
+
+  // The recorded arguments, one per line as "<word>".
+  std::vector<std::string> RecordedArguments() const {
+    std::vector<std::string> words;
+    std::istringstream in(ReadFile(dir.File("args.txt")));
+    std::string line;
+    while (std::getline(in, line)) {
+      EXPECT_GE(line.size(), 2u);
+      words.push_back(line.substr(1, line.size() - 2));
+    }
+    return words;
+  }
+
+  std::string RecordedDirectory() const {
+    std::string text = ReadFile(dir.File("cwd.txt"));
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+
+  void SetPathname(const std::string& path) {
+    Check([path](Qav& q) { q.settings.pathname = path; });
+  }
+
+  std::string script_path_;
+};
+
+std::string Canonical(const std::string& path) { return std::filesystem::canonical(path).string(); }
+
+TEST_F(RunGameTest, ParamsBecomeTheArgumentWords) {
+  struct Case {
+    std::string params;
+    std::vector<std::string> words;
+  };
+  std::string twenty;
+  std::vector<std::string> eighteen;
+  for (int i = 1; i <= 20; ++i) {
+    twenty += (i > 1 ? " w" : "w") + std::to_string(i);
+    if (i <= 18) eighteen.push_back("w" + std::to_string(i));
+  }
+  const Case cases[] = {
+      {"", {""}},
+      {" -file  a.wad", {"-file", "a.wad"}},
+      {"-warp 1 1 ", {"-warp", "1", "1", ""}},
+      {"   ", {""}},
+      {"a\tb", {"a", "b"}},
+      {"\t \t-x", {"-x"}},
+      {"-file x.wad\r\n-ignored", {"-file", "x.wad"}},
+      {"-nosound\n", {"-nosound"}},
+      {twenty, eighteen},
+  };
+  SetPathname(dir.File("run"));
+  for (const Case& c : cases) {
+    Check([c](Qav& q) { q.settings.params = c.params; });
+    Key('r');
+    Check([this, c](Qav& q) {
+      std::vector<std::string> expected{q.settings.editname};
+      expected.insert(expected.end(), c.words.begin(), c.words.end());
+      EXPECT_EQ(RecordedArguments(), expected) << "params \"" << c.params << "\"";
+    });
+  }
+  Key(key::Esc);
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(RunGameTest, GameRunsInItsDirectoryAndTheEditorComesBackWhereItWas) {
+  SetPathname(dir.File("run"));
+  Ext(scan::F3);
+  Check([](Qav& q) {
+    q.View(EditorKind::Frame).current = 100;
+    q.View(EditorKind::Frame).top = 90;
+    q.View(EditorKind::Frame).field = 4;
+  });
+  MarkScreen(2, 2);
+  Key('r');
+  Check([this](Qav& q) {
+    EXPECT_EQ(Canonical(RecordedDirectory()), Canonical(dir.File("run")));
+    EXPECT_EQ(Canonical(q.machine.dos.GetCurrentDirectory()), Canonical(dir.File("start")));
+    EXPECT_EQ(q.machine.vga.Mode(), VideoMode::Text80x50);
+    EXPECT_EQ(q.machine.Text().Shape(), CursorShape::Hidden);
+    EXPECT_EQ(q.currentPage, EditorKind::Frame);
+    const PageView& v = q.View(EditorKind::Frame);
+    EXPECT_EQ(v.current, 100);
+    EXPECT_EQ(v.top, 90);
+    EXPECT_EQ(v.field, 4);
+    EXPECT_EQ(s.Attr(42, v.current - v.top + 8), 0x2E);  // "Next frame" bar
+    EXPECT_NE(s.machine.Text().CharAt(1, 1), '#');          // frame redrawn
+    EXPECT_NE(q.files.editExe, nullptr);
+    EXPECT_NE(q.files.gameExe, nullptr);
+    EXPECT_NE(q.files.wadFile, nullptr);
+  });
+  Key(key::Esc);
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(RunGameTest, UnwrittenChangesStayPendingAndOutOfTheEditCopy) {
+  constexpr long kHitPointsOffset = 606956 + 4 * thing_field::HitPoints;
+  const std::string before = ReadFile(dir.File("qavedits.exe"));
+  SetPathname(dir.File("run"));
+  Check([](Qav& q) {
+    q.tables.Thing(0).SetField(thing_field::HitPoints, 4321);
+    q.changesPending = 1;
+  });
+  Key('r');
+  Check([this, before](Qav& q) {
+    EXPECT_EQ(q.changesPending, 1);
+    EXPECT_EQ(q.tables.Thing(0).Field(thing_field::HitPoints), 4321);
+    EXPECT_EQ(ReadFile(dir.File("qavedits.exe")), before);
+  });
+  Key(key::Esc);
+  Check([this](Qav&) { EXPECT_TRUE(Shows("You have unwritten changes.  Quit?")); });
+  Key('y');
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_NE(ReadS32(reinterpret_cast<const uint8_t*>(before.data()) + kHitPointsOffset), 4321);
+}
+
+TEST_F(RunGameTest, DirectoryThatCannotBeEnteredIsReported) {
+  struct Case {
+    std::string pathname;
+  };
+  const Case cases[] = {{dir.File("missing")}, {""}};
+  for (const Case& c : cases) {
+    SetPathname(c.pathname);
+    Key('r');
+    Check([this, c](Qav& q) {
+      EXPECT_TRUE(Shows("Could not switch to " + c.pathname + "!")) << c.pathname;
+      EXPECT_EQ(s.Attr(40, 25), 0x4F);
+      EXPECT_FALSE(FileExists(dir.File("args.txt")));
+      EXPECT_NE(q.files.editExe, nullptr);
+    });
+    Key(' ');
+  }
+  Key(key::Esc);
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(RunGameTest, WithoutARunnerTheEditCopyPathIsStarted) {
+  s.machine.dos.UnsetEnv("QAV_GAME_RUNNER");
+  SetPathname(dir.File("run"));
+  // The stand-in game is the "edit copy" here; the real one is reopened
+  // under this path afterwards.
+  Check([this](Qav& q) {
+    q.settings.editname = script_path_;
+    q.settings.params = "-file a.wad";
+  });
+  Key('r');
+  Check([this](Qav&) { EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{"-file", "a.wad"})); });
+  Key(key::Esc);
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(RunGameTest, GameFilesThatCannotBeReopenedEndTheProgram) {
+  SetPathname(dir.File("run"));
+  WriteFile(dir.File("remove_edit_copy"), "");
+  Key('r');
+  Key('n');  // do not recreate the edit copy
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_FALSE(FileExists(dir.File("qavedits.exe")));
+}
+
+}  // namespace
+}  // namespace qav::test

@@ -1,0 +1,321 @@
+#include "data/game_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "data/bench.h"
+#include "data/test_game.h"
+
+namespace qav {
+namespace {
+
+using test::Bench;
+
+constexpr const char* kQuestion =
+    "\nCannot find the backup exe file to edit.  QAV will create a\n"
+    "copy of your Heretic exe file and edit the copy rather than\n"
+    "the main exe file itself.  Do you want to do this?  \n";
+
+TEST(TryOpenGameFileTest, BuildsThePathFromDirectorySettingOrDefault) {
+  test::TempDir dir;
+  std::filesystem::create_directory("sub");
+  test::WriteFile("heretic.wad", "w");
+  test::WriteFile("other.wad", "w");
+  test::WriteFile("sub/heretic.wad", "w");
+  const struct {
+    const char* setting;
+    const char* directory;
+    int result;
+    const char* path;     // the path tried
+    const char* stored;   // the setting afterwards
+  } cases[] = {
+      {"", "", 0, "heretic.wad", "heretic.wad"},
+      {"other.wad", "", 0, "other.wad", "other.wad"},
+      {"other.wad", "sub/", 0, "sub/heretic.wad", "sub/heretic.wad"},  // a directory overrides
+      {"", "sub\\", 0, "sub\\heretic.wad", "sub\\heretic.wad"},
+      {"missing.wad", "", -1, "missing.wad", "missing.wad"},
+      {"other.wad", "nosuch/", -1, "nosuch/heretic.wad", "other.wad"},  // left unchanged
+  };
+  for (const auto& c : cases) {
+    Bench bench;
+    std::string setting = c.setting;
+    std::unique_ptr<DosFile> stream;
+    EXPECT_EQ(TryOpenGameFile(bench.game, setting, c.directory, "heretic.wad", "rb", stream), c.result)
+        << c.path;
+    EXPECT_EQ(stream != nullptr, c.result == 0) << c.path;
+    EXPECT_EQ(setting, c.stored);
+    EXPECT_EQ(bench.console->output, std::string("Checking ") + c.path + " for heretic.wad...  " +
+                                         (c.result == 0 ? "found!\n" : "not found!\n"));
+  }
+}
+
+TEST(TryOpenGameFileTest, RefusesPathsLongerThanTheBuffers) {
+  test::TempDir dir;
+  // 67 + 1 + 11 = 79 characters fit; one more does not, even though the file exists.
+  const std::string fits(67, 'a'), too_long(68, 'b');
+  for (const std::string& d : {fits, too_long}) {
+    std::filesystem::create_directory(d);
+    test::WriteFile(d + "/heretic.wad", "w");
+  }
+  Bench bench;
+  std::string setting;
+  std::unique_ptr<DosFile> stream;
+  EXPECT_EQ(TryOpenGameFile(bench.game, setting, fits + "/", "heretic.wad", "rb", stream), 0);
+  EXPECT_EQ(setting.size(), 79u);
+  std::string other;
+  EXPECT_EQ(TryOpenGameFile(bench.game, other, too_long + "/", "heretic.wad", "rb", stream), -1);
+  EXPECT_EQ(stream, nullptr);
+  EXPECT_TRUE(other.empty());
+}
+
+TEST(GetFilesTest, MissingWadOrExecutableShowsTheSyntax) {
+  test::TempDir dir;
+  {
+    Bench bench;
+    EXPECT_EQ(GetFiles(bench.game, ""), -1);
+    const std::string& out = bench.console->output;
+    EXPECT_EQ(out.find("Checking heretic.wad for heretic.wad...  not found!\n\n  Here is the proper"), 0u);
+    EXPECT_EQ(out.find("heretic.exe for"), std::string::npos);
+  }
+  test::WriteFile("heretic.wad", "w");
+  {
+    Bench bench;
+    EXPECT_EQ(GetFiles(bench.game, ""), -1);
+    const std::string& out = bench.console->output;
+    EXPECT_NE(out.find("Checking heretic.exe for heretic.exe...  not found!\n\n  Here is the proper"),
+              std::string::npos);
+    EXPECT_NE(bench.game.files.wadFile, nullptr);  // stays open
+    EXPECT_EQ(bench.game.settings.wadname, "heretic.wad");
+  }
+}
+
+TEST(GetFilesTest, OpensAllThreeAndStoresTheirPaths) {
+  test::TempDir dir;
+  std::filesystem::create_directory("game");
+  test::WriteGameFiles("game", 5000);
+  test::WriteFile("game/qavedits.exe", "edit");
+  Bench bench;
+  // A directory overrides configured paths.
+  bench.game.settings.editname = "elsewhere.exe";
+  ASSERT_EQ(GetFiles(bench.game, "game/"), 0);
+  EXPECT_EQ(bench.console->output,
+            "Checking game/heretic.wad for heretic.wad...  found!\n"
+            "Checking game/heretic.exe for heretic.exe...  found!\n"
+            "Checking game/qavedits.exe for qavedits.exe...  found!\n");
+  EXPECT_EQ(bench.game.settings.wadname, "game/heretic.wad");
+  EXPECT_EQ(bench.game.settings.normalname, "game/heretic.exe");
+  EXPECT_EQ(bench.game.settings.editname, "game/qavedits.exe");
+  EXPECT_NE(bench.game.files.editExe, nullptr);
+}
+
+TEST(GetFilesTest, MissingEditCopyNotWanted) {
+  test::TempDir dir;
+  test::WriteGameFiles("", 5000);
+  for (const char* keys : {"n", ""}) {  // "" = end of input
+    Bench bench(keys);
+    EXPECT_EQ(GetFiles(bench.game, ""), -1);
+    EXPECT_TRUE(bench.console->output.ends_with(std::string("not found!\n") + kQuestion));
+    EXPECT_FALSE(test::FileExists("qavedits.exe"));
+    EXPECT_EQ(bench.game.files.editExe, nullptr);
+  }
+}
+
+TEST(GetFilesTest, CreatesAnExactCopyInBlocks) {
+  // Sizes around the 4,096-byte block, including whole multiples of it.
+  for (size_t size : {size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{8192}, size_t{717239}}) {
+    test::TempDir dir;
+    test::WriteGameFiles("", size);
+    Bench bench("Y");
+    const uint32_t heap_before = bench.machine.heap.CoreLeft();
+    ASSERT_EQ(GetFiles(bench.game, ""), 0) << size;
+    EXPECT_EQ(test::ReadFile("qavedits.exe"), test::ReadFile("heretic.exe")) << size;
+    EXPECT_EQ(bench.machine.heap.CoreLeft(), heap_before) << "copy buffer given back";
+    EXPECT_EQ(bench.game.settings.editname, "qavedits.exe");
+    EXPECT_NE(bench.game.files.editExe, nullptr);
+    if (size == 1) {
+      EXPECT_TRUE(bench.console->output.ends_with(std::string(kQuestion) +
+                                                  "Creating qavedits.exe...\n"
+                                                  "Checking qavedits.exe for qavedits.exe...  found!\n"));
+    }
+  }
+}
+
+TEST(GetFilesTest, CreatesTheCopyUnderTheConfiguredName) {
+  test::TempDir dir;
+  std::filesystem::create_directory("copies");
+  test::WriteGameFiles("", 9000);
+  Bench bench("y");
+  bench.game.settings.editname = "copies/mine.exe";
+  ASSERT_EQ(GetFiles(bench.game, ""), 0);
+  EXPECT_EQ(test::ReadFile("copies/mine.exe"), test::ReadFile("heretic.exe"));
+  EXPECT_EQ(bench.game.settings.editname, "copies/mine.exe");
+}
+
+// A console that runs an action when "Creating" is printed: the moment
+// after the game executable's size was taken and before it is copied.
+class ActingConsole : public BufferConsole {
+ public:
+  ActingConsole(std::string keys, std::function<void()> action)
+      : BufferConsole(std::move(keys)), action_(std::move(action)) {}
+  void Write(std::string_view text) override {
+    if (text.starts_with("Creating") && action_) action_();
+    BufferConsole::Write(text);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+void ExpectCreationFailed(Bench& bench, const std::string& path) {
+  EXPECT_EQ(GetFiles(bench.game, ""), -1);
+  EXPECT_TRUE(bench.console->output.ends_with("Creating " + path + "...\nCreation failed!"))
+      << bench.console->output;
+  EXPECT_FALSE(test::FileExists(path)) << "no partial copy is left behind";
+  EXPECT_EQ(bench.game.files.editExe, nullptr);
+}
+
+TEST(GetFilesTest, CreationFailures) {
+  test::TempDir dir;
+  {  // The new file cannot be opened.
+    test::WriteGameFiles("", 10000);
+    Bench bench("y");
+    bench.game.settings.editname = "nodir/qavedits.exe";
+    ExpectCreationFailed(bench, "nodir/qavedits.exe");
+  }
+  {  // The game executable shrinks under the copy: a short read.
+    test::WriteGameFiles("", 20000);
+    Bench bench(std::make_unique<ActingConsole>("y", [] { std::filesystem::resize_file("heretic.exe", 9000); }),
+                FarHeap::kDefaultCapacity);
+    ExpectCreationFailed(bench, "qavedits.exe");
+  }
+  {  // A short read in the last piece only.
+    test::WriteGameFiles("", 20000);
+    Bench bench(std::make_unique<ActingConsole>("y", [] { std::filesystem::resize_file("heretic.exe", 19999); }),
+                FarHeap::kDefaultCapacity);
+    ExpectCreationFailed(bench, "qavedits.exe");
+  }
+  {  // Writes fail: the file size limit stands in for a full disk.
+    test::WriteGameFiles("", kHereticV10ExeSize);
+    Bench bench("y");
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 300000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ExpectCreationFailed(bench, "qavedits.exe");
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+  }
+}
+
+TEST(GetFilesTest, NoHeapForTheCopyBuffer) {
+  test::TempDir dir;
+  test::WriteGameFiles("", 10000);
+  Bench bench("y", 4000);
+  try {
+    GetFiles(bench.game, "");
+    FAIL() << "GetFiles returned";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_NE(bench.console->output.find("Creating qavedits.exe...Out of memory in GetFiles!!\nCurrent coreleft: "),
+            std::string::npos)
+      << bench.console->output;
+  EXPECT_FALSE(test::FileExists("qavedits.exe"));
+}
+
+// Tables moved between files and memory: a pattern executable read, a
+// zero-filled edit copy written.
+class TableIoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bench.AllocateTables());
+    test::WriteGameFiles("", kHereticV10ExeSize);
+    test::WriteFile("qavedits.exe", std::string(kHereticV10ExeSize, '\0'));
+    exe = test::ReadFile("heretic.exe");
+  }
+  GameTables& t() { return bench.game.tables; }
+  const TableProfile& p() { return bench.game.Profile(); }
+  uint8_t* Clipboard() { return t().Thing(p().thingCount - 1).Bytes(); }
+  std::string Block(const uint8_t* block, size_t size) { return {reinterpret_cast<const char*>(block), size}; }
+  std::unique_ptr<DosFile> Open(const char* path, const char* mode) { return DosFile::Open(path, mode); }
+
+  test::TempDir dir;
+  Bench bench;
+  std::string exe;
+};
+
+TEST_F(TableIoTest, ReadTablesTakesEveryTableFromItsOffset) {
+  std::memset(Clipboard(), 0xAB, ThingRecord::kSize);
+  auto file = Open("heretic.exe", "rb");
+  ReadTables(bench.game, *file);
+  auto at = [&](int32_t offset, size_t size) { return exe.substr(static_cast<size_t>(offset), size); };
+  EXPECT_EQ(Block(t().things, 159 * 96), at(p().thingOffset, 159 * 96));
+  EXPECT_EQ(Block(t().sounds, 4230), at(p().soundOffset, 4230));
+  EXPECT_EQ(Block(t().frames, 33712), at(p().frameOffset, 33712));
+  EXPECT_EQ(Block(t().sprites, 512), at(p().spriteOffset, 512));
+  EXPECT_EQ(Block(t().ammoMax, 28), at(p().ammoOffset, 28));
+  EXPECT_EQ(Block(t().ammoPer, 28), at(625184 + 28, 28));  // directly behind the maximum array
+  EXPECT_EQ(Block(t().weapons, 224), at(p().weaponOffset, 224));
+  EXPECT_EQ(Block(t().text, 14770), at(p().textOffset, 14770));
+  EXPECT_EQ(Block(t().codePointers, 3609), at(p().codePointerOffset, 3609));
+  EXPECT_EQ(Block(Clipboard(), 96), std::string(96, '\xAB')) << "the clipboard is never read";
+}
+
+TEST_F(TableIoTest, ShortReadKeepsTheRestOfTheBlock) {
+  for (uint8_t** block : t().Blocks()) std::memset(*block, 0xCD, 1);
+  std::memset(t().things, 0xCD, 159 * 96);
+  test::WriteFile("short.exe", exe.substr(0, static_cast<size_t>(p().thingOffset) + 100));
+  auto file = Open("short.exe", "rb");
+  ReadTables(bench.game, *file);
+  EXPECT_EQ(Block(t().things, 100), exe.substr(static_cast<size_t>(p().thingOffset), 100));
+  EXPECT_EQ(t().things[100], 0xCD);
+  EXPECT_EQ(t().things[159 * 96 - 1], 0xCD);
+  EXPECT_EQ(t().sounds[0], 0xCD);  // past the end of the file
+  // Tables before the things in the file were read whole.
+  EXPECT_EQ(Block(t().frames, 33712), exe.substr(static_cast<size_t>(p().frameOffset), 33712));
+}
+
+TEST_F(TableIoTest, WriteTablesPutsExactlyTheTableBytesIntoTheEditCopy) {
+  auto game = Open("heretic.exe", "rb");
+  ReadTables(bench.game, *game);
+  std::memset(Clipboard(), 0xEE, ThingRecord::kSize);
+  bench.game.files.editExe = Open("qavedits.exe", "r+b");
+  ASSERT_TRUE(WriteTables(bench.game));
+  const std::string edit = test::ReadFile("qavedits.exe");
+  ASSERT_EQ(edit.size(), exe.size());
+  // Inside the table ranges the edit copy holds the game's bytes; outside
+  // them (the clipboard's place behind the things included) it is untouched.
+  std::string expected(exe.size(), '\0');
+  for (const auto& [offset, size] : test::TableRanges(p())) expected.replace(offset, size, exe, offset, size);
+  EXPECT_TRUE(edit == expected);
+}
+
+TEST_F(TableIoTest, ConfiguredThingOffsetMovesOnlyTheThings) {
+  bench.game.Profile().thingOffset = 1000;
+  auto game = Open("heretic.exe", "rb");
+  ReadTables(bench.game, *game);
+  EXPECT_EQ(Block(t().things, 159 * 96), exe.substr(1000, 159 * 96));
+  EXPECT_EQ(Block(t().sounds, 4230), exe.substr(628910, 4230));
+
+  bench.game.files.editExe = Open("qavedits.exe", "r+b");
+  ASSERT_TRUE(WriteTables(bench.game));
+  const std::string edit = test::ReadFile("qavedits.exe");
+  EXPECT_EQ(edit.substr(1000, 159 * 96), exe.substr(1000, 159 * 96));
+  EXPECT_EQ(edit.substr(606956, 159 * 96), std::string(159 * 96, '\0'));
+}
+
+TEST_F(TableIoTest, WriteTablesReportsFailure) {
+  EXPECT_FALSE(WriteTables(bench.game)) << "no edit copy open";
+  bench.game.files.editExe = Open("qavedits.exe", "rb");  // cannot be written
+  EXPECT_FALSE(WriteTables(bench.game));
+  EXPECT_EQ(test::ReadFile("qavedits.exe"), std::string(kHereticV10ExeSize, '\0'));
+}
+
+}  // namespace
+}  // namespace qav

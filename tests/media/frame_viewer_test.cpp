@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include "media/media.h"
+#include "media_fixture.h"
+#include "platform/bytes.h"
+#include "ui/input.h"
+#include "ui/screen.h"
+
+namespace qav {
+namespace {
+
+using demo::BuildPicture;
+using demo::PicturePost;
+using demo::WadBuilder;
+using test::MediaRig;
+using test::StripePicture;
+
+struct Pixel {
+  int x, y;
+  uint8_t colour;
+};
+
+std::vector<uint8_t> Corrupt(std::vector<uint8_t> lump, size_t at, uint32_t value) {
+  WriteU32(lump.data() + at, value);
+  return lump;
+}
+
+// Placement, mirroring and clipping by the screen edges: each case lists
+// every pixel it may set, so a stray write anywhere on the screen fails it.
+TEST(DrawPicture, PlacesMirrorsAndClipsColumns) {
+  const std::vector<std::vector<PicturePost>> three_columns = {
+      {{0, {11, 12}}}, {{1, {21}}}, {{0, {31}}, {3, {32}}}};
+  std::vector<uint8_t> wide(400, 0);
+  wide[159] = 70;  // x 319
+  wide[160] = 71;  // x 320: would reappear at (0, 101) if it wrapped
+  wide[399] = 72;
+  std::vector<uint8_t> ramp_top, ramp_bottom;
+  for (uint8_t c = 80; c < 90; ++c) ramp_top.push_back(c);
+  for (uint8_t c = 90; c < 100; ++c) ramp_bottom.push_back(c);
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> lump;
+    bool mirrored;
+    std::vector<Pixel> expected;
+  };
+  const Case cases[] = {
+      {"left offset 1 and top offset 5 (halved, truncated) put the origin at 160,100",
+       BuildPicture(3, 5, 1, 5, three_columns), false,
+       {{159, 98, 11}, {159, 99, 12}, {160, 99, 21}, {161, 98, 31}, {161, 101, 32}}},
+      {"mirrored, column 0 is right of the origin and the columns run leftwards",
+       BuildPicture(3, 5, 1, 5, three_columns), true,
+       {{161, 98, 11}, {161, 99, 12}, {160, 99, 21}, {159, 98, 31}, {159, 101, 32}}},
+      {"negative offsets: left becomes width / 2, top becomes 80 (row 60)",
+       StripePicture(-1, -1, {40, 41, 42, 43}), false,
+       {{158, 60, 40}, {159, 60, 41}, {160, 60, 42}, {161, 60, 43}}},
+      {"columns left of the screen are dropped", StripePicture(161, 0, {60, 61, 62}), false,
+       {{0, 100, 61}, {1, 100, 62}}},
+      {"a picture wider than the screen keeps only what is on it", StripePicture(0, 0, wide), false,
+       {{319, 100, 70}}},
+      {"rows above the screen are dropped", BuildPicture(1, 30, 0, 250, {{{20, ramp_top}}}), false,
+       {{160, 0, 85}, {160, 1, 86}, {160, 2, 87}, {160, 3, 88}, {160, 4, 89}}},
+      {"rows below the screen are dropped", BuildPicture(1, 105, 0, 0, {{{95, ramp_bottom}}}), false,
+       {{160, 195, 90}, {160, 196, 91}, {160, 197, 92}, {160, 198, 93}, {160, 199, 94}}},
+  };
+
+  MediaRig rig;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.OpenWad(WadBuilder().Add("PIC", c.lump));
+    LumpEntry entry;
+    ASSERT_EQ(FindLump(rig.qav(), "PIC", entry), 1);
+    ClearGraphicsScreen(rig.qav());
+    ASSERT_EQ(DrawPicture(rig.qav(), entry, c.mirrored), 0);
+    for (const Pixel& p : c.expected) EXPECT_EQ(rig.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    EXPECT_EQ(rig.PixelsSet(), static_cast<int>(c.expected.size()));
+  }
+}
+
+// Lumps whose header, column offsets or posts point outside the lump: the
+// bad columns are skipped, the good ones drawn, nothing is read outside.
+TEST(DrawPicture, SkipsColumnsThatLeaveTheLump) {
+  const std::vector<uint8_t> three = StripePicture(0, 0, {100, 101, 102});
+  const std::vector<uint8_t> two = StripePicture(0, 0, {110, 111});
+  std::vector<uint8_t> long_post = two;
+  long_post[ReadU32(two.data() + 12) + 1] = 200;  // column 1's post claims 200 pixels
+  std::vector<uint8_t> no_end = two;
+  no_end.pop_back();  // column 1 loses its 255
+  std::vector<uint8_t> too_wide = StripePicture(0, 0, {120, 121});
+  WriteU16(too_wide.data(), 1000);  // offsets of 998 columns are missing
+  // Column 1 far beyond 65,535 bytes into the lump.
+  std::vector<uint8_t> big = StripePicture(0, 0, {130, 131});
+  big.resize(70000, 0);
+  big.insert(big.end(), {0, 1, 0, 132, 0, 255});
+  WriteU32(big.data() + 12, 70000);
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> lump;
+    std::vector<Pixel> expected;
+  };
+  const Case cases[] = {
+      {"column offsets past the end and negative",
+       Corrupt(Corrupt(three, 12, 0x00FFFFFF), 8, 0xFFFFFFF0), {{162, 100, 102}}},
+      {"a post longer than the lump", long_post, {{160, 100, 110}}},
+      {"a column without its end marker", no_end, {{160, 100, 110}}},
+      {"a width whose offsets the lump does not hold", too_wide, {{160, 100, 120}, {161, 100, 121}}},
+      {"a lump shorter than the picture header", {5, 0, 1, 0, 0}, {}},
+      {"a lump larger than 65,535 bytes is read whole", big, {{160, 100, 130}, {161, 100, 132}}},
+  };
+
+  MediaRig rig;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.OpenWad(WadBuilder().Add("PIC", c.lump));
+    LumpEntry entry;
+    ASSERT_EQ(FindLump(rig.qav(), "PIC", entry), 1);
+    ClearGraphicsScreen(rig.qav());
+    const uint32_t free_before = rig.machine().heap.CoreLeft();
+    ASSERT_EQ(DrawPicture(rig.qav(), entry, false), 0);
+    EXPECT_EQ(rig.machine().heap.CoreLeft(), free_before);
+    for (const Pixel& p : c.expected) EXPECT_EQ(rig.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    EXPECT_EQ(rig.PixelsSet(), static_cast<int>(c.expected.size()));
+  }
+}
+
+TEST(DrawPicture, WithoutMemoryForTheLumpDrawsNothingAndFreesTheOffsets) {
+  MediaRig rig;
+  std::vector<uint8_t> lump = StripePicture(0, 0, {9, 9, 9});
+  lump.resize(2000, 0);
+  rig.OpenWad(WadBuilder().Add("PIC", lump));
+  LumpEntry entry;
+  ASSERT_EQ(FindLump(rig.qav(), "PIC", entry), 1);
+  FarHeap& heap = rig.machine().heap;
+  heap.Alloc(heap.CoreLeft() - 64);  // room for the column offsets only
+  const uint32_t free_before = heap.CoreLeft();
+  EXPECT_EQ(DrawPicture(rig.qav(), entry, false), -1);
+  EXPECT_EQ(heap.CoreLeft(), free_before);
+  EXPECT_EQ(rig.PixelsSet(), 0);
+}
+
+TEST(FindLump, MatchesTheFirstNameThatBeginsWithThePrefix) {
+  MediaRig rig;
+  rig.OpenWad(WadBuilder()
+                  .Add("ABCDEFGH", {1})  // eight characters, no terminator in the file
+                  .Add("PAIRA2A8", {2, 2})
+                  .Add("PAIRA2", {3, 3, 3})
+                  .Add("dsname", {4}));
+  struct Case {
+    const char* prefix;
+    int16_t found;
+    const char* name;
+    int32_t size;
+  };
+  const Case cases[] = {
+      {"ABCDEFGH", 1, "ABCDEFGH", 1}, {"PAIRA2", 1, "PAIRA2A8", 2}, {"PAIRA8", 0, "", 0},
+      {"DSNAME", 0, "", 0},  // case-sensitive
+      {"ABCDEFGHI", 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    LumpEntry entry;
+    ASSERT_EQ(FindLump(rig.qav(), c.prefix, entry), c.found);
+    if (!c.found) continue;
+    EXPECT_STREQ(entry.name.data(), c.name);
+    EXPECT_EQ(entry.size, c.size);
+  }
+}
+
+// The viewer's game: sprites with a picture for every direction, with eight
+// rotations, with paired rotations (2 and 8 in one lump), with rotation 5
+// only, and with no picture at all. Each picture has two columns, colour c
+// then c + 100, so what is shown and whether it is mirrored can be read at
+// x 159..161 of row 100.
+struct ViewerRig : MediaRig {
+  ViewerRig() {
+    NameSprite(1, "ZERO");
+    NameSprite(2, "ROTS");
+    NameSprite(3, "PAIR");
+    NameSprite(4, "FIVE");
+    NameSprite(5, "MISS");
+    SetFrame(1, 1, 0, 2);
+    SetFrame(2, 2, 0, 3);
+    SetFrame(3, 3, 0, 0);
+    SetFrame(4, 4, 0, 0);
+    SetFrame(5, 5, 0, 0);
+    SetFrame(6, 2, 1, 0);     // ROTS B: no pictures
+    SetFrame(7, 1, 0, 6);     // goes on to a frame without pictures
+    SetFrame(8, 1, 0, 5000);  // goes on to a frame outside the table
+    WadBuilder wad;
+    wad.Add("PLAYPAL", demo::BuildPalette());
+    auto picture = [](uint8_t c) { return StripePicture(0, 0, {c, static_cast<uint8_t>(c + 100)}); };
+    wad.Add("ZEROA0", picture(10));
+    for (int r = 1; r <= 8; ++r)
+      wad.Add("ROTSA" + std::to_string(r), picture(static_cast<uint8_t>(20 + r)));
+    wad.Add("PAIRA1", picture(31)).Add("PAIRA2A8", picture(32)).Add("PAIRA3A7", picture(33));
+    wad.Add("PAIRA4A6", picture(34)).Add("PAIRA5", picture(35)).Add("FIVEA5", picture(45));
+    OpenWad(wad);
+  }
+  // "21" for colour 21 drawn as stored, "32m" for colour 32 mirrored.
+  std::string Shown() const {
+    const uint8_t c = Pixel(160, 100);
+    if (Pixel(161, 100) == c + 100) return std::to_string(c);
+    if (Pixel(159, 100) == c + 100) return std::to_string(c) + "m";
+    return "?" + std::to_string(c);
+  }
+  // Adds a script step that notes what the viewer shows while it waits.
+  HeadlessFrontEnd& Look() {
+    return session.front->Call([this](Machine&) { shown.push_back(Shown()); });
+  }
+  std::vector<std::string> shown;
+};
+
+TEST(Showframe, TurnsThroughRotationsAndFollowsTheNextFrameChain) {
+  ViewerRig rig;
+  HeadlessFrontEnd& f = *rig.session.front;
+  rig.Look();
+  f.Extended(scan::Left);  // a picture without rotations: only redrawn
+  rig.Look();
+  f.Key(' ');  // frame 2: no '0' picture, rotation 1
+  for (int i = 0; i < 8; ++i) {
+    rig.Look();
+    f.Extended(scan::Left);
+  }
+  rig.Look();
+  f.Extended(scan::Right);  // 1 -> 8
+  rig.Look();
+  f.Key(' ');  // frame 3 keeps rotation 8: the mirror of the 2/8 lump
+  rig.Look();
+  f.Extended(scan::Left);  // 8 -> 1
+  rig.Look();
+  f.Extended(scan::Right).Extended(scan::Right);  // 8, then 7 (mirror of 3)
+  rig.Look();
+  f.Key('x');  // any other key redraws
+  rig.Look();
+  f.Key(' ');  // frame 3's next frame is 0: the viewer ends
+
+  EXPECT_EQ(Showframe(rig.qav(), 1), 0);
+  const std::vector<std::string> expected = {"10", "10", "21", "22", "23", "24", "25", "26",
+                                             "27", "28", "21", "28", "32m", "31", "33m", "33m"};
+  EXPECT_EQ(rig.shown, expected);
+  EXPECT_EQ(f.StepsLeft(), 0u);
+  EXPECT_EQ(rig.machine().vga.Mode(), VideoMode::Text80x50);
+  EXPECT_EQ(rig.session.Row(1), std::string(80, ' '));
+}
+
+TEST(Showframe, ClicksStepAndLeave) {
+  ViewerRig rig;
+  rig.machine().SetVideoMode(VideoMode::Text80x50);
+  ASSERT_EQ(MouseStart(rig.qav()), 0);
+  rig.Look();
+  rig.session.front->Click(10, 10);  // left click: next frame
+  rig.Look();
+  rig.session.front->RightClick(10, 10);  // right click: Esc
+  EXPECT_EQ(Showframe(rig.qav(), 1), 0);
+  EXPECT_EQ(rig.shown, (std::vector<std::string>{"10", "21"}));
+  EXPECT_EQ(rig.session.front->StepsLeft(), 0u);
+}
+
+TEST(Showframe, LoadsThePaletteAndStartsFromRotationFive) {
+  ViewerRig rig;
+  std::vector<uint8_t> dac;  // the DAC while the viewer is up
+  rig.Look();
+  rig.session.front->Call([&](Machine& m) { dac.assign(m.vga.Dac(0), m.vga.Dac(0) + 768); });
+  rig.session.front->Key(key::Esc);
+  EXPECT_EQ(Showframe(rig.qav(), 4), 0);
+  EXPECT_EQ(rig.shown, (std::vector<std::string>{"45m"}));  // rotation 1 is 5 mirrored
+  std::vector<uint8_t> expected = demo::BuildPalette();
+  expected.resize(768);
+  for (uint8_t& b : expected) b = static_cast<uint8_t>(b / 4);
+  EXPECT_EQ(dac, expected);
+}
+
+TEST(Showframe, EndsWhenTheChainLeadsNowhere) {
+  for (int frame : {7, 8}) {  // next frame without pictures; next frame outside the table
+    SCOPED_TRACE(frame);
+    ViewerRig rig;
+    rig.session.front->Key(' ');
+    EXPECT_EQ(Showframe(rig.qav(), frame), 0);
+    EXPECT_EQ(rig.session.front->StepsLeft(), 0u);
+    EXPECT_EQ(rig.machine().vga.Mode(), VideoMode::Text80x50);
+  }
+}
+
+TEST(Showframe, RefusesWithoutShowingAnything) {
+  struct Case {
+    int32_t frame;
+    bool palette;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, true, ""},
+      {5000, true, "Not a valid frame number!\n"},
+      {0x10000 + 5000, true, "Not a valid frame number!\n"},  // only the low 16 bits count
+      {1, false, "Could not find the default palette!\n"},
+      {5, true, "Could not find frame in the HERETIC.WAD file!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    ViewerRig rig;
+    if (!c.palette) rig.OpenWad(WadBuilder().Add("ZEROA0", StripePicture(0, 0, {1})));
+    const uint32_t free_before = rig.machine().heap.CoreLeft();
+    EXPECT_EQ(Showframe(rig.qav(), c.frame), -1);
+    EXPECT_EQ(rig.session.console->output, c.message);
+    EXPECT_EQ(rig.machine().heap.CoreLeft(), free_before);
+    EXPECT_FALSE(rig.machine().vga.ModeEverSet());
+  }
+}
+
+TEST(Showframe, WithoutMemoryForThePaletteEndsTheProgram) {
+  ViewerRig rig;
+  FarHeap& heap = rig.machine().heap;
+  heap.Alloc(heap.CoreLeft());
+  try {
+    Showframe(rig.qav(), 1);
+    FAIL() << "no exit";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  EXPECT_NE(rig.session.console->output.find("Out of memory in Showframe!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qav

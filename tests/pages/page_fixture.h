@@ -1,0 +1,71 @@
+// A session with the editor screen up and zeroed tables, for driving the
+// page painters and field editors directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "pages/pages.h"
+#include "support/test_support.h"
+
+namespace qav::test {
+
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.machine.SetVideoMode(VideoMode::Text80x50);
+    qav.editorScreenUp = true;
+    ASSERT_TRUE(qav.tables.Allocate(s.machine.heap, qav.Profile()));
+    SetPageLastItems(qav);
+  }
+
+  void Paint(EditorKind page, int16_t level) {
+    qav.currentPage = page;
+    qav.redrawLevel = level;
+    PagePainters[static_cast<size_t>(page)](qav);
+  }
+
+  // Runs the page's field editor on `field`, answering its prompt with
+  // `typed` and Enter (no answer scripted when `typed` is empty).
+  int16_t Edit(EditorKind page, int field, const std::string& typed) {
+    qav.currentPage = page;
+    qav.View(page).field = static_cast<int16_t>(field);
+    if (!typed.empty()) s.front->Text(typed).Key(13);
+    return FieldEditors[static_cast<size_t>(page)](qav);
+  }
+
+  // Scripts the next wait to note the message window's text line, and the
+  // one after it to dismiss the window.
+  std::shared_ptr<std::string> ExpectMessage() {
+    auto seen = std::make_shared<std::string>();
+    s.front->Call([seen](Machine& m) { *seen = m.vga.Text().RowText(25); }).Key(13);
+    return seen;
+  }
+
+  // `count` characters of screen row `row` from `column` (both from 1).
+  std::string At(int column, int row, int count) const {
+    return s.Row(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
+  }
+
+  // Writes zero-terminated strings into the text section in 4-byte slots
+  // from offset 0; returns the offset of each.
+  std::vector<int> PutStrings(const std::vector<std::string>& strings) {
+    std::vector<int> offsets;
+    int offset = 0;
+    for (const std::string& text : strings) {
+      offsets.push_back(offset);
+      std::memcpy(qav.tables.text + offset, text.data(), text.size());
+      qav.tables.text[offset + static_cast<int>(text.size())] = 0;
+      offset += TextSlotSize(static_cast<int>(text.size()));
+    }
+    return offsets;
+  }
+
+  Session s;
+  Qav& qav = s.qav;
+};
+
+}  // namespace qav::test

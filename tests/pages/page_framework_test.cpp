@@ -1,0 +1,198 @@
+#include <set>
+
+#include "page_fixture.h"
+
+namespace qav::test {
+namespace {
+
+using PageFramework = PageTest;
+
+TEST_F(PageFramework, ViewsStartAtTheFirstItemAndEndAtTheProfileCounts) {
+  struct Case {
+    EditorKind page;
+    int16_t first, last;
+  };
+  static const Case kCases[] = {
+      {EditorKind::Thing, 1, 160},    {EditorKind::Frame, 0, 1203},  {EditorKind::Weapon, 1, 8},
+      {EditorKind::Sound, 1, 141},    {EditorKind::Sprite, 0, 127},  {EditorKind::Text, 0, 784},
+      {EditorKind::Pointer, 0, 400},  {EditorKind::ThingList, 1, 160},
+  };
+  for (const Case& c : kCases) {
+    const PageView& v = qav.View(c.page);
+    SCOPED_TRACE(PageIndex(c.page));
+    EXPECT_EQ(v.current, 0);
+    EXPECT_EQ(v.field, 1);
+    EXPECT_EQ(v.top, 0);
+    EXPECT_EQ(v.first, c.first);
+    EXPECT_EQ(v.last, c.last);
+  }
+}
+
+TEST_F(PageFramework, FieldLayoutEntries) {
+  struct Case {
+    int entry;
+    FieldLayoutEntry want;
+  };
+  static const Case kCases[] = {
+      {0, {12, 5, 30, 21, 31}},   {10, {22, 5, 30, 21, 31}},  {11, {4, 40, 62, 54, 64}},
+      {15, {8, 40, 62, 54, 64}},  {16, {15, 37, 66, 57, 67}}, {23, {22, 37, 66, 57, 67}},
+      {24, {29, 11, 37, 15, 17}}, {39, {44, 11, 37, 15, 17}}, {40, {29, 41, 67, 45, 47}},
+      {55, {44, 41, 67, 45, 47}}, {56, {0, 21, 26, 22, 26}},  {58, {0, 34, 36, 35, 37}},
+      {61, {0, 60, 69, 61, 70}},  {62, {22, 21, 50, 38, 50}}, {69, {29, 21, 50, 38, 50}},
+      {70, {0, 24, 33, 24, 33}},  {73, {0, 52, 61, 53, 62}},  {74, {0, 36, 42, 36, 44}},
+      {75, {0, 13, 74, 13, 75}},  {76, {0, 27, 35, 28, 36}},  {81, {0, 56, 60, 57, 61}},
+      {82, {0, 32, 38, 32, 39}},  {85, {0, 59, 65, 59, 66}},
+  };
+  for (const Case& c : kCases) {
+    const FieldLayoutEntry& e = FieldLayout[static_cast<size_t>(c.entry)];
+    SCOPED_TRACE(c.entry);
+    EXPECT_EQ(e.row, c.want.row);
+    EXPECT_EQ(e.hitFirst, c.want.hitFirst);
+    EXPECT_EQ(e.hitLast, c.want.hitLast);
+    EXPECT_EQ(e.barFirst, c.want.barFirst);
+    EXPECT_EQ(e.barLast, c.want.barLast);
+  }
+}
+
+// The pages' runs of FieldLayout follow one another without gap or overlap,
+// and a list page's row has as many fields as the cursor wraps over.
+TEST_F(PageFramework, PageLayoutTilesTheFieldLayout) {
+  int next = 0;
+  for (int k = 0; k < kPageCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(PageLayout[static_cast<size_t>(k)].firstEntry, next);
+    next += PageLayout[static_cast<size_t>(k)].fieldCount;
+    const bool list = PageLayout[static_cast<size_t>(k)].isList != 0;
+    EXPECT_EQ(ListFieldCounts[static_cast<size_t>(k)], list ? PageLayout[static_cast<size_t>(k)].fieldCount : 0);
+  }
+  EXPECT_EQ(next, static_cast<int>(FieldLayout.size()));
+}
+
+TEST_F(PageFramework, ThingSectionOfField) {
+  static const std::pair<int, int> kCases[] = {{-3, 0}, {0, 0},  {1, 0},  {11, 0}, {12, 1}, {16, 1}, {17, 2},
+                                               {24, 2}, {25, 3}, {40, 3}, {41, 4}, {56, 4}, {57, 0}};
+  for (const auto& [field, group] : kCases) EXPECT_EQ(ThingSectionOf(field), group) << "field " << field;
+}
+
+TEST_F(PageFramework, ThingFieldOrderNamesTheFieldsShown) {
+  static const char* const kLabels[24] = {
+      "ID #",          "Hit points",         "Speed",        "Width",           "Height",
+      "Missile damage", "Reaction time",     "Pain chance",  "Mass",            "Bits 1",
+      "Bits 2",        "Alert sound",        "Attack sound", "Pain sound",      "Death sound",
+      "Action sound",  "Initial frame",      "First moving frame", "Injury frame", "Close attack frame",
+      "Far attack frame", "Death frame",     "Exploding frame", "Burning frame"};
+  for (size_t i = 0; i < 24; ++i) EXPECT_EQ(kThingFieldNames[ThingFieldOrder[i]], kLabels[i]) << "field " << i + 1;
+}
+
+TEST_F(PageFramework, LevelOneRepaintsOnlyTheCurrentRowAndItsNeighbours) {
+  struct Case {
+    int16_t level, top, current;
+    int first, last;
+  };
+  static const Case kCases[] = {
+      {1, 10, 10, 0, 1},    // current on the first list row
+      {1, 10, 11, 0, 2},    //
+      {1, 10, 30, 19, 21},  // in the middle
+      {1, 10, 46, 35, 37},  //
+      {1, 10, 47, 35, 37},  // current on the last list row
+      {2, 10, 30, 0, 37},   {3, 10, 47, 0, 37},
+  };
+  for (const Case& c : kCases) {
+    qav.redrawLevel = c.level;
+    qav.View(EditorKind::Frame).top = c.top;
+    qav.View(EditorKind::Frame).current = c.current;
+    int first = -1, last = -1;
+    ListRowsToPaint(qav, EditorKind::Frame, &first, &last);
+    EXPECT_EQ(first, c.first) << "level " << c.level << " current " << c.current;
+    EXPECT_EQ(last, c.last) << "level " << c.level << " current " << c.current;
+  }
+}
+
+// What a level-1 paint leaves untouched really stays on the screen: a cell
+// of every row's number column is marked after a full paint.
+TEST_F(PageFramework, LevelOnePaintTouchesOnlyTheRowsItNames) {
+  struct Case {
+    EditorKind page;
+    int16_t top, current;
+    int probeColumn;  // the last digit of the row's number or offset
+    std::set<int> repainted;
+  };
+  const Case kCases[] = {
+      {EditorKind::Frame, 100, 100, 10, {0, 1}},
+      {EditorKind::Frame, 100, 137, 10, {35, 36, 37}},
+      {EditorKind::Sound, 0, 20, 22, {19, 20, 21}},
+      {EditorKind::Text, 3, 40, 10, {35, 36, 37}},  // the Text page walks its rows itself
+      {EditorKind::Text, 3, 3, 10, {0, 1}},
+      {EditorKind::Text, 3, 20, 10, {16, 17, 18}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(PageIndex(c.page));
+    qav.View(c.page).top = c.top;
+    qav.View(c.page).current = c.current;
+    Paint(c.page, 3);
+    for (int r = 0; r < kListRowCount; ++r) s.machine.vga.Text().PutCell(c.probeColumn, ListScreenRow(r), '#', 0x07);
+    Paint(c.page, 1);
+    for (int r = 0; r < kListRowCount; ++r) {
+      const bool painted = s.machine.vga.Text().CharAt(c.probeColumn, ListScreenRow(r)) != '#';
+      EXPECT_EQ(painted, c.repainted.count(r) == 1) << "list row " << r;
+    }
+  }
+}
+
+TEST_F(PageFramework, SwitchPageScrollsOnlyWhenTheCurrentItemIsOffTheList) {
+  struct Case {
+    int16_t top, current, wantTop;
+  };
+  // Frame page: 1,204 frames, so the largest top is 1203 - 37 = 1166.
+  static const Case kCases[] = {
+      {10, 10, 10},     {10, 47, 10},     // visible: unchanged
+      {100, 17, 0},     {100, 5, 0},      // near the start: from the top
+      {0, 48, 30},      {0, 500, 482},    // current on list row 18
+      {0, 1166, 1148},  {0, 1167, 1166},  {0, 1203, 1166},  // the list ends with the last item
+      {1166, 1165, 1147},
+  };
+  for (const Case& c : kCases) {
+    qav.currentPage = EditorKind::Frame;
+    PageView& v = qav.View(EditorKind::Frame);
+    v.top = c.top;
+    v.current = c.current;
+    SwitchPage(qav, EditorKind::Frame);
+    EXPECT_EQ(v.top, c.wantTop) << "top " << c.top << " current " << c.current;
+    EXPECT_EQ(v.current, c.current);
+  }
+}
+
+TEST_F(PageFramework, SwitchPageRepaintsThePageOrTheWholeScreen) {
+  qav.currentPage = EditorKind::Sound;
+  SwitchPage(qav, EditorKind::Sound);
+  EXPECT_EQ(qav.redrawLevel, 2);
+  SwitchPage(qav, EditorKind::Text);
+  EXPECT_EQ(qav.redrawLevel, 3);
+  EXPECT_EQ(qav.currentPage, EditorKind::Text);
+}
+
+TEST_F(PageFramework, NameColours) {
+  static const std::pair<const char*, uint8_t> kCases[] = {
+      {"ERROR", 0x1C}, {"none", 0x17}, {"NONE", 0x1F}, {"Error", 0x1F}, {"IMPX", 0x1F}, {"", 0x1F}};
+  for (const auto& [name, attr] : kCases) {
+    SetNameColor(qav, name);
+    EXPECT_EQ(s.machine.vga.Text().Attribute(), attr) << name;
+  }
+}
+
+TEST_F(PageFramework, AskNumberPromptsWithTheNameAndAColon) {
+  auto prompt = std::make_shared<std::string>();
+  s.front->Call([prompt](Machine& m) { *prompt = m.vga.Text().RowText(25); }).Text("-42").Key(13);
+  int32_t value = 0;
+  ASSERT_TRUE(AskNumber(qav, "Mass", &value));
+  EXPECT_EQ(value, -42);
+  EXPECT_NE(prompt->find("Mass:"), std::string::npos) << *prompt;
+
+  s.front->Key(27);
+  value = 7;
+  EXPECT_FALSE(AskNumber(qav, "Mass", &value));
+  EXPECT_EQ(value, 7);
+}
+
+}  // namespace
+}  // namespace qav::test

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "patch/patch_file.h"
+#include "support/test_support.h"
+
+namespace qav::test {
+namespace {
+
+TEST(SplitLine, Results) {
+  struct Case {
+    std::string line;
+    int16_t result;
+    std::string name, value;
+  };
+  const Case cases[] = {
+      {"Hit points = 5\r\n", 1, "Hit points", "5\r\n"},
+      {"Hit points=5\n", 1, "Hit points", "5\n"},
+      {"a \t= \t b c  \n", 1, "a", "b c  \n"},  // the value keeps its trailing blanks
+      {"x = = y\n", 1, "x", "= y\n"},          // the first "=" splits
+      {"Thing 12 (Mummy)\r\n", 2, "Thing", "12 (Mummy)\r\n"},
+      {"Text\t0  5\n", 2, "Text", "0  5\n"},
+      {"Hit points =  \r\n", -1, "", ""},
+      {"=\n", -1, "", ""},
+      {"= 5\n", -2, "", ""},
+      {"  = 5\n", -2, "", ""},
+      {"Thing\r\n", -3, "", ""},
+      {"Thing   \n", -3, "", ""},
+      {"Thing", -3, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string name, value;
+    EXPECT_EQ(SplitLine(c.line, name, value), c.result);
+    if (c.result > 0) {
+      EXPECT_EQ(name, c.name);
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
+// Reads every line of `content` with a buffer of `size`; each line is
+// listed with the line number after it was read.
+std::vector<std::pair<std::string, int>> ReadAll(const std::string& content, size_t size, const char* mode) {
+  TempDir dir;
+  WriteFile(dir.File("f"), content);
+  auto file = DosFile::Open(dir.File("f"), mode);
+  std::vector<std::pair<std::string, int>> lines;
+  std::string line;
+  int16_t number = 0;
+  while (ReadLine(line, size, number, *file) == 1) lines.emplace_back(line, number);
+  return lines;
+}
+
+TEST(ReadLine, SkipsBlanksAndCommentsAndCountsLines) {
+  using Lines = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(ReadAll("\n \t\n# one\n  a = 1\r\n#x\n\t#y\nb # c\nlast", 120, "rb"),
+            (Lines{{"a = 1\r\n", 4}, {"b # c\n", 7}}));
+  // Text mode delivers CR LF as a line feed.
+  EXPECT_EQ(ReadAll("k = v\r\n\r\nw\r\n", 80, "r"), (Lines{{"k = v\n", 1}, {"w\n", 3}}));
+  EXPECT_EQ(ReadAll("", 80, "rb"), Lines{});
+  EXPECT_EQ(ReadAll("# only\n\n", 80, "rb"), Lines{});
+  // A line longer than the buffer is cut there; its rest is skipped.
+  EXPECT_EQ(ReadAll("abcdefghij\nz\n", 8, "rb"), (Lines{{"abcdefg", 1}, {"z\n", 2}}));
+  EXPECT_EQ(ReadAll("abcdef\n", 8, "rb"), (Lines{{"abcdef\n", 1}}));
+  // A cut last line without a line end is still not a line.
+  EXPECT_EQ(ReadAll("abcdefghij", 8, "rb"), Lines{});
+}
+
+TEST(FixPatchName, EightThreeForm) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"mypatch", "mypatch.qav"},
+      {"verylongname", "verylong.qav"},
+      {"verylongname.text", "verylong.tex"},
+      {"mypatch.text", "mypatch.tex"},
+      {"eightchr.q", "eightchr.q"},
+      {"ninechars.abcd", "ninechar.abc"},
+      {"a.b.c", "a.b.c"},
+      {"a.", "a."},
+      {"c:\\x\\patch", "c:\\x\\patch"
+                       ".qav"},
+      {"dir.d/verylongname", "dir.d/verylong.qav"},
+      {"c:longername1", "c:longerna.qav"},
+      {"dir/", "dir/.qav"},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.in;
+    FixPatchName(path);
+    EXPECT_EQ(path, c.out) << c.in;
+  }
+}
+
+TEST(BuildPatchPath, PatchDirectoryRule) {
+  Session session;
+  UiContext& ui = session.qav;
+  struct Case {
+    std::string patchdir, name, path;
+  };
+  const Case cases[] = {
+      {"", "mypatch", "mypatch.qav"},
+      {"d:\\patches", "fix", "d:\\patches/fix.qav"},
+      {"patches", "sub\\fix", "patches/sub\\fix.qav"},
+      {"patches", "\\abs\\fix", "\\abs\\fix.qav"},
+      {"patches", "/abs/fix", "/abs/fix.qav"},
+      {"patches", "c:\\x\\patch", "c:\\x\\patch.qav"},
+  };
+  for (const Case& c : cases) {
+    ui.settings.patchdir = c.patchdir;
+    std::string path;
+    EXPECT_TRUE(BuildPatchPath(ui, c.name, path));
+    EXPECT_EQ(path, c.path) << c.name;
+  }
+  // 149 characters fit the buffer, 150 do not.
+  ui.settings.patchdir = std::string(140, 'd');
+  std::string path;
+  EXPECT_TRUE(BuildPatchPath(ui, "1234", path));  // 140 + 1 + 4 + 4
+  EXPECT_EQ(path.size(), 149u);
+  EXPECT_FALSE(BuildPatchPath(ui, "12345", path));
+}
+
+}  // namespace
+}  // namespace qav::test

@@ -1,0 +1,337 @@
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "patch_fixture.h"
+#include "ui/ui_context.h"
+
+namespace qav::test {
+namespace {
+
+using Check = std::function<void(PatchWorld&)>;
+
+int32_t ThingField(PatchWorld& w, int index, int field) { return w.ui.tables.Thing(index).Field(field); }
+
+// Expects every block except the named ones to be as read from the game.
+void OnlyChanged(PatchWorld& w, const std::vector<std::string>& before, std::vector<size_t> changed) {
+  const auto after = w.Snapshot();
+  for (size_t i = 0; i < after.size(); ++i)
+    if (std::find(changed.begin(), changed.end(), i) == changed.end()) {
+      EXPECT_EQ(after[i], before[i]) << "block " << i;
+    }
+}
+
+struct BadLineCase {
+  const char* what;
+  std::string body;                   // after the signature line (line 1)
+  std::vector<std::string> messages;  // in order, as printed in batch mode
+  int16_t result;
+  Check check;
+};
+
+// Blocks by index in GameTables::Blocks order.
+constexpr size_t kThings = 0, kSounds = 1, kText = 7, kPointers = 8;
+
+TEST(LoadPatch, LinesAndTheirReports) {
+  const std::string errors = "Patch file read, one or more errors detected.";
+  const std::vector<BadLineCase> cases = {
+      {"names without regard to case", "Thing 1\nHIT POINTS = 5\n", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 0, thing_field::HitPoints), 5); }},
+      {"no blanks around =", "Thing 2\nHit points=6\n", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 1, thing_field::HitPoints), 6); }},
+      {"comments, blanks and indents between lines",
+       "\n  \t\n# Thing 1\n\t  Thing 1\n   # Mass = 3\n  Mass = 9 # not a comment\n", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 9); }},
+      {"nothing after =", "Thing 1\nHit points =\n", {"Line 3: No value after equal sign."}, kPatchFailure,
+       nullptr},
+      {"nothing before =", "Thing 1\n = 5\n", {"Line 3: No value before equal sign."}, kPatchFailure, nullptr},
+      {"single word", "Thing\n", {"Line 2: Invalid single word line."}, kPatchFailure, nullptr},
+      {"unknown block word", "Monster 1\n", {"Line 2: Unknown line."}, kPatchFailure, nullptr},
+      {"unknown field name", "Thing 1\nArmour = 1\n", {"Line 3: Unknown line."}, kPatchFailure, nullptr},
+      {"field before any header", "Hit points = 5\n", {"Line 2: Unknown line."}, kPatchFailure, nullptr},
+      {"Thing 0 is out of range, and its fields go nowhere", "Thing 0\nHit points = 5\n",
+       {"Line 2: Thing number out of range.", "Line 3: Unknown line."}, kPatchFailure, nullptr},
+      {"a bad header ends the previous block", "Thing 1\nMass = 4\nFrame 1204\nMass = 5\n",
+       {"Line 4: Frame number out of range.", "Line 5: Unknown line."}, kPatchFailure,
+       [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 4); }},
+      {"unreadable block number", "Sound x1\nValue = 3\n",
+       {"Line 2: Unreadable Sound number.", "Line 3: Unknown line."}, kPatchFailure, nullptr},
+      {"Thing 160 is the clipboard", "Thing 160\nHit points = 7\n", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 159, thing_field::HitPoints), 7); }},
+      {"unreadable value", "Thing 1\nSpeed = fast\n", {"Line 3: Unreadable value in a Thing field."},
+       kPatchFailure, nullptr},
+      {"text after a number is ignored", "Thing 1\nSpeed = 12abc\n", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 0, thing_field::Speed), 12); }},
+      {"wrong version and format go on", "Heretic version = 11\nPatch format = x\nThing 3\nMass = 1\n",
+       {"Line 2: Invalid Heretic version number, assuming 1.0.",
+        "Line 3: Invalid patch format number, assuming format 1."},
+       kPatchFailure, [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 2, thing_field::Mass), 1); }},
+      {"sound field of the named record only", "Sound 2\nUnknown 2 = 7\n", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(w.ui.tables.Sound(1).Unknown2(), 7); }},
+      {"sound name longer than 8 is cut, no terminator", "Sound 3\nName = ABCDEFGHIJ\n", {}, kPatchSuccess,
+       [](PatchWorld& w) {
+         EXPECT_EQ(std::string(reinterpret_cast<char*>(w.ui.tables.Sound(2).Name()), 8), "ABCDEFGH");
+       }},
+      {"pointer byte keeps its low 8 bits", "Pointer 1\nUnknown 5 = 300\n", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(w.ui.tables.CodePointer(0).Unknown(5), 44); }},
+      {"sprite offset name in lower case", "Sprite 127\noffset = -3\n", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(w.ui.tables.Sprite(127), -3); }},
+      {"last line without a line end is ignored", "Thing 1\nMass = 5", {}, kPatchSuccess, nullptr},
+      {"text header without two numbers aborts", "Text 5\nxxxxx\nThing 1\nMass = 5\n", {},
+       kPatchFailure, nullptr},
+      {"text past the end of the section is skipped",
+       "Text 14770 5\nab\ncd\nThing 1\nSpeed = fast\n",
+       {"Line 2: Text length runs past end of text section.", "Line 6: Unreadable value in a Thing field."},
+       kPatchFailure, nullptr},
+      {"text offset out of range gives two reports", "Text 20000 3\nabc\n",
+       {"Line 2: Text number out of range.", "Line 2: Text length runs past end of text section."},
+       kPatchFailure, nullptr},
+      {"negative text offset is skipped", "Text -4 3\n#ab\nThing 1\nMass = 2\n",
+       {"Line 2: Text number out of range."}, kPatchFailure,
+       [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 2); }},
+      {"negative text length stores and skips nothing", "Text 0 -1\nThing 1\nMass = 3\n",
+       {"Line 2: Unreadable value in a Text field."}, kPatchFailure,
+       [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 3); }},
+      {"fields after a text entry go nowhere", "Text 0 3\nabc\nMass = 5\n", {"Line 4: Unknown line."},
+       kPatchFailure, [](PatchWorld& w) { EXPECT_EQ(w.TextAt(0), "abc"); }},
+      {"the string may look like a comment or a blank line", "Text 0 6\n# a\n\nbThing 1\nMass = 8\n", {},
+       kPatchSuccess,
+       [](PatchWorld& w) {
+         EXPECT_EQ(w.TextAt(0), "# a\n\nb");
+         EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 8);
+       }},
+      {"a line break in the string keeps later line numbers true", "Text 0 5\nab\ncd\nThing 1\nSpeed = x\n",
+       {"Line 6: Unreadable value in a Thing field."}, kPatchFailure,
+       [](PatchWorld& w) { EXPECT_EQ(w.TextAt(0), "ab\ncd"); }},
+      // A line longer than the buffer is cut; its rest is not a line of its own.
+      {"long line", "Thing 1\nMass = 6" + std::string(120, ' ') + "Speed = 31337\nHeight = 4\n", {}, kPatchSuccess,
+       [](PatchWorld& w) {
+         EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 6);
+         EXPECT_NE(ThingField(w, 0, thing_field::Speed), 31337);
+         EXPECT_EQ(ThingField(w, 0, thing_field::Height), 4);
+       }},
+  };
+  for (const BadLineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PatchWorld w;
+    const auto before = w.Snapshot();
+    w.WritePatch("t.qav", c.body);
+    std::string buffer = "t";
+    const int16_t result = LoadPatch(w.ui, buffer);
+    std::string expected_output;
+    for (const std::string& m : c.messages) expected_output += m + "\n";
+    EXPECT_EQ(w.Output(), expected_output);
+    EXPECT_EQ(result, c.result);
+    if (c.result == kPatchSuccess) {
+      EXPECT_EQ(buffer, "Patch file t.qav read.");
+    } else if (c.messages.empty()) {
+      EXPECT_EQ(buffer, "Line 2: Unreadable text values, aborting read.");
+    } else {
+      EXPECT_EQ(buffer, errors);
+    }
+    if (c.check) {
+      c.check(w);
+    } else {
+      EXPECT_EQ(w.Snapshot(), before);
+    }
+  }
+}
+
+TEST(LoadPatch, FieldsLandOnlyWhereNamed) {
+  PatchWorld w;
+  const auto before = w.Snapshot();
+  w.WritePatch("t.qav", "Sound 2\nUnknown 2 = 7\nPointer 1\nUnknown 5 = 300\n");
+  std::string buffer = "t";
+  ASSERT_EQ(LoadPatch(w.ui, buffer), kPatchSuccess);
+  OnlyChanged(w, before, {kSounds, kPointers});
+  const auto after = w.Snapshot();
+  // Sound record 1 bytes 20..23 and pointer record 0 byte 8, nothing else.
+  for (size_t i = 0; i < after[kSounds].size(); ++i)
+    if (i < 30 + 20 || i >= 30 + 24) {
+      EXPECT_EQ(after[kSounds][i], before[kSounds][i]) << i;
+    }
+  for (size_t i = 0; i < after[kPointers].size(); ++i)
+    if (i != 8) {
+      EXPECT_EQ(after[kPointers][i], before[kPointers][i]) << i;
+    }
+  EXPECT_EQ(static_cast<uint8_t>(after[kPointers][8]), 44);
+}
+
+TEST(LoadPatch, BareLineFeedsReadLikeCrLf) {
+  for (bool raw : {false, true}) {
+    SCOPED_TRACE(raw ? "LF" : "CR LF");
+    PatchWorld w;
+    w.WritePatch("t.qav", "Sound 1\nName = ab\nText 0 5\nab\ncd\nThing 1\nSpeed = x\n", raw);
+    std::string buffer = "t";
+    LoadPatch(w.ui, buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(w.ui.tables.Sound(0).Name()), 8), std::string("ab\0\0\0\0\0\0", 8));
+    EXPECT_EQ(w.TextAt(0), "ab\ncd");
+    EXPECT_EQ(w.Output(), "Line 8: Unreadable value in a Thing field.\n");
+  }
+}
+
+TEST(LoadPatch, FileRefusals) {
+  PatchWorld w;
+  const auto before = w.Snapshot();
+  std::string buffer = "absent";
+  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_EQ(buffer, "File absent.qav does not exist!");
+
+  std::filesystem::create_directory(w.dir.File("dir.qav"));
+  buffer = "dir";
+  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_EQ(buffer, "Error reading dir.qav.");
+
+  WriteFile(w.dir.File("other.qav"), "Patch File for QAX v1.0\r\nThing 1\r\nMass = 1\r\n");
+  buffer = "other";
+  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_EQ(buffer, "This is not an QAV patch file!");
+  WriteFile(w.dir.File("short.qav"), "Patch File");
+  buffer = "short";
+  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_EQ(buffer, "This is not an QAV patch file!");
+  EXPECT_EQ(w.Snapshot(), before);
+  EXPECT_EQ(w.Output(), "");
+
+  // The signature is compared without regard to case; the version after it
+  // is not read.
+  WriteFile(w.dir.File("upper.qav"), "PATCH FILE FOR QAV V9.9 and more\r\nThing 1\r\nMass = 1\r\n");
+  buffer = "upper";
+  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchSuccess);
+  EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 1);
+
+  // A long path is shortened in the result text to fit the caller's buffer.
+  w.ui.settings.patchdir = std::string(130, 'd');
+  buffer = "long";
+  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_LT(buffer.size(), kResultBufferSize);
+  EXPECT_EQ(buffer.substr(0, 8), "File ...");
+  EXPECT_EQ(buffer.substr(buffer.size() - 26), "d/long.qav does not exist!");
+}
+
+TEST(LoadPatch, NoLineBufferEndsTheProgram) {
+  PatchWorld w;
+  w.WritePatch("t.qav", "Thing 1\nMass = 1\n");
+  FarHeap& heap = w.session.machine.heap;
+  ASSERT_NE(heap.Alloc(heap.CoreLeft() - 100), nullptr);
+  std::string buffer = "t";
+  try {
+    LoadPatch(w.ui, buffer);
+    FAIL() << "LoadPatch returned";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  EXPECT_NE(w.Output().find("Out of memory in LoadPatch!"), std::string::npos) << w.Output();
+}
+
+// In the editor each report waits in the message window; Esc there stops
+// the read after that line, any other key goes on.
+TEST(LoadPatch, EscOnAReportStopsTheRead) {
+  struct Case {
+    uint8_t key;
+    bool rest_applied;
+  };
+  for (const Case c : {Case{27, false}, Case{13, true}}) {
+    SCOPED_TRACE(c.key);
+    PatchWorld w;
+    w.session.machine.SetVideoMode(VideoMode::Text80x50);
+    w.ui.editorScreenUp = true;
+    w.WritePatch("t.qav", "Thing 1\nMass = 5\nSpeed = fast\nHeight = 9\n");
+    std::string shown;
+    w.session.front->Call([&](Machine& m) {
+      for (int row = 23; row <= 27; ++row) shown += m.vga.Text().RowText(row);
+    });
+    w.session.front->Key(c.key);
+    std::string buffer = "t";
+    EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+    EXPECT_EQ(buffer, "Patch file read, one or more errors detected.");
+    EXPECT_NE(shown.find("Line 4: Unreadable value in a Thing field."), std::string::npos) << shown;
+    EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 5);
+    EXPECT_EQ(ThingField(w, 0, thing_field::Height) == 9, c.rest_applied);
+  }
+}
+
+// Tables saved and loaded back into freshly read tables come out equal.
+TEST(PatchRoundTrip, SavedChangesLoadBack) {
+  struct Change {
+    const char* what;
+    std::function<void(PatchWorld&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"thing fields, negative values, the last thing",
+       [](PatchWorld& w) {
+         for (int k = 0; k < 24; ++k) w.ui.tables.Thing(0).SetField(k, -1000 - k);
+         w.ui.tables.Thing(158).SetField(thing_field::Bits1, INT32_MIN);
+       }},
+      {"sound names of 8 and 1 characters, every sound field",
+       [](PatchWorld& w) {
+         SoundRecord s = w.ui.tables.Sound(0);
+         std::memcpy(s.Name(), "EIGHTCHR", 8);
+         s.SetSpecial(-1);
+         s.SetValue(2);
+         s.SetUnknown1(-3);
+         s.SetUnknown2(4);
+         s.SetUnknown3(INT16_MIN);
+         s.SetOneTwo(INT32_MAX);
+         SoundRecord last = w.ui.tables.Sound(140);
+         std::memset(last.Name(), 0, 8);
+         last.Name()[0] = 'q';
+       }},
+      {"frames", [](PatchWorld& w) {
+         for (int k = 0; k < 7; ++k) w.ui.tables.Frame(1203).SetField(k, -k - 1);
+         w.ui.tables.Frame(0).SetField(frame_field::SpriteSubnumber, 0x8005);
+       }},
+      {"sprites", [](PatchWorld& w) {
+         w.ui.tables.SetSprite(0, -8);
+         w.ui.tables.SetSprite(127, 14000);
+       }},
+      {"ammunition arrays", [](PatchWorld& w) {
+         for (int i = 0; i < 7; ++i) {
+           w.ui.tables.SetAmmoMax(i, 500 + i);
+           w.ui.tables.SetAmmoPer(i, -i - 1);
+         }
+       }},
+      {"weapons", [](PatchWorld& w) {
+         for (int k = 0; k < 7; ++k) w.ui.tables.Weapon(7).SetField(k, 1200 - k);
+       }},
+      {"pointer offset and bytes", [](PatchWorld& w) {
+         CodePointerRecord p = w.ui.tables.CodePointer(400);
+         p.SetOffset(0x80000001u);
+         for (int n = 1; n <= 5; ++n) p.SetUnknown(n, static_cast<uint8_t>(n == 5 ? 255 : n * 40));
+       }},
+      {"text strings with line breaks", [](PatchWorld& w) {
+         const int first = w.FindString(6);
+         const size_t n = w.TextAt(first).size();
+         w.SetText(first, ("x\ny\n\n" + std::string(n, 'z')).substr(0, n));
+         const int second = w.FindString(1, first + TextSlotSize(static_cast<int>(n)));
+         w.SetText(second, std::string(w.TextAt(second).size(), '\n'));
+       }},
+      {"a short string emptied", [](PatchWorld& w) { w.SetText(w.FindString(1, 0, 3), ""); }},
+  };
+  auto round_trip = [](const std::vector<const Change*>& apply) {
+    PatchWorld w;
+    for (const Change* c : apply) c->apply(w);
+    w.ui.tables.Thing(159).SetField(0, 1);  // the clipboard is not part of a patch
+    const auto user = w.Snapshot();
+    std::string buffer = "rt";
+    ASSERT_EQ(SavePatch(w.ui, buffer, 0), kPatchSuccess);
+    w.Reload();
+    ASSERT_NE(w.Snapshot(), user);
+    buffer = "rt";
+    EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchSuccess) << w.Output();
+    EXPECT_EQ(buffer, "Patch file rt.qav read.");
+    const auto loaded = w.Snapshot();
+    for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], user[i]) << "block " << i;
+  };
+  std::vector<const Change*> all;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    round_trip({&c});
+    all.push_back(&c);
+  }
+  SCOPED_TRACE("all together");
+  round_trip(all);
+}
+
+}  // namespace
+}  // namespace qav::test

@@ -1,0 +1,197 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "patch_fixture.h"
+
+namespace qav::test {
+namespace {
+
+const std::string kHeader =
+    "Patch File for QAV v1.0\r\n\r\n"
+    "# Note: Use the pound sign ('#') to start comment lines.\r\n\r\n"
+    "Heretic version = 10\r\n"
+    "Patch format = 1\r\n\r\n";
+
+TEST(SavePatch, UnchangedTablesGiveTheHeaderAlone) {
+  PatchWorld w;
+  const auto before = w.Snapshot();
+  std::string buffer = "mypatch";
+  EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchSuccess);
+  EXPECT_EQ(buffer, "Patch file mypatch.qav written.");
+  EXPECT_EQ(ReadFile(w.dir.File("mypatch.qav")), kHeader);
+  EXPECT_EQ(w.Snapshot(), before);
+}
+
+// One change in every block kind, each at the edge that shows numbering
+// and field order; the file must match byte for byte, and the tables must
+// be the user's again afterwards.
+TEST(SavePatch, WritesEveryBlockKindExactly) {
+  PatchWorld w;
+  GameTables& t = w.ui.tables;
+  const int last_thing = w.ui.Profile().thingCount - 2;  // 158, thing 159
+  t.Thing(0).SetField(thing_field::HitPoints, 1234567);
+  t.Thing(last_thing).SetField(thing_field::Bits2, -7);
+  t.Thing(last_thing).SetField(thing_field::IdNumber, 4242);
+  t.Thing(last_thing + 1).SetField(thing_field::HitPoints, 99);  // the clipboard: never written
+  std::memcpy(t.Sound(0).Name(), "QZQZQZQZ", 8);                 // 8 characters, no terminator
+  t.Sound(0).SetUnknown3(-2);
+  t.Sound(140).SetOneTwo(-100000);
+  t.Frame(0).SetField(frame_field::Duration, -123);
+  t.Frame(1203).SetField(frame_field::Unknown2, 77777);
+  t.SetSprite(3, 123456);
+  t.SetAmmoPer(2, -5);
+  t.Weapon(0).SetField(weapon_field::SelectFrame, 888888);
+  t.CodePointer(0).SetOffset(0xFFFFFFF0u);
+  t.CodePointer(400).SetUnknown(5, 201);
+  const int offset = w.FindString(3);
+  const int length = static_cast<int>(w.TextAt(offset).size());
+  const std::string text = "A\n" + std::string(static_cast<size_t>(length - 2), 'B');
+  w.SetText(offset, text);
+  const auto user = w.Snapshot();
+
+  std::string buffer = "all";
+  ASSERT_EQ(SavePatch(w.ui, buffer, 0), kPatchSuccess);
+  const std::string expected =
+      kHeader +
+      "\r\nThing 1 (Crystal Vial)\r\nHit points = 1234567\r\n"
+      "\r\nThing 159 (Energy Orb)\r\nID # = 4242\r\nBits 2 = -7\r\n"
+      "\r\nSound 1\r\nName = QZQZQZQZ\r\nUnknown 3 = -2\r\n"
+      "\r\nSound 141\r\nOne/Two = -100000\r\n"
+      "\r\nFrame 0\r\nDuration = -123\r\n"
+      "\r\nFrame 1203\r\nUnknown 2 = 77777\r\n"
+      "\r\nSprite 3\r\nOffset = 123456\r\n"
+      "\r\nAmmo 2 (Crystals)\r\nPer ammo = -5\r\n"
+      "\r\nWeapon 0 (Staff)\r\nSelect frame = 888888\r\n"
+      "\r\nPointer 1\r\nOffset = -16\r\n"
+      "\r\nPointer 401\r\nUnknown 5 = 201\r\n" +
+      "\r\nText " + std::to_string(offset) + " " + std::to_string(length) + "\r\nA\r\n" +
+      std::string(static_cast<size_t>(length - 2), 'B') + "\r\n";
+  EXPECT_EQ(ReadFile(w.dir.File("all.qav")), expected);
+  EXPECT_EQ(w.Snapshot(), user);
+  EXPECT_EQ(t.Thing(last_thing + 1).Field(thing_field::HitPoints), 99);
+}
+
+TEST(SavePatch, ShortSoundNameAndPointerBytes) {
+  PatchWorld w;
+  GameTables& t = w.ui.tables;
+  std::memset(t.Sound(4).Name(), 0, 8);
+  t.Sound(4).Name()[0] = 'x';
+  for (int n = 1; n <= 5; ++n) t.CodePointer(9).SetUnknown(n, static_cast<uint8_t>(250 + n));
+  std::string buffer = "p";
+  ASSERT_EQ(SavePatch(w.ui, buffer, 0), kPatchSuccess);
+  EXPECT_EQ(ReadFile(w.dir.File("p.qav")), kHeader +
+                                               "\r\nSound 5\r\nName = x\r\n"
+                                               "\r\nPointer 10\r\nUnknown 1 = 251\r\nUnknown 2 = 252\r\n"
+                                               "Unknown 3 = 253\r\nUnknown 4 = 254\r\nUnknown 5 = 255\r\n");
+}
+
+TEST(SavePatch, ExistingFileNeedsOverwrite) {
+  PatchWorld w;
+  WriteFile(w.dir.File("old.qav"), "keep me");
+  w.ui.tables.SetAmmoMax(0, 31337);
+  std::string buffer = "old";
+  EXPECT_EQ(SavePatch(w.ui, buffer, 0), -1);
+  EXPECT_EQ(buffer, "old");
+  EXPECT_EQ(ReadFile(w.dir.File("old.qav")), "keep me");
+  EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchSuccess);
+  EXPECT_EQ(ReadFile(w.dir.File("old.qav")), kHeader + "\r\nAmmo 0 (Cells)\r\nMax ammo = 31337\r\n");
+  // An existing file found without regard to case is the one replaced.
+  WriteFile(w.dir.File("UPPER.QAV"), "old");
+  buffer = "upper.qav";
+  EXPECT_EQ(SavePatch(w.ui, buffer, 0), -1);
+  EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchSuccess);
+  EXPECT_EQ(ReadFile(w.dir.File("UPPER.QAV")).substr(0, 23), "Patch File for QAV v1.0");
+  EXPECT_FALSE(FileExists(w.dir.File("upper.qav")));
+}
+
+TEST(SavePatch, PatchDirectory) {
+  PatchWorld w;
+  std::filesystem::create_directory(w.dir.File("patches"));
+  w.ui.settings.patchdir = "patches";
+  std::string buffer = "fix";
+  EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchSuccess);
+  EXPECT_EQ(buffer, "Patch file patches/fix.qav written.");
+  EXPECT_TRUE(FileExists(w.dir.File("patches/fix.qav")));
+  EXPECT_EQ(w.session.machine.dos.GetCurrentDirectory(), w.dir.Path());
+  // A rooted name ignores the patch directory.
+  buffer = w.dir.File("rooted");
+  EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchSuccess);
+  EXPECT_TRUE(FileExists(w.dir.File("rooted.qav")));
+
+  w.ui.settings.patchdir = "missing";
+  buffer = "fix";
+  EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchFailure);
+  EXPECT_EQ(buffer, "Patch directory missing not found!");
+  EXPECT_EQ(w.session.machine.dos.GetCurrentDirectory(), w.dir.Path());
+}
+
+TEST(SavePatch, RefusalsSayWhy) {
+  PatchWorld w;
+  std::string buffer = "nodir/x";
+  EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchFailure);
+  EXPECT_EQ(buffer, "Error writing nodir/x.qav!");
+  // A directory where the file should be cannot be opened or replaced.
+  std::filesystem::create_directory(w.dir.File("taken.qav"));
+  buffer = "taken";
+  EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchFailure);
+  EXPECT_EQ(buffer, "Error writing taken.qav!");
+  // A path too long for the 150-character buffer is refused; the message
+  // fits the caller's 160-byte buffer and keeps the file name.
+  w.ui.settings.patchdir = w.dir.Path();
+  buffer = std::string(150, 'd') + "/name";
+  EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchFailure);
+  EXPECT_LT(buffer.size(), kResultBufferSize);
+  EXPECT_EQ(buffer.substr(0, 17), "Error writing ...");
+  EXPECT_EQ(buffer.substr(buffer.size() - 10), "/name.qav!");
+  for (const auto& entry : std::filesystem::directory_iterator(w.dir.Path()))
+    EXPECT_EQ(entry.path().string().find("$$$"), std::string::npos) << entry.path();
+}
+
+// The write fails part-way (the file size limit stands in for a full disk):
+// the result says so and the patch that was there stays as it was.
+TEST(SavePatch, WriteErrorKeepsTheOldPatch) {
+  PatchWorld w;
+  WriteFile(w.dir.File("old.qav"), "keep me");
+  for (int i = 0; i < 159; ++i) w.ui.tables.Thing(i).SetField(thing_field::Mass, 1000 + i);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 512;
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string buffer = "old";
+  const int16_t result = SavePatch(w.ui, buffer, 1);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(result, kPatchFailure);
+  EXPECT_EQ(buffer, "Error writing old.qav!");
+  EXPECT_EQ(ReadFile(w.dir.File("old.qav")), "keep me");
+  EXPECT_FALSE(FileExists(w.dir.File("old.qav.$$$")));
+  EXPECT_EQ(w.ui.tables.Thing(5).Field(thing_field::Mass), 1005);
+}
+
+TEST(SavePatch, NoScratchMemoryEndsTheProgram) {
+  PatchWorld w;
+  WriteFile(w.dir.File("old.qav"), "keep me");
+  // Leave room for some of the nine scratch copies, not all.
+  FarHeap& heap = w.session.machine.heap;
+  ASSERT_NE(heap.Alloc(heap.CoreLeft() - 40000), nullptr);
+  std::string buffer = "old";
+  try {
+    SavePatch(w.ui, buffer, 1);
+    FAIL() << "SavePatch returned";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  EXPECT_NE(w.Output().find("Out of memory in SavePatch!"), std::string::npos) << w.Output();
+  EXPECT_EQ(ReadFile(w.dir.File("old.qav")), "keep me");
+  EXPECT_FALSE(FileExists(w.dir.File("old.qav.$$$")));
+}
+
+}  // namespace
+}  // namespace qav::test

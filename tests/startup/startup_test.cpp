@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/qav.h"
+#include "data/game_files.h"
+#include "data/name_lookup.h"
+#include "data/test_game.h"
+#include "patch/patch_file.h"
+
+namespace qav {
+namespace {
+
+constexpr const char* kBanner = "\nWelcome to QAV v1.0\n\n";
+constexpr const char* kUsage =
+    "\n  Here is the proper command line syntax for QAV:\n\n"
+    "\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>]\n\n"
+    "  path             specify a different directory for all of your\n"
+    "                   necessary Heretic files, like the exe and WAD\n"
+    "  -reload          restore the hacked exe to the same data as the\n"
+    "                   original exe\n"
+    "  -load patch(es)  loads several patch files into the exe\n"
+    "  -save patch      save any changes to a patch file\n";
+constexpr const char* kFound =
+    "Checking heretic.wad for heretic.wad...  found!\n"
+    "Checking heretic.exe for heretic.exe...  found!\n"
+    "Checking qavedits.exe for qavedits.exe...  found!\n";
+constexpr const char* kUnknownSize =
+    "Unknown Heretic exe file size!\n"
+    "You may have a modified Heretic exe file, or you are using an\n"
+    "unknown version of Heretic.  Do you wish to continue?\n"
+    "If you are not positive about this, answer no!\n";
+constexpr uint8_t kEditSeed = 1;  // the edit copy's bytes differ from the game's
+
+// The console from the banner on (the configuration reader may speak first).
+std::string FromBanner(const test::Session& s) {
+  const std::string& out = s.console->output;
+  const size_t at = out.find(kBanner);
+  return at == std::string::npos ? "(no banner) " + out : out.substr(at);
+}
+
+void WriteEditCopy(size_t size = kHereticV10ExeSize) {
+  test::WriteFile("qavedits.exe", test::PatternExe(size, kEditSeed));
+}
+
+// Start-up called directly, with the tables allocated as program entry does.
+class StartUpTest : public ::testing::Test {
+ protected:
+  int16_t Start(test::Session& s, const std::vector<std::string>& args) {
+    EXPECT_TRUE(s.qav.tables.Allocate(s.machine.heap, s.qav.Profile()));
+    return StartUp(s.qav, args);
+  }
+  // The first byte of the things as they were read.
+  static uint8_t ThingByteFrom(uint8_t seed) {
+    return test::PatternByte(static_cast<size_t>(TableProfile{}.thingOffset), seed);
+  }
+  test::TempDir dir;
+};
+
+TEST_F(StartUpTest, NormalStartReadsTheEditCopy) {
+  test::WriteGameFiles("");
+  WriteEditCopy();
+  test::Session s;
+  EXPECT_EQ(Start(s, {}), 0);
+  EXPECT_EQ(FromBanner(s), std::string(kBanner) + kFound + "Using Heretic v1.0.\n");
+  EXPECT_EQ(s.qav.tables.things[0], ThingByteFrom(kEditSeed));
+  const int16_t last[] = {160, 1203, 8, 141, 127, 784, 400, 160};
+  for (int k = 0; k < kPageCount; ++k) EXPECT_EQ(s.qav.pageViews[static_cast<size_t>(k)].last, last[k]) << k;
+  EXPECT_FALSE(s.front->Opened());
+  EXPECT_TRUE(s.qav.directoryArgument.empty());
+}
+
+TEST_F(StartUpTest, DirectoryWordEndsInASeparator) {
+  std::filesystem::create_directory("game");
+  test::WriteGameFiles("game");
+  test::WriteFile("game/qavedits.exe", test::PatternExe(kHereticV10ExeSize, kEditSeed));
+  const struct {
+    const char* word;
+    const char* directory;
+  } cases[] = {{"game", "game/"}, {"game/", "game/"}, {"game\\", "game\\"}, {"GAME", "GAME/"}};
+  for (const auto& c : cases) {
+    test::Session s;
+    s.qav.settings.wadname = "configured.wad";  // the directory wins over configured paths
+    EXPECT_EQ(Start(s, {c.word}), 0) << c.word;
+    EXPECT_EQ(s.qav.directoryArgument, c.directory);
+    EXPECT_NE(FromBanner(s).find(std::string("Checking ") + c.directory + "heretic.wad for heretic.wad...  found!\n"),
+              std::string::npos)
+        << FromBanner(s);
+    EXPECT_EQ(s.qav.settings.editname, std::string(c.directory) + "qavedits.exe");
+  }
+}
+
+TEST_F(StartUpTest, ReloadTakesTheGameExecutable) {
+  test::WriteGameFiles("");
+  WriteEditCopy();
+  for (const char* word : {"-reload", "-RELOAD", "-Reload"}) {
+    test::Session s;
+    EXPECT_EQ(Start(s, {word}), 0) << "a first word with '-' is no directory";
+    EXPECT_TRUE(s.qav.directoryArgument.empty());
+    EXPECT_EQ(s.qav.tables.things[0], ThingByteFrom(0));
+    EXPECT_EQ(s.qav.changesPending, 0);
+    EXPECT_TRUE(FromBanner(s).ends_with("Using Heretic v1.0.\nHeretic data reloaded from qavedits.exe.\n"));
+  }
+  EXPECT_EQ(test::ReadFile("qavedits.exe"), test::AsString(test::PatternExe(kHereticV10ExeSize, kEditSeed)));
+}
+
+TEST_F(StartUpTest, EditCopySizeCheck) {
+  test::WriteGameFiles("");
+  const struct {
+    size_t size;
+    int32_t configured;
+    const char* keys;
+    int16_t result;
+    std::string said;  // what follows the "Checking" lines
+  } cases[] = {
+      {700000, 0, "y", 0, kUnknownSize},
+      {700000, 0, "Y", 0, kUnknownSize},
+      {700000, 0, "n", -1, kUnknownSize},
+      {700000, 0, "", -1, kUnknownSize},  // end of input
+      {700000, 700000, "", 0, "Using user-specified Heretic size, 700000.\n"},
+      {700000, 700001, "n", -1, kUnknownSize},
+      {0, 0, "n", -1, kUnknownSize},  // an empty file is not taken for a configured size of 0
+      {kHereticV10ExeSize, 700000, "", 0, "Using Heretic v1.0.\n"},
+  };
+  for (const auto& c : cases) {
+    WriteEditCopy(c.size);
+    test::Session s(FarHeap::kDefaultCapacity, c.keys);
+    s.qav.settings.size = c.configured;
+    EXPECT_EQ(Start(s, {}), c.result) << c.size << " " << c.configured << " '" << c.keys << "'";
+    EXPECT_EQ(FromBanner(s), std::string(kBanner) + kFound + c.said);
+  }
+}
+
+TEST_F(StartUpTest, CreatesTheMissingEditCopyWhenAllowed) {
+  test::WriteGameFiles("");
+  test::Session s(FarHeap::kDefaultCapacity, "y");
+  EXPECT_EQ(Start(s, {}), 0);
+  EXPECT_EQ(test::ReadFile("qavedits.exe"), test::ReadFile("heretic.exe"));
+  EXPECT_TRUE(FromBanner(s).ends_with(
+      "Creating qavedits.exe...\nChecking qavedits.exe for qavedits.exe...  found!\nUsing Heretic v1.0.\n"));
+  EXPECT_EQ(s.qav.tables.things[0], ThingByteFrom(0));
+}
+
+TEST_F(StartUpTest, DemoGameStartsAsTheGameWould) {
+  test::WriteDemoGame(dir.Path());
+  test::Session s(FarHeap::kDefaultCapacity, "y");
+  EXPECT_EQ(Start(s, {}), 0);
+  EXPECT_TRUE(FromBanner(s).ends_with("Using Heretic v1.0.\n"));
+  // The demo's tables read from the new edit copy hold names, not garbage.
+  const std::string sprite = SpriteName(s.qav, 0);
+  EXPECT_EQ(sprite.size(), 4u) << sprite;
+  const ThingRecord player = s.qav.tables.Thing(97);
+  EXPECT_NE(FrameName(s.qav, static_cast<int16_t>(player.Field(thing_field::InitialFrame))), "ERROR");
+}
+
+TEST_F(StartUpTest, UnparsableWordsEndTheStart) {
+  test::WriteGameFiles("");
+  WriteEditCopy();
+  const struct {
+    std::vector<std::string> args;
+    const char* word;
+  } cases[] = {
+      {{"-bogus"}, "-bogus"},
+      {{"-load"}, "-load"},  // no name after it
+      {{"-reload", "-SAVE"}, "-SAVE"},
+      {{"game", "extra"}, "extra"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::create_directory("game");
+    test::WriteGameFiles("game");
+    test::WriteFile("game/qavedits.exe", test::PatternExe(kHereticV10ExeSize, kEditSeed));
+    test::Session s;
+    EXPECT_EQ(Start(s, c.args), -1) << c.word;
+    EXPECT_TRUE(FromBanner(s).ends_with("  Cannot parse command \"" + std::string(c.word) + "\"!\n" + kUsage))
+        << FromBanner(s);
+  }
+}
+
+// The whole program: exit codes, and what is given back at the end.
+class RunQavTest : public ::testing::Test {
+ protected:
+  static void ExpectEndedCleanly(test::Session& s) {
+    EXPECT_FALSE(s.front->Opened()) << "the editor screen never opened";
+    EXPECT_EQ(s.machine.heap.CoreLeft(), s.machine.heap.Capacity()) << "tables released";
+    EXPECT_EQ(s.qav.files.wadFile, nullptr);
+    EXPECT_EQ(s.qav.files.gameExe, nullptr);
+    EXPECT_EQ(s.qav.files.editExe, nullptr);
+  }
+  test::TempDir dir;
+};
+
+TEST_F(RunQavTest, FailedStartsEndWithExitCodeZero) {
+  const struct {
+    const char* what;
+    bool wad, exe, edit;
+    size_t edit_size;
+    const char* keys;
+    const char* last_words;
+  } cases[] = {
+      {"no WAD", false, true, true, kHereticV10ExeSize, "", kUsage},
+      {"no exe", true, false, true, kHereticV10ExeSize, "", kUsage},
+      {"no edit copy, n", true, true, false, 0, "n", "Do you want to do this?  \n"},
+      {"unknown size, n", true, true, true, 12345, "n", "If you are not positive about this, answer no!\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove("heretic.wad");
+    std::filesystem::remove("heretic.exe");
+    std::filesystem::remove("qavedits.exe");
+    test::WriteGameFiles("");
+    if (!c.wad) std::filesystem::remove("heretic.wad");
+    if (!c.exe) std::filesystem::remove("heretic.exe");
+    if (c.edit) WriteEditCopy(c.edit_size);
+    test::Session s(FarHeap::kDefaultCapacity, c.keys);
+    EXPECT_EQ(s.Run({}), 0) << c.what;
+    EXPECT_TRUE(s.console->output.ends_with(c.last_words)) << c.what << "\n" << s.console->output;
+    ExpectEndedCleanly(s);
+    EXPECT_EQ(test::FileExists("qavedits.exe"), c.edit) << c.what;
+  }
+}
+
+TEST_F(RunQavTest, NoHeapForTheTables) {
+  test::WriteGameFiles("");
+  WriteEditCopy();
+  test::Session s(20000);
+  EXPECT_EQ(s.Run({}), 1);
+  EXPECT_NE(s.console->output.find("Out of memory in Main!\nCurrent coreleft: "), std::string::npos);
+  EXPECT_EQ(s.console->output.find("Welcome"), std::string::npos);
+  ExpectEndedCleanly(s);
+}
+
+TEST_F(RunQavTest, WithoutOptionsTheEditorOpens) {
+  test::WriteGameFiles("");
+  WriteEditCopy();
+  test::Session s;
+  bool clipboard_zero = false;
+  s.front->Call([&](Machine&) {
+    const uint8_t* clipboard = s.qav.tables.Thing(159).Bytes();
+    clipboard_zero = std::all_of(clipboard, clipboard + ThingRecord::kSize, [](uint8_t b) { return b == 0; });
+  });
+  // The editor waits for input; once the script is used up the run ends there.
+  EXPECT_THROW(s.Run({}), ScriptEnded);
+  EXPECT_TRUE(s.front->Opened());
+  EXPECT_TRUE(FromBanner(s).ends_with("Using Heretic v1.0.\n"));
+  EXPECT_TRUE(clipboard_zero);
+}
+
+// Batch mode: -load and -save end the program after the options.
+class BatchTest : public RunQavTest {
+ protected:
+  void SetUp() override {
+    test::WriteGameFiles("");
+    WriteEditCopy();
+  }
+  // A patch that sets one thing's hit points.
+  std::string WritePatch(const char* name, int thing, int hit_points) {
+    const std::string path = dir.File(name);
+    test::WriteFile(path, "Patch File for QAV v1.0\r\n\r\nThing " + std::to_string(thing) +
+                              " (any)\r\nHit points = " + std::to_string(hit_points) + "\r\n");
+    return path;
+  }
+  static int32_t EditCopyHitPoints(int thing) {
+    const std::string edit = test::ReadFile("qavedits.exe");
+    const size_t at = static_cast<size_t>(TableProfile{}.thingOffset + (thing - 1) * 96 + 8);
+    return ReadS32(reinterpret_cast<const uint8_t*>(edit.data() + at));
+  }
+};
+
+TEST_F(BatchTest, LoadWritesEachPatchIntoTheEditCopy) {
+  const std::string a = WritePatch("a.qav", 1, 1234), b = WritePatch("b.qav", 2, 5678);
+  test::Session s;
+  EXPECT_EQ(s.Run({"-LOAD", a, "-Load", b}), 0);
+  EXPECT_EQ(EditCopyHitPoints(1), 1234);
+  EXPECT_EQ(EditCopyHitPoints(2), 5678);
+  const std::string out = FromBanner(s);
+  const size_t first = out.find("Loading patch file:  " + a + "\n\t");
+  const size_t second = out.find("Loading patch file:  " + b + "\n\t");
+  ASSERT_NE(first, std::string::npos) << out;
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_LT(first, second);
+  EXPECT_TRUE(out.ends_with("\n")) << "the result is printed as a line";
+  ExpectEndedCleanly(s);
+}
+
+TEST_F(BatchTest, FailedLoadWritesNothingAndTheOptionsGoOn) {
+  const std::string good = WritePatch("good.qav", 3, 4321);
+  const std::string before = test::ReadFile("qavedits.exe");
+  {
+    test::Session s;
+    EXPECT_EQ(s.Run({"-load", dir.File("missing.qav")}), 0);
+    EXPECT_EQ(test::ReadFile("qavedits.exe"), before);
+    EXPECT_NE(FromBanner(s).find("Loading patch file:  " + dir.File("missing.qav") + "\n\t"), std::string::npos);
+    ExpectEndedCleanly(s);
+  }
+  {
+    // One -load with two names: the first is loaded and written, the second refused.
+    test::Session s;
+    EXPECT_EQ(s.Run({"-load", good, "extra.qav"}), 0);
+    EXPECT_EQ(EditCopyHitPoints(3), 4321);
+    EXPECT_TRUE(FromBanner(s).ends_with("  Cannot parse command \"extra.qav\"!\n" + std::string(kUsage)));
+  }
+}
+
+TEST_F(BatchTest, ReloadThenLoadWritesTheGameTablesPlusThePatch) {
+  const std::string patch = WritePatch("p.qav", 1, 99);
+  test::Session s;
+  EXPECT_EQ(s.Run({"-reload", "-load", patch}), 0);
+  const std::string edit = test::ReadFile("qavedits.exe");
+  const std::string game = test::ReadFile("heretic.exe");
+  const size_t frames = static_cast<size_t>(TableProfile{}.frameOffset);
+  EXPECT_EQ(edit.substr(frames, 33712), game.substr(frames, 33712));
+  EXPECT_EQ(EditCopyHitPoints(1), 99);
+}
+
+TEST_F(BatchTest, SaveAsksBeforeOverwriting) {
+  const std::string path = dir.File("out.qav");
+  {
+    test::Session s;
+    EXPECT_EQ(s.Run({"-save", path}), 0);
+    EXPECT_TRUE(test::ReadFile(path).starts_with("Patch File for QAV v1.0\r\n"));
+    EXPECT_NE(FromBanner(s).find("Saving patch file:  " + path + "\n\t"), std::string::npos);
+    EXPECT_EQ(FromBanner(s).find("File exists!"), std::string::npos);
+    ExpectEndedCleanly(s);
+  }
+  for (const char* keys : {"n", ""}) {
+    test::WriteFile(path, "keep me");
+    test::Session s(FarHeap::kDefaultCapacity, keys);
+    EXPECT_EQ(s.Run({"-Save", path}), 0);
+    EXPECT_EQ(test::ReadFile(path), "keep me");
+    const std::string out = FromBanner(s);
+    EXPECT_NE(out.find("File exists!  Overwrite?  "), std::string::npos);
+    EXPECT_TRUE(out.ends_with("Write canceled.\n")) << out;
+  }
+  {
+    test::WriteFile(path, "replace me");
+    test::Session s(FarHeap::kDefaultCapacity, "y");
+    EXPECT_EQ(s.Run({"-save", path}), 0);
+    EXPECT_TRUE(test::ReadFile(path).starts_with("Patch File for QAV v1.0\r\n"));
+  }
+}
+
+}  // namespace
+}  // namespace qav

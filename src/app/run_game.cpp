@@ -109,13 +109,15 @@ int16_t RunGame(Qav& qav) {
   machine.dos.Spawn(program, args, [&machine] { machine.Front().KeepAlive(machine); });
 
   FillScreenBody(qav, 0x00, ' ');
-  // The current directory is still the game's: GetFiles opens the files
-  // under the paths it completed at start-up.
+  // Back in the start directory first: GetFiles reopens the files under the
+  // paths it completed at start-up, and those may be relative to the start
+  // directory. Reopening them from the game's directory would fail whenever
+  // the two differ and end the program with the changes unwritten.
+  machine.dos.ChangeDirectory(qav.startDirectory);
   if (GetFiles(qav, "") != 0) machine.Exit(1);
   MouseStart(qav);
   SelectEditorTextMode(qav);
   HideCursor(qav);
-  machine.dos.ChangeDirectory(qav.startDirectory);
   qav.redrawLevel = 3;
   return 0;
 }

@@ -188,6 +188,22 @@ TEST_F(RunGameTest, WithoutARunnerTheEditCopyPathIsStarted) {
   EXPECT_EQ(RunProgram(), 0);
 }
 
+TEST_F(RunGameTest, GameFilesFoundUnderRelativePathsAreReopenedAfterTheGame) {
+  // Started in the game directory without an argument, the files are open
+  // under relative names; the game runs in another directory.
+  std::filesystem::current_path(dir.Path());
+  SetPathname(dir.File("run"));
+  Key('r');
+  Check([this](Qav& q) {
+    EXPECT_EQ(Canonical(RecordedDirectory()), Canonical(dir.File("run")));
+    EXPECT_EQ(q.settings.editname, "qavedits.exe");
+    EXPECT_NE(q.files.editExe, nullptr);
+    EXPECT_EQ(Canonical(q.machine.dos.GetCurrentDirectory()), Canonical(dir.Path()));
+  });
+  Key(key::Esc);
+  EXPECT_EQ(s.Run({}), 0);
+}
+
 TEST_F(RunGameTest, GameFilesThatCannotBeReopenedEndTheProgram) {
   SetPathname(dir.File("run"));
   WriteFile(dir.File("remove_edit_copy"), "");

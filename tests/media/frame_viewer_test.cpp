@@ -242,6 +242,7 @@ TEST(Showframe, TurnsThroughRotationsAndFollowsTheNextFrameChain) {
   EXPECT_EQ(f.StepsLeft(), 0u);
   EXPECT_EQ(rig.machine().vga.Mode(), VideoMode::Text80x50);
   EXPECT_EQ(rig.session.Row(1), std::string(80, ' '));
+  EXPECT_EQ(rig.machine().vga.Text().Shape(), CursorShape::Hidden);
 }
 
 TEST(Showframe, ClicksStepAndLeave) {

@@ -1,5 +1,9 @@
 // Patch files from anyone: LoadPatch applied to tables read from the demo
-// executable. Must never crash or touch memory outside the tables.
+// executable. Must never crash or touch memory outside the tables: the
+// tables share one emulated heap, so the sanitizers cannot see a store that
+// runs past a table; the zero bytes that round each table up to whole
+// 16-byte paragraphs can, and are checked after every input, as is the
+// heap's free space (the line buffer must be given back).
 #include <cstring>
 #include <vector>
 
@@ -21,10 +25,21 @@ struct Fixture {
     const auto sizes = GameTables::BlockSizes(ui.Profile());
     const auto blocks = ui.tables.Blocks();
     for (size_t i = 0; i < sizes.size(); ++i) pristine.emplace_back(*blocks[i], *blocks[i] + sizes[i]);
+    core_left = ui.machine.heap.CoreLeft();
+  }
+  // Aborts when a byte between a table's end and its paragraph's end is set.
+  void CheckPadding() {
+    const auto sizes = GameTables::BlockSizes(ui.Profile());
+    const auto blocks = ui.tables.Blocks();
+    for (size_t i = 0; i < sizes.size(); ++i)
+      for (uint32_t k = sizes[i]; k % 16 != 0; ++k)
+        if ((*blocks[i])[k] != 0) std::abort();
+    if (ui.machine.heap.CoreLeft() != core_left) std::abort();
   }
   fuzz::Rig rig;
   UiContext ui;
   std::vector<std::vector<uint8_t>> pristine;
+  uint32_t core_left = 0;
 };
 }  // namespace
 
@@ -35,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteBytes("fuzz.qav", data, size);
   std::string name = "fuzz.qav";
   LoadPatch(f.ui, name);
+  f.CheckPadding();
   f.rig.console->output.clear();
   return 0;
 }

@@ -1,5 +1,6 @@
 // A WAD from anyone: FindLump over its directory and DrawPicture on the
 // lumps it finds. The first byte picks the lump name prefix to look for.
+#include <cstdlib>
 #include <string>
 
 #include "fuzz_support.h"
@@ -20,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name = size > 0 ? kNames[data[0] % 5] : "";
   LumpEntry entry;
   if (FindLump(ui, name, entry) == 1) {
+    // Both buffers go back to the heap however the picture ends.
+    const uint32_t core_left = rig.machine.heap.CoreLeft();
     DrawPicture(ui, entry, false);
     DrawPicture(ui, entry, true);
+    if (rig.machine.heap.CoreLeft() != core_left) std::abort();
   }
   ui.files.wadFile.reset();
   return 0;

@@ -36,6 +36,15 @@ int main(int argc, char** argv) {
        "Ammo 2 (Crystals)\r\nPer ammo = 7\r\n\r\nWeapon 0 (Staff)\r\nAmmo type = 7\r\n\r\nPointer 4\r\nUnknown 5 = 300\r\n\r\n"
        "Text 0 9\r\nTwo\r\nlines\r\n");
   Seed(patch, "bad.qav", "patch file for qav v9\nThing 0\n= 5\nSpeed =\nText -4 5\nabc\nText 14766 10\n");
+  // The shapes the end-to-end tests found worth a look: a line longer than
+  // the line buffer, a NUL inside a line, strings at and past the end of the
+  // text section, negative lengths, numbers beyond 16 bits.
+  std::string edges = "Patch File for QAV v1.0\r\nThing 1\r\nMass = 6" + std::string(400, ' ') + "Speed = 1\r\n";
+  static constexpr char kNulLines[] = "Hit points = 7\0 9\r\nSpe\0ed = 3\r\n";
+  edges += std::string(kNulLines, sizeof kNulLines - 1);
+  edges += "Text 14769 0\r\nText 14766 10\r\n0123456789\r\nText 100 -5\r\nText -32768 -32768\r\n";
+  edges += "Thing 40000\r\nMass = 1\r\nPointer 65537\r\nUnknown 5 = 300\r\nText 0 14700\r\nxyz\r\n";
+  Seed(patch, "edges.qav", edges);
 
   const std::string ini = root + "/fuzz_config_file";
   Seed(ini, "qav.ini",

@@ -1,0 +1,151 @@
+// Patch files from other people, applied by the whole program from the
+// command line. Each run loads the bad patch and then saves a patch of what
+// the tables in memory hold: the saved patch lists every change the bad one
+// made anywhere in the tables, so a stray store, a string that reaches the
+// end of the text section, or a line read twice shows up there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/tables.h"
+#include "hardening_fixture.h"
+#include "platform/keyboard.h"
+
+namespace qav::test {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* kClean = "Patch file bad.qav read.";
+constexpr const char* kErrors = "Patch file read, one or more errors detected.";
+
+std::string ThingHeader(int number) {
+  return "\nThing " + std::to_string(number) + " (" + std::string(kThingNames[static_cast<size_t>(number - 1)]) +
+         ")\n";
+}
+
+struct BadPatch {
+  const char* what;
+  std::string body;                   // the lines after the signature line (line 1)
+  std::vector<std::string> messages;  // in this order; a message may be only its "Line %d: " start
+  const char* result;
+  std::string changes;  // the blocks a patch saved afterwards holds
+};
+
+// Text after the 117 characters a line can hold: were any of it read as a
+// line of its own, from wherever the cut fell, it would set Speed or be
+// reported as an unknown line.
+std::string LongLine(const std::string& start) {
+  std::string line = start;
+  line.resize(117, ' ');
+  while (line.size() < 500) line += "Speed = 31337 ";
+  line.resize(500);
+  return line;
+}
+
+TEST(BadPatchFile, LoadsWhatItCanAndChangesNothingElse) {
+  const BadPatch cases[] = {
+      {"a 500-character line is cut, its rest neither stored nor read as lines",
+       "Thing 1\n" + LongLine("Mass = 6161") + "\nHeight = 4242\n# " + LongLine("comment = 1") + "\nWidth = 5353\n",
+       {},
+       kClean,
+       ThingHeader(1) + "Width = 5353\nHeight = 4242\nMass = 6161\n"},
+      {"a NUL byte ends nothing: text after a number is ignored, a name with one is unknown",
+       "Thing 2\nHit points = 7070\0 99\nSpe\0ed = 3\nMass = 5050\n"s,
+       {"Line 4: "},
+       kErrors,
+       ThingHeader(2) + "Hit points = 7070\nMass = 5050\n"},
+      {"a string that would run past the text section is skipped",
+       // The ten characters look like an assignment; they are the string.
+       "Text 14766 10\nMass=12345\nThing 3\nMass = 9090\nText 14769 1\nX\nBogus line here\n",
+       {"Line 2: Text length runs past end of text section.", "Line 6: Text length runs past end of text section.",
+        "Line 8: Unknown line."},
+       kErrors,
+       ThingHeader(3) + "Mass = 9090\n"},
+      {"a negative text length stores and skips nothing",
+       "Text 100 -5\nThing 3\nMass = 9090\nText -32768 -32768\nThing 4\nMass = 8080\n",
+       {"Line 2: ", "Line 5: "},
+       kErrors,
+       ThingHeader(3) + "Mass = 9090\n" + ThingHeader(4) + "Mass = 8080\n"},
+      {"block numbers beyond 16 bits are out of range and their fields go nowhere",
+       "Thing 40000\nMass = 1\nSound 40000\nValue = 1\nFrame 40000\nDuration = 1\nSprite 40000\nOffset = 1\n"
+       "Ammo 40000\nMax ammo = 1\nWeapon 40000\nAmmo type = 1\nPointer 40000\nOffset = 1\nText 40000 3\nabc\n"
+       "Thing 5\nMass = 7171\n",
+       {"Line 2: Thing number out of range.", "Line 4: Sound number out of range.",
+        "Line 6: Frame number out of range.", "Line 8: Sprite number out of range.",
+        "Line 10: Ammo number out of range.", "Line 12: Weapon number out of range.",
+        "Line 14: Pointer number out of range.", "Line 16: Text number out of range."},
+       kErrors,
+       ThingHeader(5) + "Mass = 7171\n"},
+  };
+  for (const BadPatch& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteGameWithEditCopy(dir);
+    const std::string game = ReadFile(dir.File("heretic.exe"));
+    WriteFile(dir.File("bad.qav"), Crlf("Patch File for QAV v1.0\n" + c.body));
+    {
+      Session s;
+      EXPECT_EQ(s.Run({"-load", "bad", "-save", "out"}), 0);
+      const std::string& out = s.console->output;
+      size_t at = out.find("Loading patch file:  bad\n\t");
+      ASSERT_NE(at, std::string::npos) << out;
+      for (const std::string& message : c.messages) {
+        const size_t found = out.find(message, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << message << "\n" << out;
+        if (found != std::string::npos) at = found + message.size();
+      }
+      if (c.messages.empty()) {
+        EXPECT_EQ(out.find("Line "), std::string::npos) << out;
+      }
+      EXPECT_NE(out.find(std::string(c.result) + "\n", at), std::string::npos) << out;
+      EXPECT_EQ(PatchBody(ReadFile(dir.File("out.qav"))), c.changes);
+    }
+    // The edit copy takes a patch only when it was read without a problem;
+    // then it holds exactly the patch's changes.
+    if (std::string(c.result) == kClean) {
+      Session s;
+      EXPECT_EQ(s.Run({"-save", "copy"}), 0);
+      EXPECT_EQ(PatchBody(ReadFile(dir.File("copy.qav"))), c.changes);
+      EXPECT_EQ(ReadFile(dir.File("qavedits.exe")).size(), game.size());
+    } else {
+      EXPECT_TRUE(ReadFile(dir.File("qavedits.exe")) == game) << "the edit copy changed";
+    }
+  }
+}
+
+// A patch may turn the first string into one that fills nearly the whole
+// text section. The strings the pages count then lie partly past its end:
+// the Text page paints them, the string editor opens on the last of them,
+// and neither may read or write outside the section.
+TEST(BadPatchFile, AStringFillingTheSectionKeepsTheTextEditorInside) {
+  EditorRun run;
+  const std::string game = ReadFile(run.dir.File("heretic.exe"));
+  const TableProfile p;
+  WriteFile(run.dir.File("long.qav"), Crlf("Patch File for QAV v1.0\nText 0 14700\n" + std::string(14700, 'x') + "\n"));
+  run.Script().Key('l');
+  run.Script().Text("long");
+  run.Script().Key(key::Enter);
+  run.ExpectMessage("Patch file long.qav read.", 0x3F);
+  run.Script().Extended(scan::F7);
+  run.Script().Extended(scan::End);
+  run.Script().Key(key::Enter);
+  run.Check([&run](Qav&) { EXPECT_TRUE(run.Shows("This is the current text string:")); });
+  run.Script().Text("abcd");
+  run.Script().Key(key::Esc);  // nothing could be typed: nothing to save
+  run.Check([&](Qav& q) {
+    EXPECT_FALSE(run.Shows("Save your text changes?"));
+    const std::string text(reinterpret_cast<const char*>(q.tables.text), 14770);
+    EXPECT_EQ(text.substr(0, 14701), std::string(14700, 'x') + '\0');
+    EXPECT_EQ(text.substr(14701), game.substr(static_cast<size_t>(p.textOffset) + 14701, 14770 - 14701));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.tables.codePointers), 401 * 9),
+              game.substr(static_cast<size_t>(p.codePointerOffset), 401 * 9));
+  });
+  run.Script().Key(key::Esc);
+  run.Script().Key('y');  // quit without writing
+  run.Run();
+}
+
+}  // namespace
+}  // namespace qav::test

@@ -1,0 +1,121 @@
+// What the bad-input tests share: a game directory with the demo game and an
+// edit copy, patch text with DOS line ends, the body of a saved patch, and a
+// stand-in for a disk that refuses writes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace qav::test {
+
+// "\n" becomes CR LF, as in the files the program reads and writes.
+inline std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The blocks of a saved patch after its fixed header, CRs removed.
+inline std::string PatchBody(const std::string& file) {
+  static const std::string kHeaderEnd = "Patch format = 1\r\n\r\n";
+  const size_t at = file.find(kHeaderEnd);
+  if (at == std::string::npos) return "(no patch header) " + file;
+  std::string body;
+  for (char c : file.substr(at + kHeaderEnd.size()))
+    if (c != '\r') body += c;
+  return body;
+}
+
+// The demo game in the current directory, with an edit copy equal to the
+// game executable unless a test makes its own.
+inline void WriteGameWithEditCopy(const TempDir& dir) {
+  WriteDemoGame(dir.Path());
+  WriteFile(dir.File("qavedits.exe"), ReadFile(dir.File("heretic.exe")));
+}
+
+// An editor session on the demo game with its edit copy, scripted by the
+// test: the About box is already answered, the test adds steps and ends
+// them with a quit, then calls Run.
+struct EditorRun {
+  explicit EditorRun(std::string console_keys = {}) : s(FarHeap::kDefaultCapacity, std::move(console_keys)) {
+    WriteGameWithEditCopy(dir);
+    s.machine.clock.Set(1000);  // far from 0, so no click counts as a double click
+    s.front->Key(' ');          // the About box
+  }
+  HeadlessFrontEnd& Script() { return *s.front; }
+  void Check(std::function<void(Qav&)> check) {
+    Script().Call([this, check](Machine&) { check(s.qav); });
+  }
+  bool Shows(const std::string& text) const {
+    for (int row = 1; row <= s.machine.vga.Text().Rows(); ++row)
+      if (s.Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The message window's text and colour, then a key that closes it.
+  void ExpectMessage(const std::string& text, uint8_t attribute) {
+    Check([this, text, attribute](Qav&) {
+      EXPECT_TRUE(Shows(text)) << "not shown: " << text;
+      EXPECT_EQ(s.Attr(40, 25), attribute) << text;
+    });
+    Script().Key(' ');
+  }
+  void Run() {
+    EXPECT_EQ(s.Run({}), 0);
+    EXPECT_EQ(Script().StepsLeft(), 0u) << "the script was not used up";
+  }
+
+  TempDir dir;
+  Session s;
+};
+
+// Makes the kernel refuse writes beyond `limit` bytes of any file while it
+// is set (the file size limit, with SIGXFSZ ignored so a refused write
+// returns an error instead of ending the process).
+//
+// This stands in for a read-only edit copy and for a full disk. The tests
+// run as root, for whom the permission bits do not stop a write, and a
+// small tmpfs needs mount privileges a build machine may not grant; the
+// limit needs neither, affects only this process, and gives the program the
+// same thing a full disk does: a write that comes back short with an error.
+class WriteLimit {
+ public:
+  WriteLimit() = default;
+  WriteLimit(const WriteLimit&) = delete;
+  WriteLimit& operator=(const WriteLimit&) = delete;
+  ~WriteLimit() { Lift(); }
+
+  void Set(rlim_t limit) {
+    if (!set_) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(SIGXFSZ, &ignore, &old_action_);
+      getrlimit(RLIMIT_FSIZE, &old_limit_);
+    }
+    rlimit small = old_limit_;
+    small.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    set_ = true;
+  }
+  void Lift() {
+    if (!set_) return;
+    setrlimit(RLIMIT_FSIZE, &old_limit_);
+    sigaction(SIGXFSZ, &old_action_, nullptr);
+    set_ = false;
+  }
+
+ private:
+  bool set_ = false;
+  rlimit old_limit_{};
+  struct sigaction old_action_ {};
+};
+
+}  // namespace qav::test

@@ -42,8 +42,9 @@ void SdlFrontEnd::Teardown() {
 
 SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(Machine& machine, std::string* error) {
   if (!LoadScreenFonts(options_.fontDirectory, &fonts_, error)) return OpenResult::NoFont;
-  // The program waits between its events; SDL must not turn a closed window
-  // into a quit it never asked for, nor keep the screen saver away.
+  // Closing the window is the program's business (it asks about unwritten
+  // changes), and an editor waiting for keys should not keep the screen
+  // saver away.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -52,6 +53,17 @@ SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(Machine& machine, std::string* erro
     return OpenResult::NoDisplay;
   }
   video_ = true;
+  // Without a display SDL falls back to drivers that draw nowhere (offscreen,
+  // the console's KMS); only a desktop's window counts, unless the user
+  // named a driver on purpose.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  if ((named == nullptr || *named == '\0') && driver != nullptr && std::strcmp(driver, "x11") != 0 &&
+      std::strcmp(driver, "wayland") != 0) {
+    *error = std::string("cannot open a window: no display (SDL offers only its ") + driver + " video driver)";
+    Teardown();
+    return OpenResult::NoDisplay;
+  }
   const int logical_h = options_.aspectCorrection ? kAspectHeight : kCanvasHeight;
   int scale = 1;
   SDL_Rect usable{};
@@ -149,7 +161,7 @@ void SdlFrontEnd::Present(const Machine& machine) {
   have_shown_ = true;
 }
 
-void SdlFrontEnd::HandleEvent(Machine& machine, const SDL_Event& event) {
+void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_CLOSE:
@@ -183,7 +195,6 @@ void SdlFrontEnd::HandleEvent(Machine& machine, const SDL_Event& event) {
       break;
     default: break;
   }
-  (void)machine;
 }
 
 void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
@@ -234,8 +245,8 @@ void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
     const int wait_ms = std::max(1, std::min(timeout_ms, host_clock_.MsUntilNextTick()));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
-      HandleEvent(machine, event);
-      while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);
+      HandleEvent(event);
+      while (SDL_PollEvent(&event) != 0) HandleEvent(event);
     }
   }
   while (!deferred_.empty()) {
@@ -249,7 +260,7 @@ void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
 void SdlFrontEnd::KeepAlive(Machine& machine) {
   Present(machine);
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);  // input stays in deferred_
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);  // input stays in deferred_
   host_clock_.Sync(machine.clock);
 }
 

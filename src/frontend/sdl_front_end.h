@@ -47,8 +47,9 @@ class SdlFrontEnd : public FrontEnd {
 
  private:
   void Present(const Machine& machine);
-  // `deliver` false keeps input for later (KeepAlive).
-  void HandleEvent(Machine& machine, const SDL_Event& event);
+  // Window events take effect at once; input is kept in deferred_ until the
+  // program waits (so KeepAlive leaves it for later).
+  void HandleEvent(const SDL_Event& event);
   void Deliver(Machine& machine, const SDL_Event& event);
   void UpdateScaling();
   void Teardown();

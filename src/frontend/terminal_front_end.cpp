@@ -361,8 +361,10 @@ void TerminalFrontEnd::Wait(Machine& machine, int timeout_ms) {
 
 void TerminalFrontEnd::KeepAlive(Machine& machine) {
   if (!open_) return;
+  // The terminal is shared with the child program: what is typed meanwhile
+  // may be the child's, so nothing is read here; whatever the child leaves
+  // unread stays in the terminal's buffer for the program's next wait.
   Present(machine);
-  ReadInput();  // input stays queued until the program waits for it
   host_clock_.Sync(machine.clock);
 }
 

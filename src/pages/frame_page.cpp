@@ -33,10 +33,7 @@ void PaintFrameRow(PageContext& pages, int list_row) {
   const FrameRecord frame = pages.tables.Frame(n);
   SetTextAttribute(pages, kPageAttr);
   PrintfAt(pages, 7, y, "%4d", n);
-  const std::string name = FrameName(pages, static_cast<int16_t>(n));
-  SetNameColor(pages, name);
-  PrintfAt(pages, 16, y, "%-5s", name.c_str());
-  SetTextAttribute(pages, kPageAttr);
+  PrintLookedUpName(pages, 16, y, "%-5s", FrameName(pages, static_cast<int16_t>(n)));
 
   const int32_t subnumber = frame.Field(frame_field::SpriteSubnumber);
   PrintfAt(pages, 22, y, "%5ld", static_cast<long>(frame.Field(frame_field::SpriteNumber)));

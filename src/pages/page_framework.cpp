@@ -190,6 +190,16 @@ void SetNameColor(UiContext& ui, const std::string& name) {
   SetTextAttribute(ui, attr);
 }
 
+void PrintLookedUpName(PageContext& pages, int column, int row, const char* format, const std::string& name) {
+  SetNameColor(pages, name);
+  std::string shown = name;
+  for (char& c : shown) {
+    if (c == 7 || c == 8 || c == 9 || c == 10 || c == 12 || c == 13) c = '~';
+  }
+  PrintfAt(pages, column, row, format, shown.c_str());
+  SetTextAttribute(pages, kPageAttr);
+}
+
 void SwitchPage(PageContext& pages, EditorKind page) {
   pages.redrawLevel = page == pages.currentPage ? 2 : 3;
   pages.currentPage = page;

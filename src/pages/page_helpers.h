@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pages/page_framework.h"
 
@@ -31,5 +32,13 @@ inline int32_t FixedToWhole(int32_t stored) { return stored >> 16; }
 inline int32_t WholeToFixed(int32_t typed) {
   return static_cast<int32_t>(static_cast<uint32_t>(typed) << 16);
 }
+
+// Prints a looked-up frame, sound or sprite name in its colour, then goes
+// back to the page colour. Names come from the tables (the text section, a
+// patched sound record), so they may hold control bytes: the console would
+// act on those (a line feed or backspace moves the cursor off the field and
+// writes over the frame or the next row, a bell is swallowed and leaves a
+// stale cell), so they are shown as ~, as the Text page shows them.
+void PrintLookedUpName(PageContext& pages, int column, int row, const char* format, const std::string& name);
 
 }  // namespace qav

@@ -23,10 +23,7 @@ void PaintSoundRow(PageContext& pages, int list_row) {
   const int i = pages.View(EditorKind::Sound).top + list_row;
   const int s = i + 1;
   const SoundRecord sound = pages.tables.Sound(i);
-  const std::string name = SoundName(pages, static_cast<int16_t>(s));
-  SetNameColor(pages, name);
-  PrintfAt(pages, 26, y, "%-8s", name.c_str());
-  SetTextAttribute(pages, kPageAttr);
+  PrintLookedUpName(pages, 26, y, "%-8s", SoundName(pages, static_cast<int16_t>(s)));
   PrintfAt(pages, 19, y, "%4d", s);
   PrintfAt(pages, 36, y, "%5ld", static_cast<long>(sound.Special()));
   PrintfAt(pages, 45, y, "%4ld", static_cast<long>(sound.Value()));

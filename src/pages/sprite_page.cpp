@@ -18,10 +18,7 @@ void PaintSpriteRow(PageContext& pages, int list_row) {
   SetTextAttribute(pages, kPageAttr);
   PrintfAt(pages, 29, y, "%4d", n);
   PrintfAt(pages, 38, y, "%4ld", static_cast<long>(pages.tables.Sprite(n)));
-  const std::string name = SpriteName(pages, static_cast<int16_t>(n));
-  SetNameColor(pages, name);
-  PrintfAt(pages, 46, y, "%-4s", name.c_str());
-  SetTextAttribute(pages, kPageAttr);
+  PrintLookedUpName(pages, 46, y, "%-4s", SpriteName(pages, static_cast<int16_t>(n)));
 }
 
 }  // namespace

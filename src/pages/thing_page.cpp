@@ -63,13 +63,6 @@ const char* FieldLabel(int order_index) {
   return kThingFieldNames[ThingFieldOrder[static_cast<size_t>(order_index)]].data();
 }
 
-// Prints `name` in its lookup colour, then goes back to the page colour.
-void PrintName(PageContext& pages, int column, int row, const char* format, const std::string& name) {
-  SetNameColor(pages, name);
-  PrintfAt(pages, column, row, format, name.c_str());
-  SetTextAttribute(pages, kPageAttr);
-}
-
 }  // namespace
 
 int32_t ThingPageFieldValue(PageContext& pages, int field) {
@@ -108,7 +101,7 @@ void PaintThingPage(PageContext& pages) {
       PrintAt(pages, 75, y, "]");
     }
     PrintfAt(pages, 54, y, "%-11ld", static_cast<long>(number));
-    PrintName(pages, 67, y, "%-8s", SoundName(pages, static_cast<int16_t>(number)));
+    PrintLookedUpName(pages, 67, y, "%-8s", SoundName(pages, static_cast<int16_t>(number)));
   }
 
   // Frames box: fields 17..24.
@@ -123,7 +116,7 @@ void PaintThingPage(PageContext& pages) {
       PrintAt(pages, 75, y, "]");
     }
     PrintfAt(pages, 57, y, "%-11ld", static_cast<long>(number));
-    PrintName(pages, 70, y, "%-5s", FrameName(pages, static_cast<int16_t>(number)));
+    PrintLookedUpName(pages, 70, y, "%-5s", FrameName(pages, static_cast<int16_t>(number)));
   }
 
   // Bits box: bits 0..15 on the left, 16..31 on the right, rows 30..45.

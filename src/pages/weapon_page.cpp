@@ -90,10 +90,7 @@ void PaintWeaponPage(PageContext& pages) {
       default: {
         const int32_t frame = weapon.Field(i - kFirstFrameRowIndex + weapon_field::DeselectFrame);
         PrintfAt(pages, kValueColumn, y, "%-11ld", static_cast<long>(frame));
-        const std::string name = FrameName(pages, static_cast<int16_t>(frame));
-        SetNameColor(pages, name);
-        PrintfAt(pages, 53, y, "%-5s", name.c_str());
-        SetTextAttribute(pages, kPageAttr);
+        PrintLookedUpName(pages, 53, y, "%-5s", FrameName(pages, static_cast<int16_t>(frame)));
         break;
       }
     }

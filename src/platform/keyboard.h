@@ -4,6 +4,7 @@
 // reads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 

@@ -4,6 +4,9 @@ namespace qav {
 
 uint16_t MouseDriver::Reset() {
   if (!installed_) return 0;
+  // A reset puts the pointer in the middle of the screen, hidden.
+  x_ = 320;
+  y_ = 200;
   visibility_ = -1;
   mask_ = 0;
   handler_ = nullptr;

@@ -5,6 +5,47 @@ namespace {
 
 using ListPages = PageTest;
 
+// The level-3 frame of every list page: its box, the two header lines from
+// the header column, and the arrows on the box's right frame line.
+TEST_F(ListPages, ListPageBoxesHeadersAndArrows) {
+  struct Case {
+    EditorKind page;
+    int left, top, right, bottom, headerColumn;
+    const char* header1;
+    const char* header2;
+  };
+  static const Case kCases[] = {
+      {EditorKind::Frame, 4, 3, 76, 47, 7, "Frame             Sprite   Bright   Next                 Code",
+       "Number   Name     # sub#   Sprite  Frame #   Duration   Pointer"},
+      {EditorKind::Sound, 16, 3, 64, 47, 19, "Sound", "Number  Name    Special   \"Value\"    1 / 2"},
+      {EditorKind::Sprite, 26, 3, 54, 47, 29, "Sprite   Text    Sprite", "Number   Offset  Name"},
+      {EditorKind::Text, 3, 3, 77, 47, 5, "Text", "Offset   Text"},
+      {EditorKind::Pointer, 16, 3, 64, 47, 19, "Pointer                  Unknowns",
+       "Number   Offset    1    2    3    4    5"},
+      {EditorKind::ThingList, 4, 3, 76, 47, 7, "Thing                      Thing     Hit             Missile",
+       "Number   Name              ID #     Points   Speed   Damage"},
+  };
+  const TextScreen& screen = s.machine.vga.Text();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(PageIndex(c.page));
+    Paint(c.page, 3);
+    EXPECT_EQ(screen.CharAt(c.left, c.top), 0xC9);
+    EXPECT_EQ(screen.CharAt(c.right, c.bottom), 0xBC);
+    EXPECT_EQ(s.Attr(c.left, c.top), 0x1F);
+    const std::string h1 = c.header1, h2 = c.header2;
+    EXPECT_EQ(At(c.headerColumn, 5, static_cast<int>(h1.size()) + 1), h1 + " ");
+    EXPECT_EQ(At(c.headerColumn, 6, static_cast<int>(h2.size()) + 1), h2 + " ");
+    EXPECT_EQ(At(c.left + 1, 5, c.headerColumn - c.left - 1), std::string(static_cast<size_t>(c.headerColumn - c.left - 1), ' '));
+    const auto& arrows = ScrollArrows[static_cast<size_t>(PageIndex(c.page))];
+    EXPECT_EQ(arrows[0].column, c.right);
+    EXPECT_EQ(arrows[1].column, c.right);
+    EXPECT_EQ(screen.CharAt(c.right, 8), 0x1E);
+    EXPECT_EQ(screen.CharAt(c.right, 42), 0x1F);
+    EXPECT_EQ(screen.CharAt(c.right, 9), 0xBA);
+    EXPECT_EQ(s.Attr(c.right, 8), 0x1F);
+  }
+}
+
 // ---- Frame page ----
 
 TEST_F(ListPages, FrameRowSplitsTheSubnumberIntoLetterAndBrightBox) {

@@ -180,6 +180,41 @@ TEST_F(PageFramework, NameColours) {
   }
 }
 
+// Names come from the tables and may hold bytes the console acts on; each
+// page shows them as ~ inside the name's field, and nothing around the field
+// (its brackets, the cells left of the box on the next row) is written.
+TEST_F(PageFramework, LookedUpNamesShowControlBytesAsMarksInTheirField) {
+  PutStrings({"A\nBC", "\bXYZ"});  // offsets 0 and 8
+  qav.tables.SetSprite(0, 0);
+  qav.tables.SetSprite(1, 8);
+  qav.tables.Frame(1).SetField(frame_field::SpriteSubnumber, 0xC9);  // letter 65 + 201 = 10
+  std::memcpy(qav.tables.Sound(0).Name(), "ab\rc\ad\0", 8);
+  ThingRecord thing = qav.tables.Thing(0);
+  thing.SetField(thing_field::AlertSound, 1);
+  thing.SetField(thing_field::InitialFrame, 1);
+  qav.tables.Weapon(0).SetField(weapon_field::DeselectFrame, 1);
+  struct Case {
+    EditorKind page;
+    int column, row;
+    const char* shown;  // from one column before the name to one after
+  };
+  static const Case kCases[] = {
+      {EditorKind::Sprite, 45, 8, " A~BC "},     {EditorKind::Sprite, 45, 9, " ~XYZ "},
+      {EditorKind::Frame, 15, 9, " A~BC~ "},     {EditorKind::Sound, 25, 8, " ab~c~d  "},
+      {EditorKind::Thing, 66, 5, "[ab~c~d  ]"},  {EditorKind::Thing, 69, 16, "[A~BC~]"},
+      {EditorKind::Weapon, 52, 26, "[A~BC~]"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << PageIndex(c.page) << " row " << c.row);
+    for (int y = 2; y <= 49; ++y) s.machine.vga.Text().PutCell(1, y, '#', 0x07);
+    Paint(c.page, 3);
+    const std::string want = c.shown;
+    EXPECT_EQ(At(c.column, c.row, static_cast<int>(want.size())), want);
+    EXPECT_EQ(s.Attr(c.column + 1, c.row), 0x1F);
+    for (int y = 2; y <= 49; ++y) EXPECT_EQ(s.machine.vga.Text().CharAt(1, y), '#') << "row " << y;
+  }
+}
+
 TEST_F(PageFramework, AskNumberPromptsWithTheNameAndAColon) {
   auto prompt = std::make_shared<std::string>();
   s.front->Call([prompt](Machine& m) { *prompt = m.vga.Text().RowText(25); }).Text("-42").Key(13);

@@ -139,6 +139,50 @@ TEST_F(PageFramework, LevelOnePaintTouchesOnlyTheRowsItNames) {
   }
 }
 
+// On the two form pages levels 1 and 2 repaint the values only: labels,
+// brackets and boxes stay from the level-3 paint. The Thing page's arrows
+// are repainted at every level, the Ammo/Weapon page's only at level 3.
+TEST_F(PageFramework, FormPagesRepaintValuesOnlyBelowLevelThree) {
+  struct Probe {
+    EditorKind page;
+    int column, row;
+    bool repaintedBelow3;
+  };
+  static const Probe kProbes[] = {
+      {EditorKind::Thing, 6, 13, false},    // "ID #" label
+      {EditorKind::Thing, 21, 13, true},    // its value
+      {EditorKind::Thing, 66, 5, false},    // "[" of a sound name
+      {EditorKind::Thing, 67, 5, true},     // the name
+      {EditorKind::Thing, 75, 16, false},   // "]" of a frame name
+      {EditorKind::Thing, 12, 30, false},   // bit number
+      {EditorKind::Thing, 15, 30, true},    // "[ ]" of a flag
+      {EditorKind::Thing, 19, 45, false},   // flag name
+      {EditorKind::Thing, 5, 5, false},     // "Thing Number:"
+      {EditorKind::Thing, 19, 5, true},     // the number
+      {EditorKind::Thing, 17, 6, true},     // the thing's name
+      {EditorKind::Thing, 77, 5, true},     // up arrow
+      {EditorKind::Thing, 77, 23, true},    // down arrow
+      {EditorKind::Thing, 3, 11, false},    // a box corner
+      {EditorKind::Weapon, 22, 20, false},  // "Weapon number" label
+      {EditorKind::Weapon, 39, 20, true},   // its value
+      {EditorKind::Weapon, 39, 21, true},   // weapon name
+      {EditorKind::Weapon, 52, 26, false},  // "["
+      {EditorKind::Weapon, 53, 26, true},   // frame name
+      {EditorKind::Weapon, 60, 20, false},  // up arrow
+      {EditorKind::Weapon, 60, 30, false},  // down arrow
+  };
+  for (const int16_t level : {int16_t{1}, int16_t{2}}) {
+    for (const Probe& p : kProbes) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " page " << PageIndex(p.page) << " at " << p.column
+                                      << "," << p.row);
+      Paint(p.page, 3);
+      s.machine.vga.Text().PutCell(p.column, p.row, '#', 0x07);
+      Paint(p.page, level);
+      EXPECT_EQ(s.machine.vga.Text().CharAt(p.column, p.row) != '#', p.repaintedBelow3);
+    }
+  }
+}
+
 TEST_F(PageFramework, SwitchPageScrollsOnlyWhenTheCurrentItemIsOffTheList) {
   struct Case {
     int16_t top, current, wantTop;

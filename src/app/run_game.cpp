@@ -57,6 +57,15 @@ std::vector<std::string> GameArguments(const std::string& program, const std::st
   return args;
 }
 
+// A path that does not start at a root or a drive is taken from the start
+// directory: the game files were found from there, and the game runs in
+// another directory, where such a path would name nothing.
+std::string FromStartDirectory(const std::string& start, const std::string& path) {
+  const bool rooted = !path.empty() && (IsPathSeparator(path[0]) || (path.size() >= 2 && path[1] == ':'));
+  if (rooted || path.empty() || start.empty()) return path;
+  return IsPathSeparator(start.back()) ? start + path : start + kPathSeparator + path;
+}
+
 // The runner as named, or its full path when a bare name is found in one of
 // the PATH directories.
 std::string RunnerPath(const Machine& machine, const std::string& runner) {
@@ -88,7 +97,9 @@ int16_t RunGame(Qav& qav) {
     return -1;
   }
 
-  std::vector<std::string> args = GameArguments(settings.editname, settings.params);
+  // The edit copy by a path that still holds in the game's directory.
+  std::string program = FromStartDirectory(qav.startDirectory, settings.editname);
+  std::vector<std::string> args = GameArguments(program, settings.params);
 
   FillScreenBody(qav, 0x00, ' ');
   SelectTextMode3(qav);
@@ -98,7 +109,6 @@ int16_t RunGame(Qav& qav) {
   qav.files.wadFile.reset();
   qav.files.gameExe.reset();
 
-  std::string program = settings.editname;
   if (const std::optional<std::string> runner = machine.dos.GetEnv("QAV_GAME_RUNNER");
       runner && !runner->empty()) {
     program = RunnerPath(machine, *runner);

@@ -48,14 +48,14 @@ void MouseDriver::Post(uint16_t x, uint16_t y, uint16_t buttons) {
 }
 
 bool MouseDriver::DeliverPending() {
-  bool any = false;
-  while (!queue_.empty() && handler_) {
-    const Event e = queue_.front();
-    queue_.pop_front();
-    handler_(e.bits, e.buttons, e.x, e.y);
-    any = true;
-  }
-  return any;
+  // One event a step: the handler only overwrites the program's mouse
+  // state, so a press and release queued together must not reach it in one
+  // go, or the program would never see the click.
+  if (queue_.empty() || !handler_) return false;
+  const Event e = queue_.front();
+  queue_.pop_front();
+  handler_(e.bits, e.buttons, e.x, e.y);
+  return true;
 }
 
 }  // namespace qav

@@ -45,7 +45,7 @@ class MouseDriver {
   uint16_t Y() const { return y_; }
   uint16_t Buttons() const { return buttons_; }
 
-  // Calls the handler for every queued event; returns whether any was
+  // Calls the handler for the oldest queued event; returns whether one was
   // delivered. The machine calls this between steps of the program.
   bool DeliverPending();
   bool HasPending() const { return !queue_.empty(); }

@@ -499,5 +499,126 @@ TEST_F(EditorTest, SpaceOnAFrameFieldShowsTheFrame) {
   Run();
 }
 
+// Space on every page: which frame is shown, whether a sound plays, whether
+// the text string is shown. Setups where the wrong source would give frame
+// 0 ("none": nothing shown) tell the sources apart.
+TEST_F(EditorTest, SpaceViewsOrPlaysWhatTheCurrentFieldNames) {
+  enum class Shows { Nothing, Frame, Sound, Text };
+  struct Case {
+    const char* what;
+    uint8_t page_key;
+    std::function<void(Qav&)> setup;
+    Shows expected;
+  };
+  auto frame_page = [](int current, int field, int32_t next_frame) {
+    return [=](Qav& q) {
+      q.View(EditorKind::Frame).current = static_cast<int16_t>(current);
+      q.View(EditorKind::Frame).field = static_cast<int16_t>(field);
+      q.tables.Frame(current).SetField(frame_field::NextFrame, next_frame);
+    };
+  };
+  // Weapon 1 with only the frame field `record_field` set.
+  auto weapon_page = [](int field, int record_field) {
+    return [=](Qav& q) {
+      q.View(EditorKind::Weapon).current = 0;
+      q.View(EditorKind::Weapon).field = static_cast<int16_t>(field);
+      for (int k = weapon_field::DeselectFrame; k <= weapon_field::FiringFrame; ++k)
+        q.tables.Weapon(0).SetField(k, k == record_field ? demo::facts::kFirstVialFrame : 0);
+    };
+  };
+  auto field_of = [](EditorKind page, int field) {
+    return [=](Qav& q) { q.View(page).field = static_cast<int16_t>(field); };
+  };
+  const Case cases[] = {
+      {"thing alert sound", scan::F2, field_of(EditorKind::Thing, 12), Shows::Sound},
+      {"thing action sound 0", scan::F2, field_of(EditorKind::Thing, 16), Shows::Nothing},
+      {"thing initial frame", scan::F2, field_of(EditorKind::Thing, 17), Shows::Frame},
+      {"thing hit points", scan::F2, field_of(EditorKind::Thing, 2), Shows::Nothing},
+      {"frame 0's next frame", scan::F3, frame_page(0, 4, demo::facts::kFirstVialFrame), Shows::Frame},
+      {"next frame 0", scan::F3, frame_page(1, 4, 0), Shows::Nothing},
+      {"frame 1's duration", scan::F3, frame_page(1, 5, 0), Shows::Frame},
+      {"frame 0's sprite", scan::F3, frame_page(0, 1, demo::facts::kFirstVialFrame), Shows::Nothing},
+      {"deselect frame", scan::F4, weapon_page(4, weapon_field::DeselectFrame), Shows::Frame},
+      {"firing frame", scan::F4, weapon_page(8, weapon_field::FiringFrame), Shows::Frame},
+      {"select frame field, deselect frame set", scan::F4, weapon_page(5, weapon_field::DeselectFrame),
+       Shows::Nothing},
+      {"ammunition type", scan::F4, weapon_page(1, weapon_field::AmmoType), Shows::Nothing},
+      {"sound index 0 is sound 1", scan::F5, [](Qav& q) { q.View(EditorKind::Sound).current = 0; },
+       Shows::Sound},
+      {"text string", scan::F7, [](Qav& q) { q.View(EditorKind::Text).current = 0; }, Shows::Text},
+      {"sprite", scan::F6, [](Qav&) {}, Shows::Nothing},
+      {"pointer", scan::F8, [](Qav&) {}, Shows::Nothing},
+      {"thing list", scan::F9, [](Qav&) {}, Shows::Nothing},
+  };
+  for (const Case& c : cases) {
+    Ext(c.page_key);
+    Check([this, &c](Qav& q) {
+      c.setup(q);
+      s.front->audio.samples.clear();
+    });
+    Key(' ');
+    Check([this, &c](Qav& q) {
+      const bool frame = q.machine.vga.Mode() == VideoMode::Graphics320x200;
+      const bool sound = !s.front->audio.samples.empty();
+      const bool text = this->Shows("This is the current text string:");
+      EXPECT_EQ(frame, c.expected == Shows::Frame) << c.what;
+      EXPECT_EQ(sound, c.expected == Shows::Sound) << c.what;
+      EXPECT_EQ(text, c.expected == Shows::Text) << c.what;
+    });
+    if (c.expected == Shows::Frame || c.expected == Shows::Text) Key(key::Esc);
+  }
+  Key(key::Esc);
+  Run();
+}
+
+// c, g and a through the main loop: what they change and what they repaint.
+TEST_F(EditorTest, CopyGoToAndAboutKeys) {
+  // c on the Frame page: frame 5 onto frame 6; a cancelled copy changes
+  // nothing and leaves no changes pending.
+  Ext(scan::F3);
+  Key('c');
+  Key(key::Esc);
+  Check([](Qav& q) { EXPECT_EQ(q.changesPending, 0); });
+  Key('C');
+  Script().Text("5");
+  Key(key::Enter);
+  Script().Text("6");
+  Key(key::Enter);
+  Check([this](Qav& q) {
+    EXPECT_EQ(q.changesPending, 1);
+    EXPECT_EQ(q.tables.Frame(6).Field(frame_field::NextFrame), q.tables.Frame(5).Field(frame_field::NextFrame));
+    EXPECT_EQ(s.Row(8 + 6).substr(10, 5), s.Row(8 + 5).substr(10, 5));  // repainted: same name
+  });
+  // g on a list page: the number typed becomes current, on a visible row.
+  Key('g');
+  Script().Text("700");
+  Key(key::Enter);
+  Check([this](Qav& q) {
+    const PageView& v = q.View(EditorKind::Frame);
+    EXPECT_EQ(v.current, 700);
+    ASSERT_GE(v.current - v.top, 0);
+    ASSERT_LE(v.current - v.top, 37);
+    EXPECT_EQ(std::stoi(s.Row(8 + v.current - v.top).substr(4, 7)), 700);
+  });
+  // g on the Thing page: the picker, left with a typed number.
+  Ext(scan::F2);
+  Key('g');
+  Key('5');
+  Key(key::Enter);
+  Check([this](Qav& q) {
+    EXPECT_EQ(q.View(EditorKind::Thing).current, 4);
+    EXPECT_EQ(std::stoi(s.Row(5).substr(18, 4)), 5);
+  });
+  // a: the About box over the page, which comes back unchanged.
+  Check([this](Qav&) { EXPECT_FALSE(Shows("The Quavermill")); });
+  Key('A');
+  Check([this](Qav&) { EXPECT_TRUE(Shows("The Quavermill")); });
+  Key(' ');
+  Check([this](Qav&) { EXPECT_FALSE(Shows("The Quavermill")); });
+  Key(key::Esc);
+  Key('y');
+  Run();
+}
+
 }  // namespace
 }  // namespace qav::test

@@ -177,13 +177,21 @@ TEST_F(RunGameTest, WithoutARunnerTheEditCopyPathIsStarted) {
   s.machine.dos.UnsetEnv("QAV_GAME_RUNNER");
   SetPathname(dir.File("run"));
   // The stand-in game is the "edit copy" here; the real one is reopened
-  // under this path afterwards.
-  Check([this](Qav& q) {
-    q.settings.editname = script_path_;
-    q.settings.params = "-file a.wad";
-  });
-  Key('r');
-  Check([this](Qav&) { EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{"-file", "a.wad"})); });
+  // under this path afterwards. A path relative to the start directory
+  // still finds it while the game runs in "run".
+  std::filesystem::copy_file(script_path_, dir.File("start/game.sh"));
+  for (const std::string& editname : {script_path_, std::string("game.sh")}) {
+    Check([this, editname](Qav& q) {
+      std::filesystem::remove(dir.File("args.txt"));
+      q.settings.editname = editname;
+      q.settings.params = "-file a.wad";
+    });
+    Key('r');
+    Check([this, editname](Qav&) {
+      ASSERT_TRUE(FileExists(dir.File("args.txt"))) << editname;
+      EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{"-file", "a.wad"})) << editname;
+    });
+  }
   Key(key::Esc);
   EXPECT_EQ(RunProgram(), 0);
 }
@@ -196,6 +204,11 @@ TEST_F(RunGameTest, GameFilesFoundUnderRelativePathsAreReopenedAfterTheGame) {
   Key('r');
   Check([this](Qav& q) {
     EXPECT_EQ(Canonical(RecordedDirectory()), Canonical(dir.File("run")));
+    // The game is started by a path that names the edit copy from "run".
+    const std::vector<std::string> args = RecordedArguments();
+    ASSERT_FALSE(args.empty());
+    ASSERT_EQ(args[0].front(), '/');
+    EXPECT_EQ(Canonical(args[0]), Canonical(dir.File("qavedits.exe")));
     EXPECT_EQ(q.settings.editname, "qavedits.exe");
     EXPECT_NE(q.files.editExe, nullptr);
     EXPECT_EQ(Canonical(q.machine.dos.GetCurrentDirectory()), Canonical(dir.Path()));

@@ -110,7 +110,8 @@ TEST_F(WindowFrontEnd, MouseButtonsReachTheDriverInCellUnits) {
   PushButton(true, SDL_BUTTON_RIGHT, 79, 49);
   PushButton(false, SDL_BUTTON_RIGHT, 79, 49);
   machine->Front().Wait(*machine, 50);
-  machine->DeliverEvents();
+  while (machine->DeliverEvents()) {
+  }
   using E = std::array<uint16_t, 4>;
   EXPECT_EQ(events, (std::vector<E>{{0x03, 1, 280, 0}, {0x04, 0, 280, 0}, {0x09, 2, 632, 392}, {0x10, 0, 632, 392}}));
 }

@@ -83,3 +83,25 @@ TEST(Machine, ExitThrowsTheCode) {
 
 }  // namespace
 }  // namespace qav
+
+namespace qav {
+namespace {
+
+TEST(Machine, QueuedMouseEventsReachTheProgramOneStepAtATime) {
+  // Two clicks that arrive in one read of the host's input must both be
+  // seen: the program looks at the mouse state between steps.
+  Rig rig;
+  rig.machine->SetVideoMode(VideoMode::Text80x50);
+  rig.machine->mouse.Reset();
+  uint16_t buttons = 0;
+  rig.machine->mouse.SwapHandler(0x7F, [&](uint16_t, uint16_t bx, uint16_t, uint16_t) { buttons = bx; });
+  rig.machine->mouse.Post(8, 8, 1);
+  rig.machine->mouse.Post(8, 8, 0);
+  rig.machine->mouse.Post(8, 8, 1);
+  std::vector<uint16_t> seen;
+  while (rig.machine->DeliverEvents()) seen.push_back(buttons);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{1, 0, 1}));
+}
+
+}  // namespace
+}  // namespace qav

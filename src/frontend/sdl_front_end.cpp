@@ -217,7 +217,12 @@ void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
       PushDosKey(machine.keyboard, MapSdlKey(event.key.keysym.sym, event.key.keysym.mod));
       break;
     case SDL_TEXTINPUT:
-      for (uint8_t b : TextToDosBytes(event.text.text)) machine.keyboard.PushKey(b);
+      // One character now, the rest on the following waits.
+      for (uint8_t b : TextToDosBytes(event.text.text)) pending_text_.push_back(b);
+      if (!pending_text_.empty()) {
+        machine.keyboard.PushKey(pending_text_.front());
+        pending_text_.pop_front();
+      }
       break;
     case SDL_MOUSEMOTION:
       buttons_ = SdlButtonsToMouse(event.motion.state);
@@ -241,7 +246,7 @@ void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
 void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
   Present(machine);
   host_clock_.Sync(machine.clock);
-  if (deferred_.empty() && renderer_ != nullptr) {
+  if (deferred_.empty() && pending_text_.empty() && renderer_ != nullptr) {
     const int wait_ms = std::max(1, std::min(timeout_ms, host_clock_.MsUntilNextTick()));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
@@ -249,7 +254,14 @@ void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
       while (SDL_PollEvent(&event) != 0) HandleEvent(event);
     }
   }
-  while (!deferred_.empty()) {
+  // One input a wait: the program reads the keyboard and the mouse state
+  // between waits and throws away keys typed before it starts waiting, so a
+  // burst that arrives at once (a paste, a quick double click) must reach it
+  // piece by piece.
+  if (!pending_text_.empty()) {
+    machine.keyboard.PushKey(pending_text_.front());
+    pending_text_.pop_front();
+  } else if (!deferred_.empty()) {
     const SDL_Event event = deferred_.front();
     deferred_.pop_front();
     Deliver(machine, event);

@@ -65,6 +65,7 @@ class SdlFrontEnd : public FrontEnd {
   bool have_shown_ = false;
   HostTickClock host_clock_;
   std::deque<SDL_Event> deferred_;
+  std::deque<uint8_t> pending_text_;  // typed characters not yet handed over
   bool posted_any_ = false;
   uint16_t posted_x_ = 0, posted_y_ = 0, posted_buttons_ = 0;
   uint16_t buttons_ = 0;

@@ -333,12 +333,15 @@ bool TerminalFrontEnd::ReadInput() {
 }
 
 void TerminalFrontEnd::Deliver(Machine& machine) {
-  while (!pending_.empty()) {
-    const Input in = pending_.front();
-    pending_.pop_front();
-    if (in.kind == Input::Kind::Key) PushDosKey(machine.keyboard, in.key);
-    else machine.mouse.Post(in.mouse.x, in.mouse.y, in.mouse.buttons);
-  }
+  // One input a wait: the program reads the keyboard and the mouse state
+  // between waits and throws away keys typed before it starts waiting, so a
+  // burst read at once (a paste, keys typed during a repaint, a quick double
+  // click) must reach it piece by piece.
+  if (pending_.empty()) return;
+  const Input in = pending_.front();
+  pending_.pop_front();
+  if (in.kind == Input::Kind::Key) PushDosKey(machine.keyboard, in.key);
+  else machine.mouse.Post(in.mouse.x, in.mouse.y, in.mouse.buttons);
 }
 
 void TerminalFrontEnd::Wait(Machine& machine, int timeout_ms) {

@@ -74,7 +74,13 @@ int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute
   const SavedCells saved(ui, 1, kWindowTop, 80, kWindowTop + 5, "in Printwindow");
   DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), attribute, left, kWindowTop, right, kWindowTop + 4);
   SetTextAttribute(ui, attribute);
-  PrintAt(ui, left + 2, 25, message.c_str());
+  // A message too long for one row of the full-width box (a long path in an
+  // error) goes on in the box's next row instead of running over its frame
+  // and wrapping onto the screen edge; what would not fit there either is
+  // cut. Shorter messages always fit on row 25.
+  const size_t row_width = static_cast<size_t>(right - 1 - (left + 2) + 1);
+  PrintAt(ui, left + 2, 25, message.substr(0, row_width).c_str());
+  if (message.size() > row_width) PrintAt(ui, left + 2, 26, message.substr(row_width, row_width).c_str());
   return PollInput(ui, 1);
 }
 

@@ -95,7 +95,11 @@ TEST_F(WindowFrontEnd, KeysTextAndClosingBecomeKeyboardBytes) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
+  // Each wait hands over one input, so a burst is never thrown away at once
+  // by the program's discarding of keys typed ahead.
   machine->Front().Wait(*machine, 50);
+  EXPECT_EQ(machine->keyboard.Pending(), 2u) << "F3 alone after the first wait";
+  for (int i = 0; i < 8; ++i) machine->Front().Wait(*machine, 50);
   EXPECT_EQ(Keys(), (std::vector<int>{0, 61, 'a', 0x82, 13, 27, 27}));
 }
 
@@ -109,8 +113,10 @@ TEST_F(WindowFrontEnd, MouseButtonsReachTheDriverInCellUnits) {
   PushButton(false, SDL_BUTTON_LEFT, 35, 0);
   PushButton(true, SDL_BUTTON_RIGHT, 79, 49);
   PushButton(false, SDL_BUTTON_RIGHT, 79, 49);
-  machine->Front().Wait(*machine, 50);
-  while (machine->DeliverEvents()) {
+  for (int i = 0; i < 6; ++i) {
+    machine->Front().Wait(*machine, 50);
+    while (machine->DeliverEvents()) {
+    }
   }
   using E = std::array<uint16_t, 4>;
   EXPECT_EQ(events, (std::vector<E>{{0x03, 1, 280, 0}, {0x04, 0, 280, 0}, {0x09, 2, 632, 392}, {0x10, 0, 632, 392}}));

@@ -39,6 +39,36 @@ TEST(Printwindow, BoxFollowsTheMessageLengthAndTheScreenComesBack) {
   }
 }
 
+TEST(Printwindow, AMessageTooLongForOneRowGoesOnInTheNextRowInsideTheFrame) {
+  struct Case {
+    size_t length;
+    size_t second_row;  // characters shown on row 26
+  };
+  const Case cases[] = {{77, 0}, {78, 1}, {101, 24}, {154, 77}, {200, 77}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    UiRig rig;
+    const std::vector<uint8_t> before = rig.Cells();
+    std::string message;
+    for (size_t i = 0; i < c.length; ++i) message.push_back(static_cast<char>('a' + i % 26));
+    rig.During([&] {
+      for (int row = 24; row <= 26; ++row) {
+        EXPECT_EQ(rig.Char(1, row), 0xB3) << row;
+        EXPECT_EQ(rig.Char(80, row), 0xB3) << row;
+        EXPECT_EQ(rig.Char(2, row), ' ') << row;
+      }
+      EXPECT_EQ(rig.Span(23, 2, 79), std::string(78, '\xC4'));
+      EXPECT_EQ(rig.Span(27, 2, 79), std::string(78, '\xC4'));
+      EXPECT_EQ(rig.Span(25, 3, 79), message.substr(0, 77));
+      const std::string second = message.substr(std::min<size_t>(77, c.length), c.second_row);
+      EXPECT_EQ(rig.Span(26, 3, 79), second + std::string(77 - second.size(), ' '));
+    });
+    rig.front->Key('x');
+    Printwindow(rig.qav, message, 0x4F);
+    EXPECT_EQ(rig.Cells(), before);
+  }
+}
+
 TEST(Printwindow, TwentyCharacterMessageStandsInColumns30To49) {
   UiRig rig;
   rig.During([&] {

@@ -139,6 +139,33 @@ TEST(PrintGoWindow, CrystalVialIsThingZeroByNameAndByNumber) {
   EXPECT_EQ(digits, (std::vector<uint8_t>{'7', '1'}));
 }
 
+TEST(PrintGoWindow, SearchLandingJustBelowTheLastRowBringsItToTheFourteenthRow) {
+  std::vector<std::string> sorted(kThingNames.begin(), kThingNames.end());
+  std::sort(sorted.begin(), sorted.end());
+  UiRig rig;
+  rig.front->Text(sorted[26]);  // the name one row below the opening view
+  ListView v;
+  rig.During([&] { v = Look(rig); });
+  rig.front->Key(key::Enter);
+  EXPECT_EQ(PrintGoWindow(rig.qav, kNoNumber), ThingIndex(sorted[26]));
+  EXPECT_EQ(v.selected, sorted[26]);
+  EXPECT_EQ(v.selectedRow, 27);
+  EXPECT_EQ(v.first, sorted[13]);
+}
+
+TEST(PrintGoWindow, ARefusedOrCancelledNumberLeavesTheListAsItWas) {
+  UiRig rig;
+  std::vector<uint8_t> shown, after;
+  rig.front->Text("m");
+  rig.During([&] { shown = rig.Cells(); });
+  rig.front->Key('7');
+  rig.During([&] { after = rig.Cells(); });
+  rig.front->Key(key::Enter);
+  const int16_t chosen = PrintGoWindow(rig.qav, [](uint8_t) -> int16_t { return -1; });
+  EXPECT_EQ(after, shown);
+  EXPECT_EQ(chosen, ThingIndex("Mace"));
+}
+
 TEST(PrintGoWindow, ScrollingKeys) {
   UiRig rig;
   std::vector<ListView> views;

@@ -52,9 +52,9 @@ void LoadOption(Qav& qav, const std::string& name) {
   bool written = true;
   if (result != kPatchFailure) written = WriteTables(qav);
   machine.Print(buffer + "\n");
-  // The patch is in memory but the edit copy did not take it: say so rather
-  // than leave the success text standing alone.
-  if (!written) machine.Printf("Write to %s failed!\n", qav.settings.editname.c_str());
+  // The patch is in memory but the edit copy did not take it: say so, as
+  // the write command does, rather than leave the success text standing alone.
+  if (!written) machine.Printf("Error writing %s!\n", qav.settings.editname.c_str());
 }
 
 void SaveOption(Qav& qav, const std::string& name) {

@@ -85,9 +85,15 @@ bool ForEachTable(GameContext& game, DosFile& file, Transfer transfer) {
   step(p.soundOffset, t.sounds, bytes(p.soundCount, p.soundSize));
   step(p.frameOffset, t.frames, bytes(p.frameCount, p.frameSize));
   step(p.spriteOffset, t.sprites, bytes(p.spriteCount, p.spriteSize));
-  // The per-item array lies directly behind the maximum array.
-  step(p.ammoOffset, t.ammoMax, bytes(p.ammoCount, p.ammoSize));
-  if (!transfer(t.ammoPer, bytes(p.ammoCount, p.ammoSize))) ok = false;
+  // The per-item array lies directly behind the maximum array and is moved
+  // without a seek of its own; when the seek to the ammunition failed, it
+  // is not moved either (it would land wherever the file happened to be).
+  if (file.Seek(p.ammoOffset, SEEK_SET)) {
+    if (!transfer(t.ammoMax, bytes(p.ammoCount, p.ammoSize))) ok = false;
+    if (!transfer(t.ammoPer, bytes(p.ammoCount, p.ammoSize))) ok = false;
+  } else {
+    ok = false;
+  }
   step(p.weaponOffset, t.weapons, bytes(p.weaponCount, p.weaponSize));
   step(p.textOffset, t.text, bytes(p.textSectionSize, 1));
   step(p.codePointerOffset, t.codePointers, bytes(p.codePointerCount, p.codePointerSize));

@@ -5,7 +5,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "data/bench.h"
 #include "data/test_game.h"
@@ -308,6 +310,53 @@ TEST_F(TableIoTest, ConfiguredThingOffsetMovesOnlyTheThings) {
   const std::string edit = test::ReadFile("qavedits.exe");
   EXPECT_EQ(edit.substr(1000, 159 * 96), exe.substr(1000, 159 * 96));
   EXPECT_EQ(edit.substr(606956, 159 * 96), std::string(159 * 96, '\0'));
+}
+
+// A configured offset the file cannot be positioned at (a negative one)
+// moves nothing of its table, in either direction, and nothing lands in
+// the wrong place: the ammunition arrays, read and written without a seek
+// between them, included.
+TEST_F(TableIoTest, AnOffsetThatCannotBeReachedMovesNothingOfItsTable) {
+  const struct {
+    const char* key;
+    int32_t TableProfile::*offset;
+    std::vector<size_t> blocks;  // GameTables::Blocks indexes of the table
+  } cases[] = {
+      {"thingoff", &TableProfile::thingOffset, {0}},   {"soundoff", &TableProfile::soundOffset, {1}},
+      {"frameoff", &TableProfile::frameOffset, {2}},   {"spriteoff", &TableProfile::spriteOffset, {3}},
+      {"ammooff", &TableProfile::ammoOffset, {4, 5}},  {"weaponoff", &TableProfile::weaponOffset, {6}},
+      {"textoff", &TableProfile::textOffset, {7}},     {"codepoff", &TableProfile::codePointerOffset, {8}},
+  };
+  const auto sizes = GameTables::BlockSizes(p());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    TableProfile& profile = bench.game.Profile();
+    profile = TableProfile{};
+    auto game = Open("heretic.exe", "rb");
+    ReadTables(bench.game, *game);
+    // Written from tables read at the default offsets: every other table
+    // reaches its place, the unreachable one none.
+    test::WriteFile("qavedits.exe", std::string(kHereticV10ExeSize, '\0'));
+    bench.game.files.editExe = Open("qavedits.exe", "r+b");
+    profile.*c.offset = -1;
+    EXPECT_FALSE(WriteTables(bench.game));
+    bench.game.files.editExe.reset();
+    std::string expected(exe.size(), '\0');
+    for (const auto& [offset, size] : test::TableRanges(TableProfile{})) expected.replace(offset, size, exe, offset, size);
+    TableProfile original;
+    const size_t from = static_cast<size_t>(original.*c.offset);
+    size_t length = 0;
+    for (size_t b : c.blocks) length += sizes[b];
+    if (c.blocks[0] == 0) length -= ThingRecord::kSize;  // the clipboard has no place in the file
+    expected.replace(from, length, length, '\0');
+    EXPECT_TRUE(test::ReadFile("qavedits.exe") == expected);
+
+    // Read: the table keeps what it held.
+    for (size_t b : c.blocks) std::memset(*t().Blocks()[b], 0x5A, sizes[b]);
+    ReadTables(bench.game, *game);
+    for (size_t b : c.blocks)
+      EXPECT_EQ(Block(*t().Blocks()[b], sizes[b]), std::string(sizes[b], '\x5A')) << "block " << b;
+  }
 }
 
 TEST_F(TableIoTest, WriteTablesReportsFailure) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -299,6 +301,31 @@ TEST_F(BatchTest, FailedLoadWritesNothingAndTheOptionsGoOn) {
     EXPECT_EQ(EditCopyHitPoints(3), 4321);
     EXPECT_TRUE(FromBanner(s).ends_with("  Cannot parse command \"extra.qav\"!\n" + std::string(kUsage)));
   }
+}
+
+// The edit copy refuses the write (the file size limit stands in for a full
+// disk: the things lie past it): the patch was read, and the console says
+// that it did not reach the edit copy.
+TEST_F(BatchTest, LoadThatCannotBeWrittenSaysSo) {
+  const std::string patch = WritePatch("p.qav", 1, 777);
+  const std::string before = test::ReadFile("qavedits.exe");
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 600000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  test::Session s;
+  const int code = s.Run({"-load", patch});
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(FromBanner(s).ends_with("\tPatch file " + patch + " read.\nError writing qavedits.exe!\n"))
+      << FromBanner(s);
+  EXPECT_EQ(EditCopyHitPoints(1), ReadS32(reinterpret_cast<const uint8_t*>(before.data()) +
+                                          TableProfile{}.thingOffset + 8));
 }
 
 TEST_F(BatchTest, ReloadThenLoadWritesTheGameTablesPlusThePatch) {

@@ -11,7 +11,7 @@ namespace qav {
 
 namespace {
 
-constexpr ListPageSpec kFrameList = {
+constexpr ListPageLayout kFrameList = {
     4, 3, 76, 47, 7,
     "Frame             Sprite   Bright   Next                 Code",
     "Number   Name     # sub#   Sprite  Frame #   Duration   Pointer"};

@@ -158,14 +158,14 @@ void ListRowsToPaint(const PageContext& pages, EditorKind kind, int* first_row, 
   *last_row = last;
 }
 
-void ListPageFrame(PageContext& pages, EditorKind kind, const ListPageSpec& spec,
+void ListPageFrame(PageContext& pages, EditorKind kind, const ListPageLayout& layout,
                    void (*paint_row)(PageContext&, int list_row)) {
   if (pages.redrawLevel == 3) {
-    DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, spec.boxLeft, spec.boxTop,
-            spec.boxRight, spec.boxBottom);
+    DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, layout.boxLeft, layout.boxTop,
+            layout.boxRight, layout.boxBottom);
     SetTextAttribute(pages, kPageAttr);
-    PrintAt(pages, spec.headerColumn, 5, spec.header1);
-    PrintAt(pages, spec.headerColumn, 6, spec.header2);
+    PrintAt(pages, layout.headerColumn, 5, layout.header1);
+    PrintAt(pages, layout.headerColumn, 6, layout.header2);
     const auto& arrows = ScrollArrows[static_cast<size_t>(kind)];
     PrintAt(pages, arrows[0].column, arrows[0].row, "\x1E");
     PrintAt(pages, arrows[1].column, arrows[1].row, "\x1F");

@@ -96,13 +96,13 @@ inline int ListScreenRow(int list_row) { return list_row + 8; }
 // paint_row(list_row) for every row to paint, in order. Rows past the
 // table's last item are not painted. A null paint_row paints only the
 // level-3 frame (for a painter that walks its rows itself).
-struct ListPageSpec {
+struct ListPageLayout {
   int boxLeft, boxTop, boxRight, boxBottom;
   int headerColumn;
   const char* header1;
   const char* header2;
 };
-void ListPageFrame(PageContext& pages, EditorKind kind, const ListPageSpec& spec,
+void ListPageFrame(PageContext& pages, EditorKind kind, const ListPageLayout& layout,
                    void (*paint_row)(PageContext&, int list_row));
 // The list rows (0..37) that ListPageFrame paints at the current level.
 void ListRowsToPaint(const PageContext& pages, EditorKind kind, int* first_row, int* last_row);

@@ -9,7 +9,7 @@ namespace qav {
 
 namespace {
 
-constexpr ListPageSpec kPointerList = {16, 3, 64, 47, 19, "Pointer                  Unknowns",
+constexpr ListPageLayout kPointerList = {16, 3, 64, 47, 19, "Pointer                  Unknowns",
                                        "Number   Offset    1    2    3    4    5"};
 
 void PaintPointerRow(PageContext& pages, int list_row) {

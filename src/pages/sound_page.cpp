@@ -12,7 +12,7 @@ namespace qav {
 
 namespace {
 
-constexpr ListPageSpec kSoundList = {16, 3, 64, 47, 19, "Sound",
+constexpr ListPageLayout kSoundList = {16, 3, 64, 47, 19, "Sound",
                                      "Number  Name    Special   \"Value\"    1 / 2"};
 
 // The sound field-name list entries of page fields 1..4.

@@ -10,7 +10,7 @@ namespace qav {
 
 namespace {
 
-constexpr ListPageSpec kSpriteList = {26, 3, 54, 47, 29, "Sprite   Text    Sprite", "Number   Offset  Name"};
+constexpr ListPageLayout kSpriteList = {26, 3, 54, 47, 29, "Sprite   Text    Sprite", "Number   Offset  Name"};
 
 void PaintSpriteRow(PageContext& pages, int list_row) {
   const int y = ListScreenRow(list_row);

@@ -12,7 +12,7 @@ namespace qav {
 
 namespace {
 
-constexpr ListPageSpec kTextList = {3, 3, 77, 47, 5, "Text", "Offset   Text"};
+constexpr ListPageLayout kTextList = {3, 3, 77, 47, 5, "Text", "Offset   Text"};
 constexpr size_t kShownWhole = 59;
 
 // A string as its row shows it: at most 59 characters, a longer one cut

@@ -10,7 +10,7 @@ namespace qav {
 
 namespace {
 
-constexpr ListPageSpec kThingList = {
+constexpr ListPageLayout kThingList = {
     4, 3, 76, 47, 7,
     "Thing                      Thing     Hit             Missile",
     "Number   Name              ID #     Points   Speed   Damage"};

@@ -97,8 +97,10 @@ int16_t RunGame(Qav& qav) {
     return -1;
   }
 
-  // The edit copy by a path that still holds in the game's directory.
-  std::string program = FromStartDirectory(qav.startDirectory, settings.editname);
+  // The edit copy by a host path that still holds in the game's directory
+  // (a runner is handed it as an argument, so DOS separators and the case of
+  // a DOS name must already be resolved).
+  std::string program = ResolveHostPath(FromStartDirectory(qav.startDirectory, settings.editname));
   std::vector<std::string> args = GameArguments(program, settings.params);
 
   FillScreenBody(qav, 0x00, ' ');

@@ -10,6 +10,8 @@ namespace {
 // Every path built here has to fit the program's 80-byte path buffers.
 constexpr size_t kMaxPathLength = Settings::kTextFieldSize - 1;
 constexpr uint32_t kCopyBlockBytes = 4096;
+constexpr const char* kPathTooLongText =
+    "path too long!\n(At most 79 characters: start QAV in the game's directory instead.)\n";
 
 // A directory given (from the command line) overrides the configured path;
 // without one, a configured path is used as it is, else the default name.
@@ -108,8 +110,14 @@ int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::st
   const std::string path = GameFilePath(settings_path, directory, default_name);
   machine.Printf("Checking %s for %s...  ", path.c_str(), default_name);
   // A path that would not fit the 80-byte buffers is refused rather than
-  // cut to some other file's name.
-  stream = path.size() > kMaxPathLength ? nullptr : DosFile::Open(path, mode);
+  // cut to some other file's name, and the user is told why: the file may
+  // well be there. Started in the game's directory, the paths are short.
+  if (path.size() > kMaxPathLength) {
+    stream = nullptr;
+    machine.Print(kPathTooLongText);
+    return -1;
+  }
+  stream = DosFile::Open(path, mode);
   if (!stream) {
     machine.Print("not found!\n");
     return -1;
@@ -131,6 +139,8 @@ int GetFiles(GameContext& game, const std::string& directory) {
     return -1;
   }
   if (TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe) == 0) return 0;
+  // No copy could be made under a path that cannot be opened: no question.
+  if (GameFilePath(s.editname, directory, kDefaultEditName).size() > kMaxPathLength) return -1;
 
   machine.Print("\nCannot find the backup exe file to edit.  QAV will create a\n");
   machine.Print("copy of your Heretic exe file and edit the copy rather than\n");

@@ -15,7 +15,8 @@ constexpr const char* kDefaultEditName = "qavedits.exe";
 
 // Prints "Checking %s for %s...  " and "found!\n" / "not found!\n".
 // Returns 0 and stores the path into `settings_path` when opened; -1 if not,
-// also for a path longer than the 79 characters the path buffers hold.
+// also for a path longer than the 79 characters the path buffers hold (said
+// so in place of "not found!").
 int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::string& directory,
                     const char* default_name, const char* mode, std::unique_ptr<DosFile>& stream);
 

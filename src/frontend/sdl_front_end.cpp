@@ -197,19 +197,41 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
   }
 }
 
+int SdlFrontEnd::CanvasY(int logical_y) const {
+  return options_.aspectCorrection ? logical_y * kCanvasHeight / kAspectHeight : logical_y;
+}
+
+void SdlFrontEnd::PostMouse(Machine& machine, int canvas_x, int canvas_y) {
+  pointer_x_ = canvas_x;
+  pointer_y_ = canvas_y;
+  const VideoMode mode = machine.vga.Mode();
+  const MousePoint p = CanvasToMouse(canvas_x, canvas_y, mode);
+  // Movement inside one cell is no event for the driver's text positions.
+  if (posted_any_ && p.x == posted_x_ && p.y == posted_y_ && buttons_ == posted_buttons_ && mode == posted_mode_)
+    return;
+  posted_any_ = true;
+  posted_x_ = p.x;
+  posted_y_ = p.y;
+  posted_buttons_ = buttons_;
+  posted_mode_ = mode;
+  machine.mouse.Post(p.x, p.y, buttons_);
+}
+
+namespace {
+
+uint16_t ButtonBit(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
-  const bool aspect = options_.aspectCorrection;
-  auto post_mouse = [&](int lx, int ly) {
-    const int cy = aspect ? ly * kCanvasHeight / kAspectHeight : ly;
-    const MousePoint p = CanvasToMouse(lx, cy, machine.vga.Mode());
-    // Movement inside one cell is no event for the driver's text positions.
-    if (posted_any_ && p.x == posted_x_ && p.y == posted_y_ && buttons_ == posted_buttons_) return;
-    posted_any_ = true;
-    posted_x_ = p.x;
-    posted_y_ = p.y;
-    posted_buttons_ = buttons_;
-    machine.mouse.Post(p.x, p.y, buttons_);
-  };
+  const int logical_h = options_.aspectCorrection ? kAspectHeight : kCanvasHeight;
   switch (event.type) {
     case SDL_WINDOWEVENT:
     case SDL_QUIT: machine.keyboard.PushKey(key::Esc); break;
@@ -225,27 +247,69 @@ void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEMOTION:
-      buttons_ = SdlButtonsToMouse(event.motion.state);
-      post_mouse(event.motion.x, event.motion.y);
+      // A release the window did not see (outside it) ends the hold too.
+      buttons_ = static_cast<uint16_t>(buttons_ & SdlButtonsToMouse(event.motion.state));
+      PostMouse(machine, event.motion.x, CanvasY(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
-                           : event.button.button == SDL_BUTTON_RIGHT ? 2
-                           : event.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                                      : 0;
-      if (event.type == SDL_MOUSEBUTTONDOWN) buttons_ = static_cast<uint16_t>(buttons_ | bit);
-      else buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
-      post_mouse(event.button.x, event.button.y);
+      const uint16_t bit = ButtonBit(event.button.button);
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        // The bars around a scaled canvas are no part of the screen: a
+        // click there must not act on the row or column at the edge (the
+        // status bar's "Esc Quit" lies right above the bottom bar).
+        const bool on_canvas = event.button.x >= 0 && event.button.x < kCanvasWidth && event.button.y >= 0 &&
+                               event.button.y < logical_h;
+        if (!on_canvas || bit == 0) break;
+        buttons_ = static_cast<uint16_t>(buttons_ | bit);
+      } else {
+        if ((buttons_ & bit) == 0) break;  // its press did not count
+        buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
+      }
+      PostMouse(machine, event.button.x, CanvasY(event.button.y));
       break;
     }
     default: break;
   }
 }
 
+void SdlFrontEnd::NoteDroppedInput(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEBUTTONUP) {
+    buttons_ = static_cast<uint16_t>(buttons_ & ~ButtonBit(event.button.button));
+    pointer_x_ = event.button.x;
+    pointer_y_ = CanvasY(event.button.y);
+  } else if (event.type == SDL_MOUSEMOTION) {
+    buttons_ = static_cast<uint16_t>(buttons_ & SdlButtonsToMouse(event.motion.state));
+    pointer_x_ = event.motion.x;
+    pointer_y_ = CanvasY(event.motion.y);
+  }
+}
+
+void SdlFrontEnd::DropInput() {
+  std::deque<SDL_Event> kept;
+  for (const SDL_Event& event : deferred_) {
+    if (event.type == SDL_QUIT || event.type == SDL_WINDOWEVENT) kept.push_back(event);
+    else NoteDroppedInput(event);
+  }
+  deferred_ = std::move(kept);
+  pending_text_.clear();
+}
+
 void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
   Present(machine);
   host_clock_.Sync(machine.clock);
+  // A new video mode changes what a pointer position means (mode 13h
+  // reports half the rows of the text modes), and a driver reset puts the
+  // pointer in the middle of the screen; the driver only learns positions
+  // from events, so tell it where the pointer is now, or the text pointer
+  // would stand where the picture viewer or the reset left it.
+  if (posted_any_ && machine.mouse.Installed() &&
+      (machine.vga.Mode() != posted_mode_ || machine.mouse.X() != posted_x_ || machine.mouse.Y() != posted_y_)) {
+    posted_any_ = false;
+    PostMouse(machine, pointer_x_, pointer_y_);
+    host_clock_.Sync(machine.clock);
+    return;
+  }
   if (deferred_.empty() && pending_text_.empty() && renderer_ != nullptr) {
     const int wait_ms = std::max(1, std::min(timeout_ms, host_clock_.MsUntilNextTick()));
     SDL_Event event;
@@ -272,7 +336,11 @@ void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
 void SdlFrontEnd::KeepAlive(Machine& machine) {
   Present(machine);
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) HandleEvent(event);  // input stays in deferred_
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  // The program is not reading input while a child program runs; keys
+  // typed into this window meanwhile would otherwise reach the editor
+  // afterwards (an Esc among them would quit it). A close request stays.
+  DropInput();
   host_clock_.Sync(machine.clock);
 }
 

@@ -48,9 +48,20 @@ class SdlFrontEnd : public FrontEnd {
  private:
   void Present(const Machine& machine);
   // Window events take effect at once; input is kept in deferred_ until the
-  // program waits (so KeepAlive leaves it for later).
+  // program waits.
   void HandleEvent(const SDL_Event& event);
   void Deliver(Machine& machine, const SDL_Event& event);
+  // Input that reached the window while the program was not reading it (a
+  // child program had the PC): keys and clicks are dropped, only releases
+  // are noted so no button stays held; a close request is kept.
+  void DropInput();
+  void NoteDroppedInput(const SDL_Event& event);
+  // Hands the pointer position, as canvas pixels, to the driver in the
+  // current mode's units, unless it names the same driver position.
+  void PostMouse(Machine& machine, int canvas_x, int canvas_y);
+  // An event's row in the renderer's logical size as a canvas row (they
+  // differ when the canvas is stretched to 4:3).
+  int CanvasY(int logical_y) const;
   void UpdateScaling();
   void Teardown();
 
@@ -68,6 +79,10 @@ class SdlFrontEnd : public FrontEnd {
   std::deque<uint8_t> pending_text_;  // typed characters not yet handed over
   bool posted_any_ = false;
   uint16_t posted_x_ = 0, posted_y_ = 0, posted_buttons_ = 0;
+  VideoMode posted_mode_ = VideoMode::Text80x25;
+  int pointer_x_ = 0, pointer_y_ = 0;  // the latest pointer position, canvas pixels
+  // Buttons held that were pressed on the canvas; presses in the letterbox
+  // around it and while input is dropped do not count.
   uint16_t buttons_ = 0;
 };
 

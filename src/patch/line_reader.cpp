@@ -70,8 +70,10 @@ int16_t ReadLine(std::string& line, size_t buffer_size, int16_t& line_number, Do
     if (c == '\n') break;
     c = file.GetC();
   }
-  // A last line without a line end is not processed.
-  if (c == EOF) return 0;
+  // A last line without a line end (as some editors save a file) is still
+  // the user's line: it is read as if its line end were there, rather than
+  // dropped without a word.
+  if (c == EOF && line.size() < capacity) line.push_back('\n');
   ++line_number;
   return 1;
 }

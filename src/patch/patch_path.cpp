@@ -36,7 +36,8 @@ bool BuildPatchPath(const UiContext& ui, const std::string& name, std::string& f
     path = name;
   } else {
     path = ui.settings.patchdir;
-    if (!path.empty()) path += kPathSeparator;
+    // A directory written with its final separator ("pat\") gets no second one.
+    if (!path.empty() && !IsPathSeparator(path.back())) path += kPathSeparator;
     path += name;
   }
   FixPatchName(path);

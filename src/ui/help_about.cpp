@@ -70,8 +70,12 @@ class SavedArea {
 constexpr int kValueColumn = 35;
 constexpr size_t kValueWidth = 64 - kValueColumn + 1;
 
+// A value too long for the box keeps its end, where a path names its file,
+// behind "...".
 void PrintValue(UiContext& ui, int row, const std::string& value) {
-  PrintAt(ui, kValueColumn, row, value.substr(0, kValueWidth).c_str());
+  const std::string shown =
+      value.size() <= kValueWidth ? value : "..." + value.substr(value.size() - (kValueWidth - 3));
+  PrintAt(ui, kValueColumn, row, shown.c_str());
 }
 
 }  // namespace

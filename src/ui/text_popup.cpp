@@ -32,7 +32,10 @@ struct Area {
 constexpr Area kShowArea{3, 79, 5, 23};
 constexpr Area kEntryArea{3, 79, 31, 48};
 constexpr int kLineStart = 3;
-constexpr int kShowWrapColumn = 78;
+// Both the string and the typed text continue on the next row once a row
+// holds 76 characters, so a long line stays readable and the typed text
+// lines up with the string above it.
+constexpr int kWrapColumn = 78;
 
 // Stores one cell if it lies inside `area`. Cells are stored directly, so a
 // typed control byte shows as its glyph instead of moving the cursor.
@@ -61,7 +64,7 @@ char MarkerLetter(uint8_t c) {
 void ShowString(UiContext& ui, const uint8_t* s, int length) {
   int column = kLineStart, row = 5;
   for (int i = 0; i < length; ++i) {
-    if (column > kShowWrapColumn) {
+    if (column > kWrapColumn) {
       column = kLineStart;
       ++row;
     }
@@ -79,6 +82,37 @@ void ShowString(UiContext& ui, const uint8_t* s, int length) {
       ++column;
     }
   }
+}
+
+// Where the typed text's next byte goes: the typing position after the first
+// `count` bytes, laid out from (3, 31) as they were echoed. A newline moves
+// to the next row; a row that is full moves on only when the next byte comes.
+struct EntryPosition {
+  int column = kLineStart, row = 31;
+};
+EntryPosition EntryEnd(const uint8_t* text, int count) {
+  EntryPosition p;
+  for (int i = 0; i < count; ++i) {
+    if (p.column > kWrapColumn) {
+      p.column = kLineStart;
+      ++p.row;
+    }
+    if (text[i] == 10) {
+      p.column = kLineStart;
+      ++p.row;
+    } else {
+      ++p.column;
+    }
+  }
+  return p;
+}
+// The cell where a byte typed at `p` is drawn.
+EntryPosition DrawPosition(EntryPosition p) {
+  if (p.column > kWrapColumn) {
+    p.column = kLineStart;
+    ++p.row;
+  }
+  return p;
 }
 
 // Owns one far-heap block for the popup's lifetime.
@@ -153,15 +187,17 @@ int16_t Inputtext(UiContext& ui, int16_t mode, int string_index) {
   uint8_t* const text = typed.Get();
   int count = 0;
   bool changed = false;
-  int column = kLineStart, row = 31;
+  EntryPosition at;  // the typing position
   std::string answer;
   Keyboard& keyboard = ui.machine.keyboard;
 
   for (;;) {
     SetTextAttribute(ui, kEntryAttr);
     PrintfAt(ui, 75, 29, "%3d", count);
-    // The cursor stays inside the entry box when the text has run past it.
-    screen.GotoXY(std::min(column, kEntryArea.lastColumn), std::min(row, kEntryArea.lastRow));
+    // The cursor stands where the next byte goes, inside the entry box even
+    // when the text has run past its last row.
+    const EntryPosition next = DrawPosition(at);
+    screen.GotoXY(next.column, std::min(next.row, kEntryArea.lastRow));
     ShowCursor(ui);
     const int16_t key_waiting = PollInput(ui, 0);
     HideCursor(ui);
@@ -176,34 +212,27 @@ int16_t Inputtext(UiContext& ui, int16_t mode, int string_index) {
           const uint8_t removed = text[--count];
           text[count] = 0;
           if (count == 0) changed = false;
-          if (removed == 10) {
-            // Back to the end of the previous line, over its "\n" marker.
-            int line_start = count;
-            while (line_start > 0 && text[line_start - 1] != 10) --line_start;
-            --row;
-            column = kLineStart + (count - line_start);
-            PutClipped(ui, kEntryArea, column, row, ' ', kEntryAttr);
-            PutClipped(ui, kEntryArea, column + 1, row, ' ', kEntryAttr);
-          } else {
-            --column;
-            PutClipped(ui, kEntryArea, column, row, ' ', kEntryAttr);
-          }
+          // Back to the cell where the removed byte was drawn, blanking it
+          // (both cells of a newline's "\n" marker).
+          at = EntryEnd(text, count);
+          const EntryPosition cell = DrawPosition(at);
+          PutClipped(ui, kEntryArea, cell.column, cell.row, ' ', kEntryAttr);
+          if (removed == 10) PutClipped(ui, kEntryArea, cell.column + 1, cell.row, ' ', kEntryAttr);
         }
       } else if (c == key::Esc) {
         leave = true;
       } else if (count < maximum) {
+        const EntryPosition cell = DrawPosition(at);
         if (c == key::Enter || c == 10) {
           // Ctrl+J types the same byte 10 as Enter and is shown the same
           // way, so Backspace finds every newline where it was drawn.
           text[count++] = 10;
-          PutMarker(ui, kEntryArea, column, row, 'n', kEntryMarkerAttr);
-          column = kLineStart;
-          ++row;
+          PutMarker(ui, kEntryArea, cell.column, cell.row, 'n', kEntryMarkerAttr);
         } else {
           text[count++] = c;
-          PutClipped(ui, kEntryArea, column, row, c, kEntryAttr);
-          ++column;
+          PutClipped(ui, kEntryArea, cell.column, cell.row, c, kEntryAttr);
         }
+        at = EntryEnd(text, count);
         changed = true;
       }
     } else {

@@ -217,6 +217,24 @@ TEST_F(RunGameTest, GameFilesFoundUnderRelativePathsAreReopenedAfterTheGame) {
   EXPECT_EQ(s.Run({}), 0);
 }
 
+TEST_F(RunGameTest, TheRunnerGetsTheEditCopyAsAHostPath) {
+  // A path written the DOS way, in upper case, still names the file for a
+  // host program.
+  SetPathname(dir.File("run"));
+  std::string dos_path = dir.File("QAVEDITS.EXE");
+  for (char& c : dos_path)
+    if (c == '/') c = '\\';
+  Check([dos_path](Qav& q) { q.settings.editname = dos_path; });
+  Key('r');
+  Check([this](Qav&) {
+    const std::vector<std::string> args = RecordedArguments();
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(args[0], dir.File("qavedits.exe"));
+  });
+  Key(key::Esc);
+  EXPECT_EQ(RunProgram(), 0);
+}
+
 TEST_F(RunGameTest, GameFilesThatCannotBeReopenedEndTheProgram) {
   SetPathname(dir.File("run"));
   WriteFile(dir.File("remove_edit_copy"), "");

@@ -72,6 +72,26 @@ TEST(TryOpenGameFileTest, RefusesPathsLongerThanTheBuffers) {
   EXPECT_EQ(TryOpenGameFile(bench.game, other, too_long + "/", "heretic.wad", "rb", stream), -1);
   EXPECT_EQ(stream, nullptr);
   EXPECT_TRUE(other.empty());
+  // The file is there: the user is told the path is the trouble, not the file.
+  const std::string& out = bench.console->output;
+  EXPECT_NE(out.find(too_long + "/heretic.wad for heretic.wad...  path too long!\n"), std::string::npos);
+  EXPECT_EQ(out.find("not found!"), std::string::npos);
+}
+
+TEST(GetFilesTest, NoCopyIsOfferedUnderAPathTooLongToOpen) {
+  test::TempDir dir;
+  // 68 + 11 = 79: the WAD and the executable fit, "qavedits.exe" does not.
+  const std::string d(67, 'g');
+  std::filesystem::create_directory(d);
+  test::WriteFile(d + "/heretic.wad", "w");
+  test::WriteFile(d + "/heretic.exe", "e");
+  Bench bench("y");
+  EXPECT_EQ(GetFiles(bench.game, d + "/"), -1);
+  const std::string& out = bench.console->output;
+  EXPECT_TRUE(out.ends_with("qavedits.exe for qavedits.exe...  path too long!\n"
+                            "(At most 79 characters: start QAV in the game's directory instead.)\n"))
+      << out;
+  EXPECT_FALSE(std::filesystem::exists(d + "/qavedits.exe"));
 }
 
 TEST(GetFilesTest, MissingWadOrExecutableShowsTheSyntax) {

@@ -74,6 +74,43 @@ class WindowFrontEnd : public ::testing::Test {
     Push(e);
   }
 
+  void PushMotion(int x, int y, uint32_t state = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window_id;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = state;
+    Push(e);
+  }
+  // Window pixel coordinates, for events outside the canvas.
+  void PushButtonAt(bool down, uint8_t button, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = window_id;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+  // The driver's events from now on, as {event bits, buttons, x, y}.
+  using DriverEvent = std::array<uint16_t, 4>;
+  std::vector<DriverEvent> driver_events;
+  void RecordDriverEvents() {
+    machine->mouse.Reset();
+    machine->mouse.SwapHandler(0x7F, [this](uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+      driver_events.push_back({ax, bx, cx, dx});
+    });
+  }
+  void Waits(int n) {
+    for (int i = 0; i < n; ++i) {
+      machine->Front().Wait(*machine, 20);
+      while (machine->DeliverEvents()) {
+      }
+    }
+  }
+
   SdlFrontEnd* window = nullptr;
   BufferConsole* output = nullptr;
   std::unique_ptr<Machine> machine;
@@ -120,6 +157,75 @@ TEST_F(WindowFrontEnd, MouseButtonsReachTheDriverInCellUnits) {
   }
   using E = std::array<uint16_t, 4>;
   EXPECT_EQ(events, (std::vector<E>{{0x03, 1, 280, 0}, {0x04, 0, 280, 0}, {0x09, 2, 632, 392}, {0x10, 0, 632, 392}}));
+}
+
+TEST_F(WindowFrontEnd, ClicksInTheBarsAroundTheCanvasAreNoClicksOnItsEdge) {
+  // A window taller than the canvas: black bars of 100 pixels above and
+  // below it at the same whole scale.
+  SDL_Window* w = SDL_GetWindowFromID(window_id);
+  SDL_SetWindowSize(w, 640 * scale, 400 * scale + 200);
+  Waits(4);
+  RecordDriverEvents();
+  const int bar_y = 400 * scale + 150;  // below the status bar's row
+  const int esc_quit_x = (66 * 8 + 3) * scale;
+  // A click in the bar; then a right click whose press is on the canvas and
+  // whose release is in the bar: it still ends there, at the edge.
+  PushButtonAt(true, SDL_BUTTON_LEFT, esc_quit_x, bar_y);
+  PushButtonAt(false, SDL_BUTTON_LEFT, esc_quit_x, bar_y);
+  PushButtonAt(true, SDL_BUTTON_RIGHT, esc_quit_x, 100 + (30 * 8 + 3) * scale);
+  PushButtonAt(false, SDL_BUTTON_RIGHT, esc_quit_x, bar_y);
+  Waits(6);
+  EXPECT_EQ(driver_events, (std::vector<DriverEvent>{{0x09, 2, 528, 240}, {0x11, 0, 528, 392}}));
+}
+
+TEST_F(WindowFrontEnd, InputWhileAChildProgramRunsIsDroppedButACloseRequestIsKept) {
+  RecordDriverEvents();
+  PushButton(true, SDL_BUTTON_LEFT, 10, 10);
+  Waits(2);
+  // The game runs: the window is kept alive, and the user types and clicks
+  // into it, lets go of the button and asks to close it.
+  PushKey(SDLK_ESCAPE);
+  PushText("w");
+  PushButton(false, SDL_BUTTON_LEFT, 20, 20);
+  PushButton(true, SDL_BUTTON_RIGHT, 30, 30);
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.windowID = window_id;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  Push(close);
+  machine->Front().KeepAlive(*machine);
+  driver_events.clear();
+  Waits(4);
+  EXPECT_EQ(Keys(), (std::vector<int>{27})) << "only the close request, as Esc";
+  // The left button counts as released (the driver hears of it with the
+  // next movement) and the right press as never made.
+  PushMotion((40 * 8 + 3) * scale, (40 * 8 + 3) * scale);
+  Waits(2);
+  EXPECT_EQ(driver_events, (std::vector<DriverEvent>{{0x05, 0, 320, 320}}));
+}
+
+TEST_F(WindowFrontEnd, ThePointerIsPlacedAgainAfterAModeChangeOrADriverReset) {
+  RecordDriverEvents();
+  const int px = (50 * 8 + 3) * scale, py = (30 * 8 + 5) * scale;  // cell (50, 30) from 0
+  PushMotion(px, py);
+  Waits(2);
+  // The picture viewer: mode 13h reports the same spot as half the rows.
+  machine->SetVideoMode(VideoMode::Graphics320x200);
+  Waits(1);
+  machine->SetVideoMode(VideoMode::Text80x50);
+  Waits(1);
+  // A reset puts the driver's pointer in the middle; the window's pointer
+  // has not moved.
+  RecordDriverEvents();
+  driver_events.clear();
+  Waits(1);
+  using E = DriverEvent;
+  EXPECT_EQ(driver_events, (std::vector<E>{{0x01, 0, 400, 240}}));
+  EXPECT_EQ(machine->mouse.X(), 400);
+  EXPECT_EQ(machine->mouse.Y(), 240);
+  // Nothing changes: no further events, and waiting waits again.
+  Waits(2);
+  EXPECT_EQ(driver_events.size(), 1u);
 }
 
 TEST_F(WindowFrontEnd, WaitingSleepsUntilTheNextTickAndTheClockFollowsTheHost) {

@@ -132,7 +132,7 @@ TEST(ReadIni, StopsAtTheFirstUnmatchedLine) {
   EXPECT_EQ(kept.settings.wadname, "a.wad");
 }
 
-TEST(ReadIni, LongLinesAreCutAndLastLineNeedsAnEnd) {
+TEST(ReadIni, LongLinesAreCutAndALastLineWithoutAnEndCounts) {
   // The 80-byte line buffer keeps 79 characters of a line; the rest of it
   // is not read as a line of its own.
   Ini ini("params = " + std::string(100, 'p') + "sbirq = 9\nsbdma = 4\nsbirq = 2");
@@ -140,7 +140,9 @@ TEST(ReadIni, LongLinesAreCutAndLastLineNeedsAnEnd) {
   EXPECT_EQ(ini.settings.params, std::string(70, 'p'));
   EXPECT_LT(ini.settings.params.size(), Settings::kTextFieldSize);
   EXPECT_EQ(ini.settings.sbdma, 4);
-  EXPECT_EQ(ini.settings.sbirq, 7);  // the last line has no line end
+  EXPECT_EQ(ini.settings.sbirq, 2);  // the last line, without a line end, is read too
+  Ini text_last("patchdir = my patches");
+  EXPECT_EQ(text_last.settings.patchdir, "my patches");
 }
 
 }  // namespace

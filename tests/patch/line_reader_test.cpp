@@ -53,8 +53,10 @@ std::vector<std::pair<std::string, int>> ReadAll(const std::string& content, siz
 
 TEST(ReadLine, SkipsBlanksAndCommentsAndCountsLines) {
   using Lines = std::vector<std::pair<std::string, int>>;
+  // A last line without a line end is read as if it had one.
   EXPECT_EQ(ReadAll("\n \t\n# one\n  a = 1\r\n#x\n\t#y\nb # c\nlast", 120, "rb"),
-            (Lines{{"a = 1\r\n", 4}, {"b # c\n", 7}}));
+            (Lines{{"a = 1\r\n", 4}, {"b # c\n", 7}, {"last\n", 8}}));
+  EXPECT_EQ(ReadAll("# only a comment", 80, "rb"), Lines{});
   // Text mode delivers CR LF as a line feed.
   EXPECT_EQ(ReadAll("k = v\r\n\r\nw\r\n", 80, "r"), (Lines{{"k = v\n", 1}, {"w\n", 3}}));
   EXPECT_EQ(ReadAll("", 80, "rb"), Lines{});
@@ -62,8 +64,8 @@ TEST(ReadLine, SkipsBlanksAndCommentsAndCountsLines) {
   // A line longer than the buffer is cut there; its rest is skipped.
   EXPECT_EQ(ReadAll("abcdefghij\nz\n", 8, "rb"), (Lines{{"abcdefg", 1}, {"z\n", 2}}));
   EXPECT_EQ(ReadAll("abcdef\n", 8, "rb"), (Lines{{"abcdef\n", 1}}));
-  // A cut last line without a line end is still not a line.
-  EXPECT_EQ(ReadAll("abcdefghij", 8, "rb"), Lines{});
+  // A cut last line without a line end is cut like any other.
+  EXPECT_EQ(ReadAll("abcdefghij", 8, "rb"), (Lines{{"abcdefg", 1}}));
 }
 
 TEST(FixPatchName, EightThreeForm) {
@@ -105,6 +107,9 @@ TEST(BuildPatchPath, PatchDirectoryRule) {
       {"patches", "\\abs\\fix", "\\abs\\fix.qav"},
       {"patches", "/abs/fix", "/abs/fix.qav"},
       {"patches", "c:\\x\\patch", "c:\\x\\patch.qav"},
+      // A directory that ends in a separator is not given a second one.
+      {"d:\\patches\\", "fix", "d:\\patches\\fix.qav"},
+      {"patches/", "fix", "patches/fix.qav"},
   };
   for (const Case& c : cases) {
     ui.settings.patchdir = c.patchdir;

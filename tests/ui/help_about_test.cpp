@@ -78,10 +78,11 @@ TEST(About, ValuesAreReadWhenItOpens) {
 
 TEST(About, ALongPathStopsAtTheFrameSoNothingOutsideTheSavedAreasChanges) {
   UiRig rig;
-  rig.qav.settings.editname = std::string(70, 'p');
+  rig.qav.settings.editname = "/" + std::string(57, 'p') + "/qavedits.exe";
   const std::vector<uint8_t> before = rig.Cells();
   rig.During([&] {
-    EXPECT_EQ(rig.Span(33, 35, 64), std::string(30, 'p'));
+    // The end of the path, with the file's name, is what shows.
+    EXPECT_EQ(rig.Span(33, 35, 64), "..." + std::string(14, 'p') + "/qavedits.exe");
     EXPECT_EQ(rig.Char(65, 33), 0xB3);
     for (int column = 67; column <= 80; ++column)
       EXPECT_EQ(rig.Char(column, 33), before[static_cast<size_t>(32 * 80 + column - 1) * 2]) << column;

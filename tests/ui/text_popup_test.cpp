@@ -168,17 +168,31 @@ TEST(Inputtext, LongTextIsCutAtTheBoxesButKeptWhole) {
   rig.front->Key(kEsc);
   EXPECT_EQ(Inputtext(rig.qav, 0, 0), -1);
 
-  // An 80-character string takes 80 to 83 characters; the echo stops at the
-  // frame, the text does not.
+  // An 80-character string takes 80 to 83 characters; the echo wraps after
+  // 76 like the string above it, so everything typed stays in view.
   std::string typed;
   for (int i = 0; i < 81; ++i) typed.push_back(static_cast<char>('0' + i % 10));
-  rig.front->Text(typed);
+  rig.front->Text(typed.substr(0, 76));
   rig.During([&] {
-    EXPECT_EQ(rig.Span(31, 3, 79), typed.substr(0, 77));
+    EXPECT_EQ(rig.Span(31, 3, 79), typed.substr(0, 76) + " ");
+    EXPECT_EQ(rig.machine.vga.Text().WhereX(), 3);  // the next byte's cell
+    EXPECT_EQ(rig.machine.vga.Text().WhereY(), 32);
+  });
+  rig.front->Text(typed.substr(76));
+  rig.During([&] {
+    EXPECT_EQ(rig.Span(31, 3, 79), typed.substr(0, 76) + " ");
     EXPECT_EQ(rig.Char(80, 31), 0xB3);
-    EXPECT_EQ(rig.Span(32, 1, 2), "\xB3 ");  // nothing wrapped onto the next row
+    EXPECT_EQ(rig.Span(32, 1, 8), "\xB3 " + typed.substr(76) + " ");
     EXPECT_EQ(rig.Span(29, 75, 77), " 81");
   });
+  // Backspace walks back over the wrap; the first row's end is typed again.
+  for (int i = 0; i < 6; ++i) rig.front->Key(key::Backspace);
+  rig.front->Text("x");
+  rig.During([&] {
+    EXPECT_EQ(rig.Span(31, 3, 79), typed.substr(0, 75) + "x ");
+    EXPECT_EQ(rig.Span(32, 3, 8), "      ");
+  });
+  rig.front->Key(key::Backspace).Text(typed.substr(75));
   rig.front->Key(kEsc).Key('y');
   EXPECT_EQ(Inputtext(rig.qav, 0, 1), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text + 1600 + 4)), typed);

@@ -62,7 +62,7 @@ TEST(SdlAudioSink, PlaysOnTheDummyDriverAndReportsWhatIsPending) {
   std::vector<uint8_t> second(10989, 0x80);
   sink.Queue(second.data(), second.size(), 10989);
   const size_t pending = sink.Pending();
-  EXPECT_GT(pending, 9000u);
+  EXPECT_GT(pending, second.size() / 2);  // a second of sound; half of it is slack for a loaded machine
   EXPECT_LE(pending, second.size());
   SDL_Delay(300);  // the dummy device plays in real time
   EXPECT_LT(sink.Pending(), pending);

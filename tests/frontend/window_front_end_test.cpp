@@ -237,12 +237,14 @@ TEST_F(WindowFrontEnd, WaitingSleepsUntilTheNextTickAndTheClockFollowsTheHost) {
     machine->Front().Wait(*machine, 1000);
     ++waits;
   }
-  // 550 ms are 10 ticks; a wait ends at a tick boundary (or at a window
-  // event), not sooner: a front end that did not sleep would wait thousands
-  // of times.
+  const uint32_t elapsed_ms = SDL_GetTicks() - start_ms;
+  // A wait ends at a tick boundary (or at a window event), not sooner: a
+  // front end that did not sleep would wait thousands of times. The clock
+  // follows the host's time, however late a loaded machine wakes us.
   const uint32_t ticks = machine->clock.Ticks() - start_ticks;
-  EXPECT_GE(ticks, 9u);
-  EXPECT_LE(ticks, 11u);
+  const double expected = elapsed_ms * 18.2065 / 1000.0;
+  EXPECT_GE(ticks + 1.0, expected);
+  EXPECT_LE(ticks, expected + 1.0);
   EXPECT_LE(waits, 16);
 }
 

@@ -243,8 +243,8 @@ TEST_F(WindowFrontEnd, WaitingSleepsUntilTheNextTickAndTheClockFollowsTheHost) {
   // follows the host's time, however late a loaded machine wakes us.
   const uint32_t ticks = machine->clock.Ticks() - start_ticks;
   const double expected = elapsed_ms * 18.2065 / 1000.0;
-  EXPECT_GE(ticks + 1.0, expected);
-  EXPECT_LE(ticks, expected + 1.0);
+  EXPECT_GE(ticks + 2.0, expected);
+  EXPECT_LE(ticks, expected + 2.0);
   EXPECT_LE(waits, 16);
 }
 

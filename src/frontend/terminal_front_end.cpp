@@ -21,10 +21,6 @@
 namespace qav {
 namespace {
 
-// Where the text colours go when the terminal lets its palette be
-// redefined: the top of the grey ramp, which mode 13h's nearest-colour
-// search then leaves out.
-constexpr int kRedefinedBase = 240;
 constexpr int kEscDelayMs = 25;
 
 void WriteTerminal(const char* sequence) {
@@ -45,7 +41,6 @@ int TerminalTextColour(TerminalColours mode, int vga, bool foreground, bool* bol
   *bold = false;
   switch (mode) {
     case TerminalColours::Direct: return static_cast<int>(TextColourRgb(vga));
-    case TerminalColours::Redefined: return kRedefinedBase + vga;
     case TerminalColours::Palette256: return NearestXterm256(TextColourRgb(vga));
     case TerminalColours::Sixteen: return VgaToAnsiColour(vga) + (vga & 8);
     case TerminalColours::Eight:
@@ -56,6 +51,14 @@ int TerminalTextColour(TerminalColours mode, int vga, bool foreground, bool* bol
     case TerminalColours::None: return -1;
   }
   return -1;
+}
+
+TerminalColours ChooseTerminalColours(int colours) {
+  if (colours >= 0x1000000) return TerminalColours::Direct;
+  if (colours >= 256) return TerminalColours::Palette256;
+  if (colours >= 16) return TerminalColours::Sixteen;
+  if (colours >= 8) return TerminalColours::Eight;
+  return TerminalColours::None;
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() { EndCurses(); }
@@ -69,16 +72,26 @@ bool TerminalFrontEnd::TryOpen(Machine& machine, std::string* error) {
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
+  const char* term = std::getenv("TERM");
+  const std::string cannot = std::string("cannot drive this terminal (TERM=") + (term != nullptr ? term : "") + ")";
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    *error = cannot;
+    return false;
+  }
+  // A terminal that cannot put the cursor anywhere (TERM=dumb, a printing
+  // terminal) would show the screen as one endless line while the editor
+  // went on taking keys unseen.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    *error = cannot + ": it cannot place the cursor";
+    return false;
+  }
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && (size.ws_row < 50 || size.ws_col < 80))
     WriteTerminal("\033[8;50;80t");  // ask the terminal to become 80 x 50 where it can
-
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  if (screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    *error = std::string("cannot drive this terminal (TERM=") + (term != nullptr ? term : "") + ")";
-    return false;
-  }
   screen_ = screen;
   open_ = true;
   set_escdelay(kEscDelayMs);
@@ -101,6 +114,7 @@ bool TerminalFrontEnd::TryOpen(Machine& machine, std::string* error) {
   }
   have_shown_ = false;
   too_small_shown_ = false;
+  screen_hidden_ = false;
   host_clock_.Start();
   return true;
 }
@@ -119,23 +133,7 @@ void TerminalFrontEnd::SetUpColours() {
     return;
   }
   start_color();
-  if (COLORS >= 0x1000000) {
-    colours_ = TerminalColours::Direct;
-  } else if (COLORS >= 256 && can_change_color()) {
-    colours_ = TerminalColours::Redefined;
-    for (int i = 0; i < 16; ++i) {
-      const uint32_t rgb = TextColourRgb(i);
-      auto scale = [](uint32_t c) { return static_cast<int>(c * 1000 / 255); };
-      init_extended_color(kRedefinedBase + i, scale((rgb >> 16) & 0xFF), scale((rgb >> 8) & 0xFF),
-                          scale(rgb & 0xFF));
-    }
-  } else if (COLORS >= 256) {
-    colours_ = TerminalColours::Palette256;
-  } else if (COLORS >= 16) {
-    colours_ = TerminalColours::Sixteen;
-  } else {
-    colours_ = TerminalColours::Eight;
-  }
+  colours_ = ChooseTerminalColours(COLORS);
   pairs_.clear();
   rgb_colours_.clear();
   next_pair_ = 1;
@@ -158,10 +156,9 @@ int TerminalFrontEnd::Pair(int fg, int bg) {
 int TerminalFrontEnd::RgbColour(uint32_t rgb) {
   switch (colours_) {
     case TerminalColours::Direct: return static_cast<int>(rgb);
-    case TerminalColours::Redefined:
     case TerminalColours::Palette256: {
       if (auto it = rgb_colours_.find(rgb); it != rgb_colours_.end()) return it->second;
-      const int c = NearestXterm256(rgb, colours_ == TerminalColours::Redefined ? kRedefinedBase - 1 : 255);
+      const int c = NearestXterm256(rgb, 255);
       rgb_colours_[rgb] = c;
       return c;
     }
@@ -290,13 +287,18 @@ void TerminalFrontEnd::Present(const Machine& machine) {
   int h = 0, w = 0;
   getmaxyx(stdscr, h, w);
   const bool text = shot.mode != VideoMode::Graphics320x200;
+  if (text) mouse_.SetScreenSize(TextScreen::kColumns, shot.rows);
   if (text && (h < shot.rows || w < TextScreen::kColumns)) {
     if (!too_small_shown_) DrawTooSmall(shot.rows);
     too_small_shown_ = true;
+    if (!screen_hidden_)
+      for (const MousePost& p : mouse_.ReleaseAll()) pending_.push_back({Input::Kind::Mouse, {}, p});
+    screen_hidden_ = true;
     have_shown_ = false;
     return;
   }
   too_small_shown_ = false;
+  screen_hidden_ = false;
   if (have_shown_ && shot == shown_) return;
   if (text) DrawText(shot);
   else DrawGraphics(shot);
@@ -321,11 +323,14 @@ bool TerminalFrontEnd::ReadInput() {
     }
     if (r == KEY_CODE_YES && code == KEY_MOUSE) {
       MEVENT event{};
-      if (getmouse(&event) == OK)
+      // While the notice hides the screen, nothing typed or clicked may act
+      // on what the user cannot see (an Esc would quit unseen).
+      if (getmouse(&event) == OK && !screen_hidden_)
         for (const MousePost& p : mouse_.Feed(event.bstate, event.x, event.y))
           pending_.push_back({Input::Kind::Mouse, {}, p});
       continue;
     }
+    if (screen_hidden_) continue;
     const DosKey k = MapCursesKey(code, r == KEY_CODE_YES);
     if (k.kind != DosKey::Kind::None) pending_.push_back({Input::Kind::Key, k, {}});
   }
@@ -346,6 +351,7 @@ void TerminalFrontEnd::Deliver(Machine& machine) {
 
 void TerminalFrontEnd::Wait(Machine& machine, int timeout_ms) {
   if (!open_) return;
+  TakeBack();
   Present(machine);
   host_clock_.Sync(machine.clock);
   if (pending_.empty() && !ReadInput()) {
@@ -364,15 +370,39 @@ void TerminalFrontEnd::Wait(Machine& machine, int timeout_ms) {
 
 void TerminalFrontEnd::KeepAlive(Machine& machine) {
   if (!open_) return;
-  // The terminal is shared with the child program: what is typed meanwhile
-  // may be the child's, so nothing is read here; whatever the child leaves
-  // unread stays in the terminal's buffer for the program's next wait.
-  Present(machine);
+  // The child program gets the terminal as the shell would hand it over:
+  // its own modes (line input, echo), the normal screen, no mouse reports.
+  // Nothing is read here; whatever the child leaves unread stays in the
+  // terminal's buffer for the program's next wait.
+  if (!lent_) {
+    WriteTerminal("\033[?1002l");
+    def_prog_mode();
+    endwin();
+    lent_ = true;
+  }
   host_clock_.Sync(machine.clock);
+}
+
+void TerminalFrontEnd::TakeBack() {
+  if (!lent_) return;
+  lent_ = false;
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  have_shown_ = false;
+  too_small_shown_ = false;
+  refresh();
+  if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0) WriteTerminal("\033[?1002h");
+  mouse_.Reset();
 }
 
 void TerminalFrontEnd::EndCurses() {
   if (!open_) return;
+  if (lent_) {
+    // Ending while a child has the terminal (from the destructor): curses'
+    // modes first, so that endwin puts back the shell's own.
+    lent_ = false;
+    reset_prog_mode();
+  }
   open_ = false;
   WriteTerminal("\033[?1002l");
   curs_set(1);
@@ -383,6 +413,7 @@ void TerminalFrontEnd::EndCurses() {
 
 void TerminalFrontEnd::Close(Machine& machine) {
   if (!open_) return;
+  TakeBack();
   Present(machine);
   EndCurses();
   machine.Console().Write(ScreenTextForConsole(machine.vga.Text()));

@@ -23,9 +23,14 @@ enum class TerminalColours : uint8_t {
   Eight,       // the ANSI eight; bright foregrounds in bold
   Sixteen,     // the ANSI sixteen
   Palette256,  // the xterm colour cube and grey ramp
-  Redefined,   // 256 colours that can be redefined: the text colours exactly
   Direct,      // true colour: the colour number is 0xRRGGBB
 };
+
+// The mode for a terminal with `colours` colours (curses' COLORS; 0 for
+// none). The terminal's palette is never redefined: its cube holds every
+// text colour within a few steps, and terminals that claim to take new
+// colours but ignore them would show the whole screen in greys.
+TerminalColours ChooseTerminalColours(int colours);
 
 // The curses colour number that shows text colour `vga` (0..15) in a mode;
 // `bold` is set where the mode shows a bright foreground as bold.
@@ -60,6 +65,9 @@ class TerminalFrontEnd : public FrontEnd {
   int RgbColour(uint32_t rgb);
   void SetUpColours();
   void EndCurses();
+  // After a child program had the terminal (KeepAlive): curses' modes, the
+  // screen and the mouse reports come back.
+  void TakeBack();
 
   bool open_ = false;
   void* screen_ = nullptr;  // SCREEN*
@@ -70,6 +78,10 @@ class TerminalFrontEnd : public FrontEnd {
   DisplaySnapshot shown_;
   bool have_shown_ = false;
   bool too_small_shown_ = false;
+  // The terminal is too small for the screen: input is thrown away.
+  bool screen_hidden_ = false;
+  // A child program has the terminal (between KeepAlive and the next Wait).
+  bool lent_ = false;
   HostTickClock host_clock_;
   TerminalMouse mouse_;
   std::deque<Input> pending_;

@@ -2,8 +2,6 @@
 
 #include <curses.h>
 
-#include <algorithm>
-
 #include "frontend/cp437.h"
 
 namespace qav {
@@ -65,12 +63,16 @@ void DefineExtraTerminalKeys() {
 std::vector<MousePost> TerminalMouse::Feed(uint64_t bstate_in, int column, int row) {
   const auto bstate = static_cast<mmask_t>(bstate_in);
   std::vector<MousePost> out;
-  const auto x = static_cast<uint16_t>(std::clamp(column, 0, 79) * 8);
-  const auto y = static_cast<uint16_t>(std::clamp(row, 0, 49) * 8);
-  const bool moved = !any_ || x != x_ || y != y_;
-  x_ = x;
-  y_ = y;
-  any_ = true;
+  const bool inside = column >= 0 && column < columns_ && row >= 0 && row < rows_;
+  bool moved = false;
+  if (inside) {
+    const auto x = static_cast<uint16_t>(column * 8);
+    const auto y = static_cast<uint16_t>(row * 8);
+    moved = !any_ || x != x_ || y != y_;
+    x_ = x;
+    y_ = y;
+    any_ = true;
+  }
   auto post = [&] { out.push_back({x_, y_, buttons_}); };
 
   struct Button {
@@ -84,6 +86,14 @@ std::vector<MousePost> TerminalMouse::Feed(uint64_t bstate_in, int column, int r
   };
   bool reported = false;
   for (const Button& b : kButtons) {
+    if (!inside) {
+      // Off the screen only a held button's release counts.
+      if ((bstate & (b.released | b.clicked | b.double_clicked | b.triple_clicked)) && (buttons_ & b.bit)) {
+        buttons_ = static_cast<uint16_t>(buttons_ & ~b.bit);
+        post();
+      }
+      continue;
+    }
     int clicks = 0;
     if (bstate & b.clicked) clicks = 1;
     if (bstate & b.double_clicked) clicks = 2;
@@ -111,6 +121,12 @@ std::vector<MousePost> TerminalMouse::Feed(uint64_t bstate_in, int column, int r
   // A drag report, or any report that changed nothing else but the place.
   if (!reported && moved) post();
   return out;
+}
+
+std::vector<MousePost> TerminalMouse::ReleaseAll() {
+  if (buttons_ == 0) return {};
+  buttons_ = 0;
+  return {{x_, y_, 0}};
 }
 
 }  // namespace qav

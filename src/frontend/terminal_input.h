@@ -27,17 +27,30 @@ struct MousePost {
 // mouseinterval(0) a press and release normally come apart, but a fast click
 // can still arrive as one CLICKED event, which becomes a press and a release.
 // Cells become driver units of 8 x 8 (column * 8, row * 8).
+// A terminal larger than the PC's screen reports cells the screen does not
+// have: presses, clicks and moves there are ignored (a click below the
+// status bar must not count as one on it), and a button held from the
+// screen and let go outside it is let go where the pointer last was on it.
 class TerminalMouse {
  public:
   // `bstate` is the MEVENT's mmask_t; column and row count from 0.
   std::vector<MousePost> Feed(uint64_t bstate, int column, int row);
+  // The size of the PC's screen in cells (80 x 50 until told otherwise).
+  void SetScreenSize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+  }
   uint16_t Buttons() const { return buttons_; }
   void Reset() { buttons_ = 0; }
+  // Lets go of every held button where the pointer is (nothing if none is
+  // held): for when the screen goes out of sight with a button down.
+  std::vector<MousePost> ReleaseAll();
 
  private:
   uint16_t buttons_ = 0;
   uint16_t x_ = 0, y_ = 0;
   bool any_ = false;
+  int columns_ = 80, rows_ = 50;
 };
 
 }  // namespace qav

@@ -223,6 +223,9 @@ int Dos::Spawn(const std::string& path, const std::vector<std::string>& args,
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const std::string host_path = ResolveHostPath(path);
+  // Once before the child starts, so a front end can hand the display over
+  // (a terminal in its normal modes) before the child sets it up.
+  if (pump) pump();
   pid_t pid = 0;
   if (posix_spawn(&pid, host_path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;

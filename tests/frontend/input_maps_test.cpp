@@ -145,8 +145,19 @@ TEST(TerminalMouse, TracksHeldButtonsAndSplitsClicks) {
        {{BUTTON1_RELEASED, 3, 3, {{24, 24, 0}}},  // only the move shows
         {BUTTON1_PRESSED, 3, 3, {{24, 24, 1}}},
         {BUTTON1_PRESSED, 3, 3, {}}}},
-      {"positions beyond 80 x 50 are clamped",
-       {{BUTTON1_PRESSED, 120, 60, {{632, 392, 1}}}}},
+      // A terminal larger than the screen: a click below the status bar
+      // is no click on it.
+      {"presses, clicks and moves beyond 80 x 50 are ignored",
+       {{BUTTON1_PRESSED, 64, 54, {}},
+        {BUTTON1_RELEASED, 64, 54, {}},
+        {BUTTON1_CLICKED, 80, 0, {}},
+        {BUTTON3_PRESSED, 0, 50, {}},
+        {REPORT_MOUSE_POSITION, 90, 10, {}}}},
+      {"a button held off the screen is let go where the pointer left it",
+       {{BUTTON1_PRESSED, 79, 49, {{632, 392, 1}}},
+        {REPORT_MOUSE_POSITION, 85, 52, {}},
+        {BUTTON1_RELEASED, 85, 52, {{632, 392, 0}}},
+        {REPORT_MOUSE_POSITION, 10, 10, {{80, 80, 0}}}}},
   };
   for (const auto& c : cases) {
     TerminalMouse mouse;
@@ -160,6 +171,18 @@ TEST(TerminalMouse, TracksHeldButtonsAndSplitsClicks) {
       ++step;
     }
   }
+}
+
+TEST(TerminalMouse, FollowsTheScreenSizeAndReleasesWhenHidden) {
+  TerminalMouse mouse;
+  mouse.SetScreenSize(80, 25);
+  EXPECT_TRUE(mouse.Feed(BUTTON1_PRESSED, 10, 30).empty()) << "row 30 is off a 25-row screen";
+  ASSERT_EQ(mouse.Feed(BUTTON1_PRESSED, 10, 24).size(), 1u);
+  const std::vector<MousePost> let_go = mouse.ReleaseAll();
+  ASSERT_EQ(let_go.size(), 1u);
+  EXPECT_TRUE(let_go[0] == (MousePost{80, 192, 0}));
+  EXPECT_EQ(mouse.Buttons(), 0);
+  EXPECT_TRUE(mouse.ReleaseAll().empty()) << "nothing held, nothing to let go";
 }
 
 }  // namespace

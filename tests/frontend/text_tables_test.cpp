@@ -106,7 +106,7 @@ TEST(VgaColours, TextColoursDacScalingAndTerminalNumbers) {
   };
   const Case cases[] = {
       {TerminalColours::Direct, 0x9, true, 0x5555FF, false},
-      {TerminalColours::Redefined, 0x9, true, 249, false},
+      {TerminalColours::Palette256, 0x6, false, 130, false},  // brown 0xAA5500 -> af5f00
       {TerminalColours::Palette256, 0x2, false, 34, false},   // 0x00AA00 -> 00af00
       {TerminalColours::Palette256, 0x4, true, 124, false},   // 0xAA0000 -> af0000
       {TerminalColours::Palette256, 0xF, true, 231, false},
@@ -121,6 +121,16 @@ TEST(VgaColours, TextColoursDacScalingAndTerminalNumbers) {
         << "mode " << int(c.mode) << " vga " << c.vga;
     EXPECT_EQ(bold, c.bold) << "mode " << int(c.mode) << " vga " << c.vga;
   }
+  // A terminal that could redefine its palette still gets the fixed one;
+  // fewer than 8 colours is no colour at all.
+  const struct {
+    int colours;
+    TerminalColours want;
+  } choices[] = {
+      {0x1000000, TerminalColours::Direct}, {256, TerminalColours::Palette256}, {88, TerminalColours::Sixteen},
+      {16, TerminalColours::Sixteen},       {8, TerminalColours::Eight},        {2, TerminalColours::None},
+  };
+  for (const auto& c : choices) EXPECT_EQ(ChooseTerminalColours(c.colours), c.want) << c.colours;
   EXPECT_EQ(NearestTextColour(0xA05010), 6);
   EXPECT_EQ(NearestXterm256(0x000000), 16);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/open_failure.h"
 #include "frontend/sdl_audio.h"
 #include "frontend/sdl_front_end.h"
 #include "frontend/terminal_front_end.h"
@@ -45,15 +46,15 @@ class ChosenFrontEnd : public FrontEnd {
           active_ = std::move(window);
           return;
         case SdlFrontEnd::OpenResult::NoFont:
-          Stop(machine, error);
+          StopForOpenFailure(machine, error);
         case SdlFrontEnd::OpenResult::NoDisplay:
-          if (choice_ == Choice::Window) Stop(machine, error);
+          if (choice_ == Choice::Window) StopForOpenFailure(machine, error);
           break;  // no window after all: the terminal
       }
     }
     auto terminal = std::make_unique<TerminalFrontEnd>();
     std::string error;
-    if (!terminal->TryOpen(machine, &error)) Stop(machine, error);
+    if (!terminal->TryOpen(machine, &error)) StopForOpenFailure(machine, error);
     active_ = std::move(terminal);
   }
 
@@ -70,11 +71,6 @@ class ChosenFrontEnd : public FrontEnd {
   AudioSink* Audio() override { return audio_.Available() ? &audio_ : nullptr; }
 
  private:
-  [[noreturn]] static void Stop(Machine& machine, const std::string& error) {
-    std::fprintf(stderr, "QAV: %s\n", error.c_str());
-    machine.Exit(1);
-  }
-
   Choice choice_;
   std::unique_ptr<FrontEnd> active_;
   SdlAudioSink audio_;

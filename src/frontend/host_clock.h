@@ -2,6 +2,7 @@
 // tick count is the elapsed time times 18.2065, as the PC's timer made it.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -33,6 +34,11 @@ class HostTickClock {
     const double now_s = std::chrono::duration<double>(now - start_).count();
     const int ms = static_cast<int>((next_s - now_s) * 1000.0) + 1;
     return ms < 1 ? 1 : ms;
+  }
+  // How long a wait for input may block: `timeout_ms`, cut short at the
+  // next tick so the tick count keeps up; at least 1 so it never spins.
+  int WaitMs(int timeout_ms) const {
+    return std::max(1, std::min(timeout_ms, MsUntilNextTick()));
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "frontend/cp437.h"
 #include "platform/bytes.h"
 
 namespace qav {
@@ -22,7 +23,7 @@ void ReadPsf1Table(const std::vector<uint8_t>& b, size_t at, PsfFont* font) {
   size_t glyph = 0;
   bool in_sequence = false;
   while (at + 1 < b.size() && glyph < font->unicode.size()) {
-    const auto v = static_cast<char32_t>(b[at] | (b[at + 1] << 8));
+    const char32_t v = ReadU16(&b[at]);
     at += 2;
     if (v == 0xFFFF) {
       ++glyph;
@@ -36,29 +37,30 @@ void ReadPsf1Table(const std::vector<uint8_t>& b, size_t at, PsfFont* font) {
 }
 
 // PSF2 table: per glyph, UTF-8 characters; 0xFE starts a sequence, 0xFF
-// ends the entry.
+// ends the entry (neither byte occurs in UTF-8).
 void ReadPsf2Table(const std::vector<uint8_t>& b, size_t at, PsfFont* font) {
   font->unicode.assign(static_cast<size_t>(font->glyphCount), {});
   size_t glyph = 0;
   bool in_sequence = false;
   while (at < b.size() && glyph < font->unicode.size()) {
-    const uint8_t c = b[at];
-    if (c == 0xFF) {
+    if (b[at] == 0xFF) {
       ++glyph;
       in_sequence = false;
       ++at;
       continue;
     }
-    if (c == 0xFE) {
+    if (b[at] == 0xFE) {
       in_sequence = true;
       ++at;
       continue;
     }
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-    char32_t v = extra == 0 ? c : extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
-    ++at;
-    for (; extra > 0 && at < b.size(); --extra, ++at) v = (v << 6) | (b[at] & 0x3Fu);
-    if (!in_sequence) font->unicode[glyph].push_back(v);
+    size_t end = at;
+    while (end < b.size() && b[end] != 0xFE && b[end] != 0xFF) ++end;
+    if (!in_sequence) {
+      const std::string_view run(reinterpret_cast<const char*>(&b[at]), end - at);
+      for (char32_t v : DecodeUtf8(run)) font->unicode[glyph].push_back(v);
+    }
+    at = end;
   }
 }
 

@@ -1,10 +1,10 @@
 #include "frontend/sdl_front_end.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/open_failure.h"
 #include "frontend/screen_dump.h"
 #include "frontend/sdl_input.h"
 #include "frontend/vga_colours.h"
@@ -64,7 +64,7 @@ SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(Machine& machine, std::string* erro
     Teardown();
     return OpenResult::NoDisplay;
   }
-  const int logical_h = options_.aspectCorrection ? kAspectHeight : kCanvasHeight;
+  const int logical_h = LogicalHeight();
   int scale = 1;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
@@ -85,7 +85,7 @@ SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(Machine& machine, std::string* erro
   UpdateScaling();
   SDL_StartTextInput();
   pixels_.assign(static_cast<size_t>(kCanvasWidth) * kCanvasHeight, Argb(0));
-  have_shown_ = false;
+  shown_.reset();
   host_clock_.Start();
   machine.mouse.SetInstalled(true);
   return OpenResult::Opened;
@@ -93,10 +93,7 @@ SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(Machine& machine, std::string* erro
 
 void SdlFrontEnd::Open(Machine& machine) {
   std::string error;
-  if (TryOpen(machine, &error) != OpenResult::Opened) {
-    std::fprintf(stderr, "QAV: %s\n", error.c_str());
-    machine.Exit(1);
-  }
+  if (TryOpen(machine, &error) != OpenResult::Opened) StopForOpenFailure(machine, error);
 }
 
 void SdlFrontEnd::UpdateScaling() {
@@ -104,9 +101,8 @@ void SdlFrontEnd::UpdateScaling() {
   // smoothly rather than cutting it off.
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const int logical_h = options_.aspectCorrection ? kAspectHeight : kCanvasHeight;
-  SDL_RenderSetIntegerScale(renderer_, w >= kCanvasWidth && h >= logical_h ? SDL_TRUE : SDL_FALSE);
-  have_shown_ = false;
+  SDL_RenderSetIntegerScale(renderer_, w >= kCanvasWidth && h >= LogicalHeight() ? SDL_TRUE : SDL_FALSE);
+  shown_.reset();
 }
 
 void SdlFrontEnd::RenderCanvas(const DisplaySnapshot& shot, const ScreenFonts& fonts,
@@ -150,7 +146,7 @@ void SdlFrontEnd::RenderCanvas(const DisplaySnapshot& shot, const ScreenFonts& f
 void SdlFrontEnd::Present(const Machine& machine) {
   if (renderer_ == nullptr) return;
   DisplaySnapshot shot = DisplaySnapshot::Take(machine, true);
-  if (have_shown_ && shot == shown_) return;
+  if (shown_ && *shown_ == shot) return;
   RenderCanvas(shot, fonts_, &pixels_);
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kCanvasWidth * static_cast<int>(sizeof(uint32_t)));
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -158,7 +154,6 @@ void SdlFrontEnd::Present(const Machine& machine) {
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
   shown_ = std::move(shot);
-  have_shown_ = true;
 }
 
 void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
@@ -174,7 +169,7 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_RESTORED:
-        have_shown_ = false;
+        shown_.reset();
         break;
       default: break;
     }
@@ -191,11 +186,13 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      have_shown_ = false;
+      shown_.reset();
       break;
     default: break;
   }
 }
+
+int SdlFrontEnd::LogicalHeight() const { return options_.aspectCorrection ? kAspectHeight : kCanvasHeight; }
 
 int SdlFrontEnd::CanvasY(int logical_y) const {
   return options_.aspectCorrection ? logical_y * kCanvasHeight / kAspectHeight : logical_y;
@@ -217,21 +214,7 @@ void SdlFrontEnd::PostMouse(Machine& machine, int canvas_x, int canvas_y) {
   machine.mouse.Post(p.x, p.y, buttons_);
 }
 
-namespace {
-
-uint16_t ButtonBit(uint8_t sdl_button) {
-  switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
 void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
-  const int logical_h = options_.aspectCorrection ? kAspectHeight : kCanvasHeight;
   switch (event.type) {
     case SDL_WINDOWEVENT:
     case SDL_QUIT: machine.keyboard.PushKey(key::Esc); break;
@@ -253,13 +236,13 @@ void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const uint16_t bit = ButtonBit(event.button.button);
+      const uint16_t bit = SdlButtonToMouse(event.button.button);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         // The bars around a scaled canvas are no part of the screen: a
         // click there must not act on the row or column at the edge (the
         // status bar's "Esc Quit" lies right above the bottom bar).
         const bool on_canvas = event.button.x >= 0 && event.button.x < kCanvasWidth && event.button.y >= 0 &&
-                               event.button.y < logical_h;
+                               event.button.y < LogicalHeight();
         if (!on_canvas || bit == 0) break;
         buttons_ = static_cast<uint16_t>(buttons_ | bit);
       } else {
@@ -275,7 +258,7 @@ void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
 
 void SdlFrontEnd::NoteDroppedInput(const SDL_Event& event) {
   if (event.type == SDL_MOUSEBUTTONUP) {
-    buttons_ = static_cast<uint16_t>(buttons_ & ~ButtonBit(event.button.button));
+    buttons_ = static_cast<uint16_t>(buttons_ & ~SdlButtonToMouse(event.button.button));
     pointer_x_ = event.button.x;
     pointer_y_ = CanvasY(event.button.y);
   } else if (event.type == SDL_MOUSEMOTION) {
@@ -311,7 +294,7 @@ void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
     return;
   }
   if (deferred_.empty() && pending_text_.empty() && renderer_ != nullptr) {
-    const int wait_ms = std::max(1, std::min(timeout_ms, host_clock_.MsUntilNextTick()));
+    const int wait_ms = host_clock_.WaitMs(timeout_ms);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
       HandleEvent(event);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class SdlFrontEnd : public FrontEnd {
   // Hands the pointer position, as canvas pixels, to the driver in the
   // current mode's units, unless it names the same driver position.
   void PostMouse(Machine& machine, int canvas_x, int canvas_y);
+  // The renderer's logical height: the canvas's, or 4:3 when stretched.
+  int LogicalHeight() const;
   // An event's row in the renderer's logical size as a canvas row (they
   // differ when the canvas is stretched to 4:3).
   int CanvasY(int logical_y) const;
@@ -72,8 +75,9 @@ class SdlFrontEnd : public FrontEnd {
   SDL_Texture* texture_ = nullptr;
   bool video_ = false;
   std::vector<uint32_t> pixels_;
-  DisplaySnapshot shown_;
-  bool have_shown_ = false;
+  // What is on show; empty when it must be drawn afresh (a new window
+  // size, an exposed window, the terminal back from a child program).
+  std::optional<DisplaySnapshot> shown_;
   HostTickClock host_clock_;
   std::deque<SDL_Event> deferred_;
   std::deque<uint8_t> pending_text_;  // typed characters not yet handed over

@@ -81,11 +81,19 @@ MousePoint CanvasToMouse(int canvas_x, int canvas_y, VideoMode mode) {
   return {0, 0};
 }
 
+uint16_t SdlButtonToMouse(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
 uint16_t SdlButtonsToMouse(uint32_t sdl_state) {
   uint16_t b = 0;
-  if (sdl_state & SDL_BUTTON_LMASK) b |= 1;
-  if (sdl_state & SDL_BUTTON_RMASK) b |= 2;
-  if (sdl_state & SDL_BUTTON_MMASK) b |= 4;
+  for (const uint8_t button : {uint8_t{SDL_BUTTON_LEFT}, uint8_t{SDL_BUTTON_RIGHT}, uint8_t{SDL_BUTTON_MIDDLE}})
+    if (sdl_state & SDL_BUTTON(button)) b = static_cast<uint16_t>(b | SdlButtonToMouse(button));
   return b;
 }
 

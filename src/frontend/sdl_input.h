@@ -36,8 +36,9 @@ struct MousePoint {
 constexpr int kCanvasWidth = 640, kCanvasHeight = 400;
 MousePoint CanvasToMouse(int canvas_x, int canvas_y, VideoMode mode);
 
-// SDL button state bits to the driver's (bit 0 left, bit 1 right, bit 2
-// middle).
+// An SDL button as the driver's button bit (1 left, 2 right, 4 middle; 0
+// for the others), and SDL's button state bits as the driver's.
+uint16_t SdlButtonToMouse(uint8_t sdl_button);
 uint16_t SdlButtonsToMouse(uint32_t sdl_state);
 
 }  // namespace qav

@@ -15,6 +15,7 @@
 #include <curses.h>
 
 #include "frontend/cp437.h"
+#include "frontend/open_failure.h"
 #include "frontend/screen_dump.h"
 #include "frontend/vga_colours.h"
 
@@ -112,7 +113,7 @@ bool TerminalFrontEnd::TryOpen(Machine& machine, std::string* error) {
     WriteTerminal("\033[?1002h");  // motion reports while a button is held
     machine.mouse.SetInstalled(true);
   }
-  have_shown_ = false;
+  shown_.reset();
   too_small_shown_ = false;
   screen_hidden_ = false;
   host_clock_.Start();
@@ -121,10 +122,7 @@ bool TerminalFrontEnd::TryOpen(Machine& machine, std::string* error) {
 
 void TerminalFrontEnd::Open(Machine& machine) {
   std::string error;
-  if (!TryOpen(machine, &error)) {
-    std::fprintf(stderr, "QAV: %s\n", error.c_str());
-    machine.Exit(1);
-  }
+  if (!TryOpen(machine, &error)) StopForOpenFailure(machine, error);
 }
 
 void TerminalFrontEnd::SetUpColours() {
@@ -158,7 +156,7 @@ int TerminalFrontEnd::RgbColour(uint32_t rgb) {
     case TerminalColours::Direct: return static_cast<int>(rgb);
     case TerminalColours::Palette256: {
       if (auto it = rgb_colours_.find(rgb); it != rgb_colours_.end()) return it->second;
-      const int c = NearestXterm256(rgb, 255);
+      const int c = NearestXterm256(rgb);
       rgb_colours_[rgb] = c;
       return c;
     }
@@ -294,17 +292,16 @@ void TerminalFrontEnd::Present(const Machine& machine) {
     if (!screen_hidden_)
       for (const MousePost& p : mouse_.ReleaseAll()) pending_.push_back({Input::Kind::Mouse, {}, p});
     screen_hidden_ = true;
-    have_shown_ = false;
+    shown_.reset();
     return;
   }
   too_small_shown_ = false;
   screen_hidden_ = false;
-  if (have_shown_ && shot == shown_) return;
+  if (shown_ && *shown_ == shot) return;
   if (text) DrawText(shot);
   else DrawGraphics(shot);
   refresh();
   shown_ = std::move(shot);
-  have_shown_ = true;
 }
 
 bool TerminalFrontEnd::ReadInput() {
@@ -316,7 +313,7 @@ bool TerminalFrontEnd::ReadInput() {
     any = true;
     const int code = static_cast<int>(ch);
     if (r == KEY_CODE_YES && code == KEY_RESIZE) {
-      have_shown_ = false;
+      shown_.reset();
       too_small_shown_ = false;
       clearok(curscr, TRUE);
       continue;
@@ -356,7 +353,7 @@ void TerminalFrontEnd::Wait(Machine& machine, int timeout_ms) {
   host_clock_.Sync(machine.clock);
   if (pending_.empty() && !ReadInput()) {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    const int wait_ms = std::max(1, std::min(timeout_ms, host_clock_.MsUntilNextTick()));
+    const int wait_ms = host_clock_.WaitMs(timeout_ms);
     const int n = poll(&fd, 1, wait_ms);
     const bool got = ReadInput();
     const bool gone = (n < 0 && errno != EINTR) || (n > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0);
@@ -388,7 +385,7 @@ void TerminalFrontEnd::TakeBack() {
   lent_ = false;
   reset_prog_mode();
   clearok(curscr, TRUE);
-  have_shown_ = false;
+  shown_.reset();
   too_small_shown_ = false;
   refresh();
   if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0) WriteTerminal("\033[?1002h");

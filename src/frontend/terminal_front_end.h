@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -75,8 +76,9 @@ class TerminalFrontEnd : public FrontEnd {
   std::unordered_map<uint64_t, int> pairs_;
   int next_pair_ = 1;
   std::unordered_map<uint32_t, int> rgb_colours_;
-  DisplaySnapshot shown_;
-  bool have_shown_ = false;
+  // What is on show; empty when it must be drawn afresh (a new window
+  // size, an exposed window, the terminal back from a child program).
+  std::optional<DisplaySnapshot> shown_;
   bool too_small_shown_ = false;
   // The terminal is too small for the screen: input is thrown away.
   bool screen_hidden_ = false;

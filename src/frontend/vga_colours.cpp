@@ -56,9 +56,9 @@ uint32_t DacRgb(const uint8_t* rgb6) {
 
 int VgaToAnsiColour(int vga_index) { return kVgaToAnsi[static_cast<size_t>(vga_index & 7)]; }
 
-int NearestXterm256(uint32_t rgb, int last_index) {
+int NearestXterm256(uint32_t rgb) {
   int best = 16, best_distance = INT_MAX;
-  for (int i = 16; i <= last_index; ++i) {
+  for (int i = 16; i <= 255; ++i) {
     const int d = Distance(rgb, Xterm256Rgb(i));
     if (d < best_distance) {
       best_distance = d;

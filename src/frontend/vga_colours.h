@@ -20,9 +20,8 @@ uint32_t DacRgb(const uint8_t* rgb6);
 int VgaToAnsiColour(int vga_index);
 
 // The xterm 256-colour palette entry (16..255, the colour cube and the grey
-// ramp, whose values do not depend on the terminal's theme) nearest to rgb,
-// searching entries 16..last_index.
-int NearestXterm256(uint32_t rgb, int last_index = 255);
+// ramp, whose values do not depend on the terminal's theme) nearest to rgb.
+int NearestXterm256(uint32_t rgb);
 // The text colour 0..15 nearest to rgb.
 int NearestTextColour(uint32_t rgb);
 

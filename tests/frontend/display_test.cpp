@@ -2,6 +2,7 @@
 // on the console at the end.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "frontend/display_snapshot.h"
@@ -37,6 +38,16 @@ struct Screen {
   ScreenFonts fonts = TestFonts();
 };
 
+struct Pixel {
+  int x, y;
+  uint32_t rgb;
+};
+
+void ExpectPixels(const std::vector<uint32_t>& pixels, std::initializer_list<Pixel> want) {
+  for (const Pixel& w : want)
+    EXPECT_EQ(Screen::At(pixels, w.x, w.y), w.rgb) << "pixel " << w.x << "," << w.y;
+}
+
 TEST(Canvas, TextCellsAreGlyphsInTheirAttributeColours) {
   Screen s;
   s.machine.SetVideoMode(VideoMode::Text80x50);
@@ -45,23 +56,20 @@ TEST(Canvas, TextCellsAreGlyphsInTheirAttributeColours) {
   t.PutCell(1, 1, 0xF0, 0x2E);   // yellow on green; glyph row 0 = 0xF0: left half lit
   t.PutCell(80, 50, 0x0F, 0xF1); // bit 7: bright white background, not blinking
   t.PutCell(3, 2, 0xB0, 0x01);   // a shadow cell: blue on black
-  const std::vector<uint32_t> p = s.Render();
-  EXPECT_EQ(Screen::At(p, 0, 0), 0xFFFF55u);
-  EXPECT_EQ(Screen::At(p, 3, 0), 0xFFFF55u);
-  EXPECT_EQ(Screen::At(p, 4, 0), 0x00AA00u);
-  EXPECT_EQ(Screen::At(p, 7, 0), 0x00AA00u);
-  // Row 1 of glyph 0xF0 is 0xF1: the rightmost pixel lit too.
-  EXPECT_EQ(Screen::At(p, 7, 1), 0xFFFF55u);
-  // Cell (80, 50): glyph 0x0F row 0: right half lit in blue, left half bright white.
-  EXPECT_EQ(Screen::At(p, 632, 392), 0xFFFFFFu);
-  EXPECT_EQ(Screen::At(p, 639, 392), 0x0000AAu);
-  // Cell (3, 2) at pixels x 16..23, y 8..15: 0xB0 = 10110000.
-  EXPECT_EQ(Screen::At(p, 16, 8), 0x0000AAu);
-  EXPECT_EQ(Screen::At(p, 17, 8), 0x000000u);
-  EXPECT_EQ(Screen::At(p, 18, 8), 0x0000AAu);
-  // A blank cell of the cleared screen is light grey on black, glyph 0x20.
-  EXPECT_EQ(Screen::At(p, 8 * 10 + 2, 8 * 10), 0xAAAAAAu);  // 0x20 ^ 0 = 00100000
-  EXPECT_EQ(Screen::At(p, 8 * 10 + 0, 8 * 10), 0x000000u);
+  ExpectPixels(s.Render(), {
+      {0, 0, 0xFFFF55u},
+      {3, 0, 0xFFFF55u},
+      {4, 0, 0x00AA00u},
+      {7, 0, 0x00AA00u},
+      {7, 1, 0xFFFF55u},      // row 1 of glyph 0xF0 is 0xF1: the rightmost pixel lit too
+      {632, 392, 0xFFFFFFu},  // cell (80, 50), glyph 0x0F row 0: left half bright white,
+      {639, 392, 0x0000AAu},  // right half lit in blue
+      {16, 8, 0x0000AAu},     // cell (3, 2) at x 16..23, y 8..15: 0xB0 = 10110000
+      {17, 8, 0x000000u},
+      {18, 8, 0x0000AAu},
+      {82, 80, 0xAAAAAAu},    // a blank cell of the cleared screen: light grey on black,
+      {80, 80, 0x000000u},    // glyph 0x20 (0x20 ^ 0 = 00100000)
+  });
 }
 
 TEST(Canvas, TwentyFiveRowsUseTheTallFontAndTheCursorUnderlines) {
@@ -110,11 +118,8 @@ TEST(Canvas, Mode13hGoesThroughTheDacAtTwiceTheSize) {
   s.machine.vga.FrameBuffer()[199 * 320 + 319] = 8;
   const DisplaySnapshot before = DisplaySnapshot::Take(s.machine, true);
   const std::vector<uint32_t> p = s.Render();
-  EXPECT_EQ(Screen::At(p, 0, 0), 0xFF0000u);
-  EXPECT_EQ(Screen::At(p, 1, 1), 0xFF0000u);
+  ExpectPixels(p, {{0, 0, 0xFF0000u}, {1, 1, 0xFF0000u}, {638, 398, 0x0082FFu}, {639, 399, 0x0082FFu}});
   EXPECT_NE(Screen::At(p, 2, 0), 0xFF0000u);
-  EXPECT_EQ(Screen::At(p, 638, 398), 0x0082FFu);
-  EXPECT_EQ(Screen::At(p, 639, 399), 0x0082FFu);
   // A palette change alone is a change of what is shown.
   const uint8_t green[] = {0, 63, 0};
   s.machine.vga.SetDacBlock(200, 1, green);

@@ -57,7 +57,6 @@ class DmaController : public IoDevice {
   size_t ReadForDevice(int channel, uint8_t* out, size_t max_bytes);
 
   const Channel& ChannelState(int channel) const { return channels_[static_cast<size_t>(channel & 3)]; }
-  bool FlipFlopHigh() const { return flipFlopHigh_; }
 
  private:
   // Writes one byte of a 16-bit register through the flip-flop.

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/format.h"
+
 extern char** environ;
 
 namespace qav {
@@ -41,12 +43,23 @@ bool FindCaseInsensitive(const std::string& directory, const std::string& name, 
   return ok;
 }
 
+// The DOS path with every separator the host's '/'.
+std::string WithHostSeparators(std::string path) {
+  for (char& c : path)
+    if (IsPathSeparator(c)) c = '/';
+  return path;
+}
+
+// `directory` + '/' + `name`; a bare `name` when there is no directory yet.
+std::string JoinHostPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
 }  // namespace
 
 std::string ResolveHostPath(const std::string& dos_path) {
-  std::string path = dos_path;
-  for (char& c : path)
-    if (c == '\\') c = '/';
+  const std::string path = WithHostSeparators(dos_path);
   if (path.empty() || PathExists(path)) return path;
   // Walk the components, matching each without regard to case.
   std::string resolved;
@@ -61,12 +74,11 @@ std::string ResolveHostPath(const std::string& dos_path) {
     const std::string component = path.substr(pos, next - pos);
     pos = next + 1;
     if (component.empty()) continue;
-    std::string candidate = resolved.empty() ? component : (resolved.back() == '/' ? resolved + component : resolved + "/" + component);
+    std::string candidate = JoinHostPath(resolved, component);
     if (!PathExists(candidate)) {
       std::string found;
-      const std::string dir = resolved.empty() ? "." : resolved;
-      if (component == "." || component == ".." || !FindCaseInsensitive(dir, component, &found)) return path;
-      candidate = resolved.empty() ? found : (resolved.back() == '/' ? resolved + found : resolved + "/" + found);
+      if (component == "." || component == ".." || !FindCaseInsensitive(resolved, component, &found)) return path;
+      candidate = JoinHostPath(resolved, found);
     }
     resolved = candidate;
   }
@@ -147,23 +159,13 @@ bool DosFile::PutS(const std::string& text) { return Write(text.data(), text.siz
 bool DosFile::Printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  bool ok = n >= 0;
-  if (n > 0) {
-    std::vector<char> buffer(static_cast<size_t>(n) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    ok = Write(buffer.data(), static_cast<size_t>(n)) == static_cast<size_t>(n);
-  }
+  bool ok = false;
+  const std::string text = VFormat(format, args, &ok);
   va_end(args);
-  return ok;
+  return ok && PutS(text);
 }
 
 bool DosFile::Seek(long offset, int origin) { return std::fseek(file_, offset, origin) == 0; }
-
-long DosFile::Tell() { return std::ftell(file_); }
 
 long DosFile::Size() {
   const long here = std::ftell(file_);
@@ -195,18 +197,10 @@ bool Dos::ChangeDirectory(const std::string& path) {
   return chdir(ResolveHostPath(path).c_str()) == 0;
 }
 
-bool Dos::DirectoryExists(const std::string& path) const {
-  struct stat st {};
-  return !path.empty() && ::stat(ResolveHostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool Dos::Remove(const std::string& path) { return std::remove(ResolveHostPath(path).c_str()) == 0; }
 
 bool Dos::Rename(const std::string& from, const std::string& to) {
-  std::string target = to;
-  for (char& c : target)
-    if (c == '\\') c = '/';
-  return std::rename(ResolveHostPath(from).c_str(), target.c_str()) == 0;
+  return std::rename(ResolveHostPath(from).c_str(), WithHostSeparators(to).c_str()) == 0;
 }
 
 std::optional<std::string> Dos::GetEnv(const std::string& name) const {

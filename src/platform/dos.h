@@ -42,7 +42,6 @@ class DosFile {
   bool PutS(const std::string& text);
   bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool Seek(long offset, int origin = SEEK_SET);
-  long Tell();
   long Size();  // seeks to the end, takes the position, seeks back
   bool Error() const;
   // Flushes and closes; false when any write or the close failed.
@@ -67,7 +66,6 @@ class Dos {
  public:
   std::string GetCurrentDirectory() const;
   bool ChangeDirectory(const std::string& path);
-  bool DirectoryExists(const std::string& path) const;
   bool Remove(const std::string& path);
   bool Rename(const std::string& from, const std::string& to);
 

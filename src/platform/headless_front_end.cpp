@@ -93,6 +93,4 @@ void HeadlessFrontEnd::Wait(Machine& machine, int /*timeout_ms*/) {
   }
 }
 
-void HeadlessFrontEnd::Close(Machine& /*machine*/) { closed_ = true; }
-
 }  // namespace qav

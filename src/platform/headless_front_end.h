@@ -45,11 +45,10 @@ class HeadlessFrontEnd : public FrontEnd {
 
   void Open(Machine& machine) override;
   void Wait(Machine& machine, int timeout_ms) override;
-  void Close(Machine& machine) override;
+  void Close(Machine& /*machine*/) override {}
   AudioSink* Audio() override { return has_audio_ ? &audio : nullptr; }
 
   bool Opened() const { return opened_; }
-  bool Closed() const { return closed_; }
   size_t StepsLeft() const { return steps_.size(); }
   uint64_t Waits() const { return waits_; }
 
@@ -66,7 +65,6 @@ class HeadlessFrontEnd : public FrontEnd {
   bool has_pointer_;
   bool has_audio_;
   bool opened_ = false;
-  bool closed_ = false;
   uint64_t waits_ = 0;
 };
 

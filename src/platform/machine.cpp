@@ -10,6 +10,7 @@
 
 #include "platform/adlib.h"
 #include "platform/dma_controller.h"
+#include "platform/format.h"
 #include "platform/interrupt_controller.h"
 #include "platform/sound_blaster.h"
 
@@ -100,16 +101,9 @@ void Machine::Print(std::string_view text) {
 void Machine::Printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n > 0) {
-    std::vector<char> buffer(static_cast<size_t>(n) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    Print(std::string_view(buffer.data(), static_cast<size_t>(n)));
-  }
+  const std::string text = VFormat(format, args);
   va_end(args);
+  if (!text.empty()) Print(text);
 }
 
 int Machine::ReadKeyNoEcho() {
@@ -121,8 +115,13 @@ int Machine::ReadKeyNoEcho() {
 void Machine::RaiseIrq(int line) { pending_irqs_ = static_cast<uint16_t>(pending_irqs_ | (1u << (line & 15))); }
 
 bool Machine::DeliverEvents() {
+  bool devices_busy = false;
+  return DeliverEvents(devices_busy);
+}
+
+bool Machine::DeliverEvents(bool& devices_busy) {
   bool any = mouse.DeliverPending();
-  ports.StepDevices(*this);
+  devices_busy = ports.StepDevices(*this);
   if (pending_irqs_ != 0 && interrupts.Enabled()) {
     for (int line = 0; line < 16; ++line) {
       const uint16_t bit = static_cast<uint16_t>(1u << line);
@@ -138,8 +137,8 @@ bool Machine::DeliverEvents() {
 }
 
 void Machine::Idle() {
-  if (DeliverEvents()) return;
-  const bool busy = ports.StepDevices(*this);
+  bool busy = false;
+  if (DeliverEvents(busy)) return;
   front_end_->Wait(*this, busy ? 5 : 55);
   DeliverEvents();
 }

@@ -193,6 +193,10 @@ class Machine {
   void Shutdown();
 
  private:
+  // DeliverEvents that also tells whether a device is still busy (from the
+  // same step of the devices, so Idle need not step them again).
+  bool DeliverEvents(bool& devices_busy);
+
   std::unique_ptr<FrontEnd> front_end_;
   std::unique_ptr<HostConsole> console_;
   bool front_end_open_ = false;

@@ -48,7 +48,6 @@ class MouseDriver {
   // Calls the handler for the oldest queued event; returns whether one was
   // delivered. The machine calls this between steps of the program.
   bool DeliverPending();
-  bool HasPending() const { return !queue_.empty(); }
 
  private:
   struct Event {

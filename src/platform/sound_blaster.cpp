@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/bytes.h"
 #include "platform/dma_controller.h"
 
 namespace qav {
@@ -126,8 +127,8 @@ void SoundBlaster::Command(uint8_t byte) {
     case kSpeakerOn: speakerOn_ = true; break;
     case kSpeakerOff: speakerOn_ = false; break;
     case kSetTimeConstant: timeConstant_ = params_[0]; break;
-    case kSetBlockSize: blockSize_ = static_cast<uint16_t>(params_[0] | (params_[1] << 8)); break;
-    case kSingleCycleOutput: StartTransfer(static_cast<uint32_t>(params_[0] | (params_[1] << 8)) + 1, false); break;
+    case kSetBlockSize: blockSize_ = ReadU16(params_.data()); break;
+    case kSingleCycleOutput: StartTransfer(static_cast<uint32_t>(ReadU16(params_.data())) + 1, false); break;
     case kHighSpeedOutput: StartTransfer(static_cast<uint32_t>(blockSize_) + 1, true); break;
     default: break;  // commands this card does not implement are ignored
   }

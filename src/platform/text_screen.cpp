@@ -1,8 +1,8 @@
 #include "platform/text_screen.h"
 
-#include <cstdio>
 #include <cstring>
-#include <vector>
+
+#include "platform/format.h"
 
 namespace qav {
 
@@ -81,16 +81,7 @@ void TextScreen::Printf(const char* format, ...) {
   va_end(args);
 }
 
-void TextScreen::VPrintf(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n <= 0) return;
-  std::vector<char> buffer(static_cast<size_t>(n) + 1);
-  std::vsnprintf(buffer.data(), buffer.size(), format, args);
-  PutString(std::string_view(buffer.data(), static_cast<size_t>(n)));
-}
+void TextScreen::VPrintf(const char* format, va_list args) { PutString(VFormat(format, args)); }
 
 void TextScreen::ClearToEndOfLine() {
   for (int column = cursor_x_; column <= kColumns; ++column) {

@@ -81,12 +81,6 @@ TEST(Machine, ExitThrowsTheCode) {
   }
 }
 
-}  // namespace
-}  // namespace qav
-
-namespace qav {
-namespace {
-
 TEST(Machine, QueuedMouseEventsReachTheProgramOneStepAtATime) {
   // Two clicks that arrive in one read of the host's input must both be
   // seen: the program looks at the mouse state between steps.

@@ -190,13 +190,16 @@ void SetNameColor(UiContext& ui, const std::string& name) {
   SetTextAttribute(ui, attr);
 }
 
-void PrintLookedUpName(PageContext& pages, int column, int row, const char* format, const std::string& name) {
-  SetNameColor(pages, name);
-  std::string shown = name;
-  for (char& c : shown) {
+std::string MaskControlBytes(std::string text) {
+  for (char& c : text) {
     if (c == 7 || c == 8 || c == 9 || c == 10 || c == 12 || c == 13) c = '~';
   }
-  PrintfAt(pages, column, row, format, shown.c_str());
+  return text;
+}
+
+void PrintLookedUpName(PageContext& pages, int column, int row, const char* format, const std::string& name) {
+  SetNameColor(pages, name);
+  PrintfAt(pages, column, row, format, MaskControlBytes(name).c_str());
   SetTextAttribute(pages, kPageAttr);
 }
 

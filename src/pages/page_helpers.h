@@ -33,12 +33,14 @@ inline int32_t WholeToFixed(int32_t typed) {
   return static_cast<int32_t>(static_cast<uint32_t>(typed) << 16);
 }
 
-// Prints a looked-up frame, sound or sprite name in its colour, then goes
-// back to the page colour. Names come from the tables (the text section, a
-// patched sound record), so they may hold control bytes: the console would
-// act on those (a line feed or backspace moves the cursor off the field and
-// writes over the frame or the next row, a bell is swallowed and leaves a
-// stale cell), so they are shown as ~, as the Text page shows them.
+// Table text (the text section, a patched sound record) may hold control
+// bytes the console would act on: a line feed or backspace moves the cursor
+// off the field and writes over the frame or the next row, a bell is
+// swallowed and leaves a stale cell. The pages show each of them as ~.
+std::string MaskControlBytes(std::string text);
+
+// Prints a looked-up frame, sound or sprite name in its colour, control
+// bytes masked, then goes back to the page colour.
 void PrintLookedUpName(PageContext& pages, int column, int row, const char* format, const std::string& name);
 
 }  // namespace qav

@@ -39,12 +39,12 @@ int16_t EditSoundField(PageContext& pages) {
   const int f = v.field;
   if (f < 1 || f > 4) return -1;
   constexpr int kNameOf[5] = {-1, kNameField, kSpecialField, kValueField, kOneTwoField};
-  const std::string prompt = std::string(kSoundFieldNames[static_cast<size_t>(kNameOf[f])]) + ":";
+  const std::string name = std::string(kSoundFieldNames[static_cast<size_t>(kNameOf[f])]);
   SoundRecord sound = pages.tables.Sound(v.current);
 
-  std::string answer;
   if (f == 1) {
-    if (InputWindow(pages, answer, prompt, InputMode::Text, SoundRecord::kNameLength, 0) == -1) return -1;
+    std::string answer;
+    if (InputWindow(pages, answer, name + ":", InputMode::Text, SoundRecord::kNameLength, 0) == -1) return -1;
     // The name fills bytes 0..7; a shorter name gets one terminator and the
     // bytes behind it keep their old contents. Byte 8 on is never touched,
     // so an 8-character name has no terminator.
@@ -55,8 +55,8 @@ int16_t EditSoundField(PageContext& pages) {
     return 0;
   }
 
-  if (InputWindow(pages, answer, prompt, InputMode::Number, 0, 0) == -1) return -1;
-  const int32_t value = AnswerToNumber(answer);
+  int32_t value = 0;
+  if (!AskNumber(pages, name, &value)) return -1;
   if (f == 2) {
     sound.SetSpecial(value);
   } else if (f == 3) {

@@ -1,8 +1,10 @@
 // The Text page: the strings of the text section in their order, each with
 // its offset. There is no offset table: every paint walks the 4-byte slots
-// from the start of the section.
+// from the start of the section to its first painted row.
 #include <string>
+#include <utility>
 
+#include "data/name_lookup.h"
 #include "pages/page_helpers.h"
 #include "pages/pages.h"
 #include "ui/popups.h"
@@ -16,8 +18,7 @@ constexpr ListPageLayout kTextList = {3, 3, 77, 47, 5, "Text", "Offset   Text"};
 constexpr size_t kShownWhole = 59;
 
 // A string as its row shows it: at most 59 characters, a longer one cut
-// there with "..." added, and the control bytes that would move the cursor
-// shown as ~.
+// there with "..." added, and its control bytes shown as ~.
 std::string DisplayForm(const uint8_t* text, int length) {
   std::string shown;
   if (static_cast<size_t>(length) <= kShownWhole) {
@@ -26,10 +27,7 @@ std::string DisplayForm(const uint8_t* text, int length) {
     shown.assign(reinterpret_cast<const char*>(text), kShownWhole);
     shown += "...";
   }
-  for (char& c : shown) {
-    if (c == 10 || c == 13 || c == 8 || c == 12 || c == 9) c = '~';
-  }
-  return shown;
+  return MaskControlBytes(std::move(shown));
 }
 
 }  // namespace
@@ -42,11 +40,9 @@ void PaintTextPage(PageContext& pages) {
   int first = 0, last = 0;
   ListRowsToPaint(pages, EditorKind::Text, &first, &last);
 
-  // The offset of the first painted string.
-  int offset = 0;
-  for (int k = 0; k < v.top + first && offset < section_size; ++k) {
-    offset += TextSlotSize(TextStringLength(text, section_size, offset));
-  }
+  // The offset of the first painted string; the rows after it step on
+  // from there.
+  int offset = TextStringOffset(pages, v.top + first);
 
   SetTextAttribute(pages, kPageAttr);
   for (int r = first; r <= last; ++r) {

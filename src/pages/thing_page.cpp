@@ -63,6 +63,40 @@ const char* FieldLabel(int order_index) {
   return kThingFieldNames[ThingFieldOrder[static_cast<size_t>(order_index)]].data();
 }
 
+// A box of fields that hold sound or frame numbers: each row shows the
+// number and, in brackets, the name it refers to.
+struct ReferenceBox {
+  int left, top, right, bottom;
+  int firstOrderIndex, count;  // ThingFieldOrder entries shown, one a row
+  int labelColumn, numberColumn, openColumn;  // the name follows "[", "]" stands in column 75
+  const char* nameFormat;
+  std::string (*lookUp)(const GameContext&, int16_t);
+};
+// Sounds box: fields 12..16; frames box: fields 17..24.
+constexpr ReferenceBox kSoundsBox = {39, 3, 77, 11, 11, 5, 41, 54, 66, "%-8s", SoundName};
+constexpr ReferenceBox kFramesBox = {36, 14, 77, 25, 16, 8, 38, 57, 69, "%-5s", FrameName};
+
+void PaintReferenceBox(PageContext& pages, const ThingRecord& thing, bool full, const ReferenceBox& box) {
+  if (full) {
+    DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, box.left, box.top, box.right,
+            box.bottom);
+  }
+  for (int i = 0; i < box.count; ++i) {
+    const int y = box.top + 2 + i;
+    const int order_index = box.firstOrderIndex + i;
+    const int32_t number = thing.Field(ThingFieldOrder[static_cast<size_t>(order_index)]);
+    SetTextAttribute(pages, kPageAttr);
+    if (full) {
+      PrintAt(pages, box.labelColumn, y, FieldLabel(order_index));
+      PrintAt(pages, box.openColumn, y, "[");
+      PrintAt(pages, 75, y, "]");
+    }
+    PrintfAt(pages, box.numberColumn, y, "%-11ld", static_cast<long>(number));
+    PrintLookedUpName(pages, box.openColumn + 1, y, box.nameFormat,
+                      box.lookUp(pages, static_cast<int16_t>(number)));
+  }
+}
+
 }  // namespace
 
 int32_t ThingPageFieldValue(PageContext& pages, int field) {
@@ -89,35 +123,8 @@ void PaintThingPage(PageContext& pages) {
     PrintfAt(pages, 21, y, "%-11ld", static_cast<long>(value));
   }
 
-  // Sounds box: fields 12..16.
-  if (full) DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, 39, 3, 77, 11);
-  for (int i = 0; i <= 4; ++i) {
-    const int y = 5 + i;
-    const int32_t number = thing.Field(ThingFieldOrder[static_cast<size_t>(11 + i)]);
-    SetTextAttribute(pages, kPageAttr);
-    if (full) {
-      PrintAt(pages, 41, y, FieldLabel(11 + i));
-      PrintAt(pages, 66, y, "[");
-      PrintAt(pages, 75, y, "]");
-    }
-    PrintfAt(pages, 54, y, "%-11ld", static_cast<long>(number));
-    PrintLookedUpName(pages, 67, y, "%-8s", SoundName(pages, static_cast<int16_t>(number)));
-  }
-
-  // Frames box: fields 17..24.
-  if (full) DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, 36, 14, 77, 25);
-  for (int i = 0; i <= 7; ++i) {
-    const int y = 16 + i;
-    const int32_t number = thing.Field(ThingFieldOrder[static_cast<size_t>(16 + i)]);
-    SetTextAttribute(pages, kPageAttr);
-    if (full) {
-      PrintAt(pages, 38, y, FieldLabel(16 + i));
-      PrintAt(pages, 69, y, "[");
-      PrintAt(pages, 75, y, "]");
-    }
-    PrintfAt(pages, 57, y, "%-11ld", static_cast<long>(number));
-    PrintLookedUpName(pages, 70, y, "%-5s", FrameName(pages, static_cast<int16_t>(number)));
-  }
+  PaintReferenceBox(pages, thing, full, kSoundsBox);
+  PaintReferenceBox(pages, thing, full, kFramesBox);
 
   // Bits box: bits 0..15 on the left, 16..31 on the right, rows 30..45.
   const uint32_t bits = static_cast<uint32_t>(thing.Field(BitsFieldInView(pages)));

@@ -1,8 +1,8 @@
-#include <algorithm>
+#include <iterator>
 #include <string>
 
-#include "data/game_files.h"
 #include "ui/input.h"
+#include "ui/popup_memory.h"
 #include "ui/popups.h"
 #include "ui/screen.h"
 
@@ -42,28 +42,6 @@ constexpr KeyHelp kHelpKeys[] = {
 };
 static_assert(std::size(kHelpKeys) == 22);
 
-// A saved screen rectangle in a far-heap block; put back and freed on leaving.
-class SavedArea {
- public:
-  SavedArea(UiContext& ui, int left, int top, int right, int bottom, const char* where)
-      : ui_(ui), left_(left), top_(top), right_(right), bottom_(bottom) {
-    buffer_ = ui.machine.heap.Alloc(static_cast<uint32_t>((right - left + 1) * (bottom - top + 1) * 2));
-    if (buffer_ == nullptr) OutOfMemoryExit(ui, where);
-    ui.machine.vga.Text().SaveRect(left, top, right, bottom, buffer_);
-  }
-  ~SavedArea() {
-    ui_.machine.vga.Text().RestoreRect(left_, top_, right_, bottom_, buffer_);
-    ui_.machine.heap.Free(buffer_);
-  }
-  SavedArea(const SavedArea&) = delete;
-  SavedArea& operator=(const SavedArea&) = delete;
-
- private:
-  UiContext& ui_;
-  int left_, top_, right_, bottom_;
-  uint8_t* buffer_ = nullptr;
-};
-
 // About's values start in column 35; the lower box's inner edge is column
 // 64. A longer value (a long path) is cut there, so nothing is drawn outside
 // the saved area, which would leave stray cells on the page after closing.
@@ -81,7 +59,7 @@ void PrintValue(UiContext& ui, int row, const std::string& value) {
 }  // namespace
 
 void Help(UiContext& ui) {
-  const SavedArea saved(ui, 10, 8, 71, 42, "in Help");
+  const SavedScreenArea saved(ui, 10, 8, 71, 42, "in Help");
   DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInfoAttr, 10, 8, 70, 41);
   SetTextAttribute(ui, kInfoAttr);
   PrintAt(ui, 35, 10, "Help Screen");
@@ -96,8 +74,8 @@ void Help(UiContext& ui) {
 }
 
 void About(UiContext& ui) {
-  const SavedArea upper(ui, 20, 12, 61, 27, "in About");
-  const SavedArea lower(ui, 15, 30, 66, 42, "in About");
+  const SavedScreenArea upper(ui, 20, 12, 61, 27, "in About");
+  const SavedScreenArea lower(ui, 15, 30, 66, 42, "in About");
   DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInfoAttr, 20, 12, 60, 25);
   DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInfoAttr, 15, 30, 65, 41);
   SetTextAttribute(ui, kInfoAttr);

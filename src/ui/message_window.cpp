@@ -1,9 +1,7 @@
 #include "ui/message_window.h"
 
-#include <algorithm>
-
-#include "data/game_files.h"
 #include "ui/input.h"
+#include "ui/popup_memory.h"
 #include "ui/screen.h"
 
 namespace qav {
@@ -16,34 +14,6 @@ constexpr uint8_t kButtonAttr = 0x3F;
 constexpr uint8_t kButtonLetterAttr = 0x3E;
 constexpr int kNumberLength = 11;
 constexpr int kButtonRow = 27;
-
-// The screen cells a popup covers, shadow included, kept in a far-heap
-// block while it is open. The rectangle is clipped to the screen.
-class SavedCells {
- public:
-  SavedCells(UiContext& ui, int left, int top, int right, int bottom, const char* where)
-      : ui_(ui),
-        left_(std::max(left, 1)),
-        top_(std::max(top, 1)),
-        right_(std::min(right, TextScreen::kColumns)),
-        bottom_(std::min(bottom, TextScreen::kMaxRows)) {
-    const auto size = static_cast<uint32_t>((right_ - left_ + 1) * (bottom_ - top_ + 1) * 2);
-    buffer_ = ui.machine.heap.Alloc(size);
-    if (buffer_ == nullptr) OutOfMemoryExit(ui, where);
-    ui.machine.vga.Text().SaveRect(left_, top_, right_, bottom_, buffer_);
-  }
-  ~SavedCells() {
-    ui_.machine.vga.Text().RestoreRect(left_, top_, right_, bottom_, buffer_);
-    ui_.machine.heap.Free(buffer_);
-  }
-  SavedCells(const SavedCells&) = delete;
-  SavedCells& operator=(const SavedCells&) = delete;
-
- private:
-  UiContext& ui_;
-  int left_, top_, right_, bottom_;
-  uint8_t* buffer_ = nullptr;
-};
 
 void PrintCharAt(UiContext& ui, int column, int row, uint8_t c) {
   const char text[2] = {static_cast<char>(c), '\0'};
@@ -71,7 +41,7 @@ int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute
     right = 80;
   }
   // Rows 23 to 28 whole: the box and its shadow, 960 bytes.
-  const SavedCells saved(ui, 1, kWindowTop, 80, kWindowTop + 5, "in Printwindow");
+  const SavedScreenArea saved(ui, 1, kWindowTop, 80, kWindowTop + 5, "in Printwindow");
   DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), attribute, left, kWindowTop, right, kWindowTop + 4);
   SetTextAttribute(ui, attribute);
   // A message too long for one row of the full-width box (a long path in an
@@ -107,7 +77,7 @@ int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& promp
   if (left < 1) left = 1;
   if (right > 80) right = 80;
 
-  const SavedCells saved(ui, left, kWindowTop, right + 1, bottom + 1, "in Printwindow");
+  const SavedScreenArea saved(ui, left, kWindowTop, right + 1, bottom + 1, "in Printwindow");
   DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInputAttr, left, kWindowTop, right, bottom);
   SetTextAttribute(ui, kInputAttr);
   PrintAt(ui, left + 2, 25, prompt.c_str());

@@ -3,9 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "data/game_files.h"
+#include "data/name_lookup.h"
 #include "ui/input.h"
 #include "ui/message_window.h"
+#include "ui/popup_memory.h"
 #include "ui/popups.h"
 #include "ui/screen.h"
 
@@ -17,7 +18,6 @@ constexpr uint8_t kShowAttr = 0x3F;
 constexpr uint8_t kShowMarkerAttr = 0x38;
 constexpr uint8_t kEntryAttr = 0x2F;
 constexpr uint8_t kEntryMarkerAttr = 0x28;
-constexpr uint32_t kHalfScreenBytes = 4000;
 constexpr const char* kWhere = "in Inputtext";
 
 // Where text may be drawn: the string is shown in the top box, the typed
@@ -115,58 +115,28 @@ EntryPosition DrawPosition(EntryPosition p) {
   return p;
 }
 
-// Owns one far-heap block for the popup's lifetime.
-class HeapBlock {
- public:
-  HeapBlock(UiContext& ui, uint32_t size) : heap_(ui.machine.heap), p_(heap_.Alloc(size)) {
-    if (p_ == nullptr) OutOfMemoryExit(ui, kWhere);
-  }
-  ~HeapBlock() { heap_.Free(p_); }
-  HeapBlock(const HeapBlock&) = delete;
-  HeapBlock& operator=(const HeapBlock&) = delete;
-  uint8_t* Get() const { return p_; }
-
- private:
-  FarHeap& heap_;
-  uint8_t* p_;
-};
-
 }  // namespace
 
 int16_t Inputtext(UiContext& ui, int16_t mode, int string_index) {
   const bool edit = mode == 0;
   TextScreen& screen = ui.machine.vga.Text();
 
-  HeapBlock top_cells(ui, kHalfScreenBytes);
-  std::unique_ptr<HeapBlock> bottom_cells;
-  if (edit) bottom_cells = std::make_unique<HeapBlock>(ui, kHalfScreenBytes);
-  screen.SaveRect(1, 1, 80, 25, top_cells.Get());
-  if (edit) screen.SaveRect(1, 27, 80, 50, bottom_cells->Get());
-  struct Restore {
-    TextScreen& screen;
-    uint8_t* top;
-    uint8_t* bottom;
-    ~Restore() {
-      screen.RestoreRect(1, 1, 80, 25, top);
-      if (bottom != nullptr) screen.RestoreRect(1, 27, 80, 50, bottom);
-    }
-  } restore{screen, top_cells.Get(), edit ? bottom_cells->Get() : nullptr};
+  // The string's box covers rows 1..25, the entry box rows 27..50.
+  const SavedScreenArea top_cells(ui, 1, 1, 80, 25, kWhere);
+  std::unique_ptr<SavedScreenArea> bottom_cells;
+  if (edit) bottom_cells = std::make_unique<SavedScreenArea>(ui, 1, 27, 80, 50, kWhere);
 
-  // Walk the 4-byte slots to the current string.
   uint8_t* const section = ui.tables.text;
   const int section_size = ui.Profile().textSectionSize;
-  int offset = 0;
-  for (int k = 0; k < string_index && offset < section_size; ++k)
-    offset += TextSlotSize(TextStringLength(section, section_size, offset));
-  if (offset > section_size) offset = section_size;
+  const int offset = std::min(TextStringOffset(ui, string_index), section_size);
   const int length = offset < section_size ? TextStringLength(section, section_size, offset) : 0;
   // A replacement fills exactly the old slot: any length with the same slot
   // size. The slot may not reach past the section's end.
   const int maximum = std::min((length & ~3) + 3, section_size - offset - 1);
   const int minimum = std::max((length & ~3), 0);
 
-  HeapBlock old_copy(ui, static_cast<uint32_t>(length + 1));
-  HeapBlock typed(ui, static_cast<uint32_t>(std::max(maximum, 0) + 1));
+  HeapBlock old_copy(ui, static_cast<uint32_t>(length + 1), kWhere);
+  HeapBlock typed(ui, static_cast<uint32_t>(std::max(maximum, 0) + 1), kWhere);
   std::memcpy(old_copy.Get(), section + offset, static_cast<size_t>(length));
 
   DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kShowAttr, 1, 1, 80, 24);

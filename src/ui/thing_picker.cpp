@@ -1,11 +1,12 @@
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "data/game_files.h"
+#include <strings.h>
+
 #include "ui/input.h"
+#include "ui/popup_memory.h"
 #include "ui/popups.h"
 #include "ui/screen.h"
 
@@ -21,14 +22,6 @@ constexpr int kArrowColumn = 54, kUpArrowRow = 13, kDownArrowRow = 38;
 constexpr uint8_t kListAttr = 0x2F;
 constexpr uint8_t kSelectedAttr = 0x3E;
 constexpr const char* kWhere = "in PrintGoWindow";
-
-int CompareIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const int ca = std::tolower(static_cast<unsigned char>(*a));
-    const int cb = std::tolower(static_cast<unsigned char>(*b));
-    if (ca != cb || ca == 0) return ca - cb;
-  }
-}
 
 struct Picker {
   int n;
@@ -52,7 +45,7 @@ struct Picker {
   void Search(const std::string& typed) {
     selection = n - 1;
     for (int i = 0; i < n; ++i)
-      if (CompareIgnoringCase(Name(i), typed.c_str()) >= 0) {
+      if (strcasecmp(Name(i), typed.c_str()) >= 0) {
         selection = i;
         break;
       }
@@ -68,13 +61,12 @@ struct Picker {
 
 int16_t PrintGoWindow(UiContext& ui, const GoToNumberFn& go_to_number) {
   Machine& machine = ui.machine;
-  TextScreen& screen = machine.vga.Text();
   const int n = std::clamp<int>(ui.Profile().thingCount, 1, static_cast<int>(kThingNames.size()));
 
-  uint8_t* const saved = machine.heap.Alloc(29 * 34 * 2);  // (27, 9) to (55, 42)
-  if (saved == nullptr) OutOfMemoryExit(ui, kWhere);
-  uint8_t* const sorted = machine.heap.Alloc(static_cast<uint32_t>(n * kSlotSize));
-  if (sorted == nullptr) OutOfMemoryExit(ui, kWhere);
+  // The box and its shadow.
+  const SavedScreenArea saved(ui, 27, 9, 55, 42, kWhere);
+  const HeapBlock sorted_names(ui, static_cast<uint32_t>(n * kSlotSize), kWhere);
+  uint8_t* const sorted = sorted_names.Get();
 
   for (int i = 0; i < n; ++i) {
     const std::string_view name = kThingNames[static_cast<size_t>(i)];
@@ -84,7 +76,6 @@ int16_t PrintGoWindow(UiContext& ui, const GoToNumberFn& go_to_number) {
     return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
   });
 
-  screen.SaveRect(27, 9, 55, 42, saved);
   DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kListAttr, 27, 9, 54, 41);
   SetTextAttribute(ui, kListAttr);
   PrintAt(ui, kArrowColumn, kUpArrowRow, "\x1E");
@@ -179,15 +170,12 @@ int16_t PrintGoWindow(UiContext& ui, const GoToNumberFn& go_to_number) {
     }
   }
 
-  screen.RestoreRect(27, 9, 55, 42, saved);
-  machine.heap.Free(saved);
   if (chose_selection) {
     // The sorted name's place in the thing list is the thing index.
     const std::string_view chosen = picker.Name(picker.selection);
     for (int i = 0; i < n; ++i)
       if (kThingNames[static_cast<size_t>(i)] == chosen) result = static_cast<int16_t>(i);
   }
-  machine.heap.Free(sorted);
   return result;
 }
 

@@ -273,6 +273,12 @@ TEST_F(ListPages, LongerOldTextIsErasedByAShorterString) {
   EXPECT_EQ(s.machine.vga.Text().CharAt(77, 8), 0x1E);  // the frame line with its arrow stays
 }
 
+TEST_F(ListPages, ABellInAStringShowsAsATildeLikeInTheNames) {
+  PutStrings({"ab\acd"});
+  Paint(EditorKind::Text, 3);
+  EXPECT_EQ(At(14, 8, 6), "ab~cd ");
+}
+
 // ---- Thing List page ----
 
 TEST_F(ListPages, ThingListSpeedFollowsTheThingPageRuleInSixteenBits) {

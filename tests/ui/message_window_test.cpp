@@ -326,5 +326,34 @@ TEST(OutOfMemory, EveryPopupStopsTheProgramNamingItsPlace) {
   }
 }
 
+// When a popup's first block (its saved screen cells) was granted and a
+// later one is refused, the report must stay on the screen: the cells
+// already saved are not put back over it.
+TEST(OutOfMemory, ALaterRefusalLeavesTheReportOnTheScreen) {
+  struct Case {
+    const char* where;
+    uint32_t firstBlock;  // bytes the heap keeps free: the first block only
+    std::function<void(UiRig&)> open;
+  };
+  const Case cases[] = {
+      {"in Inputtext", 80 * 25 * 2, [](UiRig& r) { Inputtext(r.qav, 1, 0); }},
+      {"in Inputtext", 80 * 25 * 2, [](UiRig& r) { Inputtext(r.qav, 0, 0); }},
+      {"in PrintGoWindow", 1984,  // 29 x 34 cells, rounded up to whole paragraphs
+       [](UiRig& r) { PrintGoWindow(r.qav, [](uint8_t) -> int16_t { return -1; }); }},
+      {"in About", 42 * 16 * 2, [](UiRig& r) { About(r.qav); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    UiRig rig;
+    rig.SetTextStrings({"Some text"});
+    rig.machine.heap.Alloc(rig.machine.heap.CoreLeft() - c.firstBlock);
+    ASSERT_EQ(rig.machine.heap.CoreLeft(), c.firstBlock);
+    EXPECT_THROW(c.open(rig), ProgramExit);
+    EXPECT_EQ(rig.Row(1).substr(0, 15 + std::strlen(c.where)), std::string("Out of memory ") + c.where + "!");
+    EXPECT_EQ(rig.Row(2).substr(0, 17), "Current coreleft:");
+    for (int row = 5; row <= 25; ++row) EXPECT_EQ(rig.Row(row), std::string(80, ' ')) << "row " << row;
+  }
+}
+
 }  // namespace
 }  // namespace qav::test

@@ -1,0 +1,41 @@
+#include "ui/popup_memory.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "data/game_files.h"
+
+namespace qav {
+
+HeapBlock::HeapBlock(UiContext& ui, uint32_t size, const char* where)
+    : heap_(ui.machine.heap), p_(heap_.Alloc(size)) {
+  if (p_ == nullptr) OutOfMemoryExit(ui, where);
+}
+
+HeapBlock::~HeapBlock() { heap_.Free(p_); }
+
+namespace {
+
+uint32_t CellBytes(int left, int top, int right, int bottom) {
+  return static_cast<uint32_t>((right - left + 1) * (bottom - top + 1) * 2);
+}
+
+}  // namespace
+
+SavedScreenArea::SavedScreenArea(UiContext& ui, int left, int top, int right, int bottom, const char* where)
+    : ui_(ui),
+      left_(std::max(left, 1)),
+      top_(std::max(top, 1)),
+      right_(std::min(right, TextScreen::kColumns)),
+      bottom_(std::min(bottom, TextScreen::kMaxRows)),
+      cells_(ui, CellBytes(left_, top_, right_, bottom_), where),
+      exceptionsInFlight_(std::uncaught_exceptions()) {
+  ui.machine.vga.Text().SaveRect(left_, top_, right_, bottom_, cells_.Get());
+}
+
+SavedScreenArea::~SavedScreenArea() {
+  if (std::uncaught_exceptions() > exceptionsInFlight_) return;
+  ui_.machine.vga.Text().RestoreRect(left_, top_, right_, bottom_, cells_.Get());
+}
+
+}  // namespace qav

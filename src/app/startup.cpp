@@ -1,7 +1,6 @@
 // Program entry and start-up: the tables, the configuration, the game files,
 // the version check, the command-line options; and the end of the program.
 #include <algorithm>
-#include <cctype>
 
 #include "app/qav.h"
 #include "data/game_files.h"
@@ -11,16 +10,6 @@
 namespace qav {
 
 namespace {
-
-bool EqualsNoCase(const std::string& a, const char* b) {
-  const std::string_view other(b);
-  return a.size() == other.size() &&
-         std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-bool IsYes(int key) { return key == 'y' || key == 'Y'; }
 
 // The edit copy's size decides whether its tables are read without a
 // question. Every accepted size is read with the profile in use.

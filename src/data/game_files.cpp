@@ -1,7 +1,6 @@
 #include "data/game_files.h"
 
 #include <cstdio>
-#include <optional>
 
 namespace qav {
 
@@ -20,8 +19,6 @@ std::string GameFilePath(const std::string& settings_path, const std::string& di
   if (settings_path.empty() || !directory.empty()) return directory + default_name;
   return settings_path;
 }
-
-bool IsYes(int key) { return key == 'y' || key == 'Y'; }
 
 // Copies the open game executable into `path` in 4,096-byte blocks through
 // one heap buffer. Any failed open, short read, short write or failed close
@@ -71,9 +68,7 @@ template <typename Transfer>
 bool ForEachTable(GameContext& game, DosFile& file, Transfer transfer) {
   const TableProfile& p = game.Profile();
   GameTables& t = game.tables;
-  auto bytes = [](int count, int size) {
-    return count > 0 && size > 0 ? static_cast<size_t>(count) * static_cast<size_t>(size) : size_t{0};
-  };
+  auto bytes = [](int count, int size) -> size_t { return GameTables::BlockBytes(count, size); };
   bool ok = true;
   auto step = [&](int32_t offset, uint8_t* block, size_t size) {
     if (!file.Seek(offset, SEEK_SET)) {

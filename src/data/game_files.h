@@ -13,6 +13,9 @@ constexpr const char* kDefaultWadName = "heretic.wad";
 constexpr const char* kDefaultExeName = "heretic.exe";
 constexpr const char* kDefaultEditName = "qavedits.exe";
 
+// A "yes" answer to a console question: 'y' or 'Y'.
+inline bool IsYes(int key) { return key == 'y' || key == 'Y'; }
+
 // Prints "Checking %s for %s...  " and "found!\n" / "not found!\n".
 // Returns 0 and stores the path into `settings_path` when opened; -1 if not,
 // also for a path longer than the 79 characters the path buffers hold (said

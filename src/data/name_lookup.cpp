@@ -46,11 +46,7 @@ std::string FrameName(const GameContext& game, int16_t frame_number) {
 std::string SoundName(const GameContext& game, int16_t sound_number) {
   if (sound_number == 0) return "none";
   if (sound_number < 0 || sound_number > game.Profile().soundCount) return "ERROR";
-  const uint8_t* bytes = game.tables.Sound(sound_number - 1).Name();
-  std::string name;
-  for (int i = 0; i < SoundRecord::kNameLength && bytes[i] != 0; ++i)
-    name.push_back(static_cast<char>(bytes[i]));
-  return name;
+  return std::string(game.tables.Sound(sound_number - 1).NameText());
 }
 
 std::string SpriteName(const GameContext& game, int16_t sprite_number) {

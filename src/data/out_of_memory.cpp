@@ -14,7 +14,7 @@ void OutOfMemoryExit(GameContext& game, const char* where) {
     machine.Print("Do you want to write all changes to the exe file?  \n");
     const int key = machine.ReadKeyNoEcho();
     // A write that did not reach the file is not reported as written.
-    if ((key == 'y' || key == 'Y') && WriteTables(game)) machine.Print("Changes written.\n\n");
+    if (IsYes(key) && WriteTables(game)) machine.Print("Changes written.\n\n");
     else machine.Print("Changes not written.\n\n");
   }
   machine.Print("Have a nice day.  Try again later with a bit more memory\n");

@@ -89,18 +89,15 @@ static_assert(FrameRecord::kSize == 7 * 4 && WeaponRecord::kSize == 7 * 4);
 static_assert(CodePointerRecord::kSize == 4 + 5);
 
 std::array<uint32_t, GameTables::kBlockCount> GameTables::BlockSizes(const TableProfile& p) {
-  auto bytes = [](int16_t count, int16_t size) {
-    return count > 0 && size > 0 ? static_cast<uint32_t>(count) * static_cast<uint32_t>(size) : 0u;
-  };
-  return {bytes(p.thingCount, p.thingSize),
-          bytes(p.soundCount, p.soundSize),
-          bytes(p.frameCount, p.frameSize),
-          bytes(p.spriteCount, p.spriteSize),
-          bytes(p.ammoCount, p.ammoSize),
-          bytes(p.ammoCount, p.ammoSize),
-          bytes(p.weaponCount, p.weaponSize),
-          bytes(p.textSectionSize, 1),
-          bytes(p.codePointerCount, p.codePointerSize)};
+  return {BlockBytes(p.thingCount, p.thingSize),
+          BlockBytes(p.soundCount, p.soundSize),
+          BlockBytes(p.frameCount, p.frameSize),
+          BlockBytes(p.spriteCount, p.spriteSize),
+          BlockBytes(p.ammoCount, p.ammoSize),
+          BlockBytes(p.ammoCount, p.ammoSize),
+          BlockBytes(p.weaponCount, p.weaponSize),
+          BlockBytes(p.textSectionSize, 1),
+          BlockBytes(p.codePointerCount, p.codePointerSize)};
 }
 
 bool GameTables::Allocate(FarHeap& heap, const TableProfile& profile) {

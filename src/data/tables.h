@@ -68,6 +68,17 @@ class SoundRecord {
   explicit SoundRecord(uint8_t* p) : p_(p) {}
   // The name bytes (8, zero-terminated only when shorter).
   uint8_t* Name() const { return p_; }
+  // The name's characters up to the terminating zero, at most 8.
+  std::string_view NameText() const {
+    const auto* name = reinterpret_cast<const char*>(p_);
+    size_t n = 0;
+    while (n < static_cast<size_t>(kNameLength) && name[n] != 0) ++n;
+    return {name, n};
+  }
+  // Stores up to 8 characters of `name`, the rest of the 8 bytes zero.
+  void SetName(std::string_view name) {
+    for (size_t i = 0; i < static_cast<size_t>(kNameLength); ++i) p_[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : 0;
+  }
   int32_t Special() const { return ReadS32(p_ + 8); }
   void SetSpecial(int32_t v) { WriteS32(p_ + 8, v); }
   int32_t Value() const { return ReadS32(p_ + 12); }
@@ -170,6 +181,10 @@ struct GameTables {
     return {&things, &sounds, &frames, &sprites, &ammoMax, &ammoPer, &weapons, &text, &codePointers};
   }
   static std::array<uint32_t, kBlockCount> BlockSizes(const TableProfile& p);
+  // Bytes of `count` records of `size` bytes; 0 when either is not positive.
+  static uint32_t BlockBytes(int count, int size) {
+    return count > 0 && size > 0 ? static_cast<uint32_t>(count) * static_cast<uint32_t>(size) : 0u;
+  }
 
   // Allocates all nine blocks; false if any allocation failed (the ones that
   // succeeded stay allocated and are released by Release).

@@ -1,10 +1,12 @@
 // Patch files: a text file of the differences between the tables in memory
 // and the untouched game executable. SavePatch writes one, LoadPatch applies
-// one; ReadLine and SplitLine are shared with the configuration reader.
+// one; ReadLine, SplitLine and EqualsNoCase are shared with the
+// configuration reader and the command line.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ui/ui_context.h"
 
@@ -39,5 +41,7 @@ int16_t ReadLine(std::string& line, size_t buffer_size, int16_t& line_number, Do
 // -2, -3. On 1 and 2, `name` and `value` receive the two parts (value keeps
 // the rest of the line, its line end included).
 int16_t SplitLine(const std::string& line, std::string& name, std::string& value);
+// Equal when the two are the same but for the case of letters.
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace qav

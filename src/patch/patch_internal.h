@@ -12,7 +12,9 @@ namespace qav {
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
 inline bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-bool EqualsNoCase(std::string_view a, std::string_view b);
+// Where the last component of `path` starts: after its last separator or
+// drive colon (0 for a bare name).
+size_t BaseNameStart(const std::string& path);
 
 // Formats a result text with one "%s" for a path so that it fits the
 // callers' 160-byte buffer; a long path keeps its end behind "...".

@@ -7,11 +7,15 @@
 
 namespace qav {
 
-void FixPatchName(std::string& path) {
-  // The base name starts after the last separator or drive colon.
+size_t BaseNameStart(const std::string& path) {
   size_t base = 0;
   for (size_t i = 0; i < path.size(); ++i)
     if (IsPathSeparator(path[i]) || path[i] == ':') base = i + 1;
+  return base;
+}
+
+void FixPatchName(std::string& path) {
+  const size_t base = BaseNameStart(path);
   const size_t dot = path.find('.', base);
   if (dot == std::string::npos) {
     if (path.size() - base > 8) path.resize(base + 8);

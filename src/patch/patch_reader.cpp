@@ -1,8 +1,6 @@
 // The patch reader: applies a patch file to the tables in memory line by
 // line, reporting each bad line in the message window as it goes.
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "data/game_files.h"
 #include "patch/patch_file.h"
@@ -209,13 +207,11 @@ class PatchReader {
     return n;
   }
 
-  void SetSoundName(SoundRecord& r, std::string value) {
+  static void SetSoundName(SoundRecord& r, std::string value) {
     // The value without the line end that closes the line.
     if (!value.empty() && value.back() == '\n') value.pop_back();
     if (!value.empty() && value.back() == '\r') value.pop_back();
-    uint8_t* name = r.Name();
-    std::memset(name, 0, SoundRecord::kNameLength);
-    std::memcpy(name, value.data(), std::min<size_t>(value.size(), SoundRecord::kNameLength));
+    r.SetName(value);
   }
 
   bool InRange(PatchBlockKind kind, int n) const {

@@ -31,10 +31,10 @@ class BlockWriter {
     header_ = std::move(header);
     written_ = false;
   }
-  void Field(bool changed, const char* format, std::string_view name, long value) {
+  void Field(bool changed, std::string_view name, long value) {
     if (!changed) return;
     Header();
-    file_.Printf(format, std::string(name).c_str(), value);
+    file_.Printf("%s = %ld\n", std::string(name).c_str(), value);
   }
   void Text(bool changed, std::string_view name, std::string_view value) {
     if (!changed) return;
@@ -67,10 +67,13 @@ std::string Format(const char* format, int number, std::string_view name) {
   return buffer;
 }
 
-// A sound name: its characters up to the terminating zero, at most 8.
-std::string_view SoundName(const SoundRecord& s) {
-  const auto* name = reinterpret_cast<const char*>(s.Name());
-  return std::string_view(name, strnlen(name, SoundRecord::kNameLength));
+// The fields of a record read as Field(k), in the order of `names`.
+template <typename Record, size_t N>
+void Fields(BlockWriter& out, const Record& user, const Record& game, const std::array<std::string_view, N>& names) {
+  for (size_t k = 0; k < N; ++k) {
+    const int32_t value = user.Field(static_cast<int>(k));
+    out.Field(value != game.Field(static_cast<int>(k)), names[k], value);
+  }
 }
 
 // `user` holds the user's tables, `game` the untouched ones.
@@ -79,26 +82,22 @@ void WriteDifferences(DosFile& file, const TableProfile& p, const GameTables& us
   // Things; the last record is the memory-only clipboard and never written.
   for (int i = 0; i < p.thingCount - 1; ++i) {
     out.Record(Format("\nThing %d (%s)\n", i + 1, kThingNames[static_cast<size_t>(i)]));
-    const ThingRecord u = user.Thing(i), g = game.Thing(i);
-    for (int k = 0; k < 24; ++k)
-      out.Field(u.Field(k) != g.Field(k), "%s = %ld\n", kThingFieldNames[static_cast<size_t>(k)], u.Field(k));
+    Fields(out, user.Thing(i), game.Thing(i), kThingFieldNames);
   }
   for (int i = 0; i < p.soundCount; ++i) {
     out.Record(Format("\nSound %d\n", i + 1));
     const SoundRecord u = user.Sound(i), g = game.Sound(i);
-    out.Text(SoundName(u) != SoundName(g), kSoundFieldNames[0], SoundName(u));
-    out.Field(u.Special() != g.Special(), "%s = %ld\n", kSoundFieldNames[1], u.Special());
-    out.Field(u.Value() != g.Value(), "%s = %ld\n", kSoundFieldNames[2], u.Value());
-    out.Field(u.Unknown1() != g.Unknown1(), "%s = %ld\n", kSoundFieldNames[3], u.Unknown1());
-    out.Field(u.Unknown2() != g.Unknown2(), "%s = %ld\n", kSoundFieldNames[4], u.Unknown2());
-    out.Field(u.Unknown3() != g.Unknown3(), "%s = %ld\n", kSoundFieldNames[5], u.Unknown3());
-    out.Field(u.OneTwo() != g.OneTwo(), "%s = %ld\n", kSoundFieldNames[6], u.OneTwo());
+    out.Text(u.NameText() != g.NameText(), kSoundFieldNames[0], u.NameText());
+    out.Field(u.Special() != g.Special(), kSoundFieldNames[1], u.Special());
+    out.Field(u.Value() != g.Value(), kSoundFieldNames[2], u.Value());
+    out.Field(u.Unknown1() != g.Unknown1(), kSoundFieldNames[3], u.Unknown1());
+    out.Field(u.Unknown2() != g.Unknown2(), kSoundFieldNames[4], u.Unknown2());
+    out.Field(u.Unknown3() != g.Unknown3(), kSoundFieldNames[5], u.Unknown3());
+    out.Field(u.OneTwo() != g.OneTwo(), kSoundFieldNames[6], u.OneTwo());
   }
   for (int i = 0; i < p.frameCount; ++i) {
     out.Record(Format("\nFrame %d\n", i));
-    const FrameRecord u = user.Frame(i), g = game.Frame(i);
-    for (int k = 0; k < 7; ++k)
-      out.Field(u.Field(k) != g.Field(k), "%s = %ld\n", kFrameFieldNames[static_cast<size_t>(k)], u.Field(k));
+    Fields(out, user.Frame(i), game.Frame(i), kFrameFieldNames);
   }
   for (int i = 0; i < p.spriteCount; ++i) {
     if (user.Sprite(i) == game.Sprite(i)) continue;
@@ -106,23 +105,21 @@ void WriteDifferences(DosFile& file, const TableProfile& p, const GameTables& us
   }
   for (int i = 0; i < p.ammoCount; ++i) {
     out.Record(Format("\nAmmo %d (%s)\n", i, kAmmoNames[static_cast<size_t>(i)]));
-    out.Field(user.AmmoMax(i) != game.AmmoMax(i), "%s = %ld\n", "Max ammo", user.AmmoMax(i));
-    out.Field(user.AmmoPer(i) != game.AmmoPer(i), "%s = %ld\n", "Per ammo", user.AmmoPer(i));
+    out.Field(user.AmmoMax(i) != game.AmmoMax(i), "Max ammo", user.AmmoMax(i));
+    out.Field(user.AmmoPer(i) != game.AmmoPer(i), "Per ammo", user.AmmoPer(i));
   }
   for (int i = 0; i < p.weaponCount; ++i) {
     out.Record(Format("\nWeapon %d (%s)\n", i, kWeaponNames[static_cast<size_t>(i)]));
-    const WeaponRecord u = user.Weapon(i), g = game.Weapon(i);
-    for (int k = 0; k < 7; ++k)
-      out.Field(u.Field(k) != g.Field(k), "%s = %ld\n", kWeaponFieldNames[static_cast<size_t>(k)], u.Field(k));
+    Fields(out, user.Weapon(i), game.Weapon(i), kWeaponFieldNames);
   }
   for (int i = 0; i < p.codePointerCount; ++i) {
     out.Record(Format("\nPointer %d\n", i + 1));
     const CodePointerRecord u = user.CodePointer(i), g = game.CodePointer(i);
     // The offset is written as the signed 32-bit value the field holds.
-    out.Field(u.Offset() != g.Offset(), "%s = %ld\n", kCodePointerFieldNames[0],
+    out.Field(u.Offset() != g.Offset(), kCodePointerFieldNames[0],
               static_cast<int32_t>(u.Offset()));
     for (int n = 1; n <= 5; ++n)
-      out.Field(u.Unknown(n) != g.Unknown(n), "%s = %ld\n", kCodePointerFieldNames[static_cast<size_t>(n)],
+      out.Field(u.Unknown(n) != g.Unknown(n), kCodePointerFieldNames[static_cast<size_t>(n)],
                 u.Unknown(n));
   }
   // Text: walk the user's strings by the slot rule; the editor keeps every
@@ -158,34 +155,29 @@ int16_t WritePatchBody(UiContext& ui, DosFile& file) {
     user.Release(heap);
     return -1;
   }
-  for (size_t i = 0; i < blocks.size(); ++i)
-    if (sizes[i] != 0) std::memcpy(*user_blocks[i], *blocks[i], sizes[i]);
+  auto copy = [&sizes](const auto& to, const auto& from) {
+    for (size_t i = 0; i < to.size(); ++i)
+      if (sizes[i] != 0) std::memcpy(*to[i], *from[i], sizes[i]);
+  };
+  copy(user_blocks, blocks);
 
   assert(ui.files.gameExe != nullptr);
   ReadTables(ui, *ui.files.gameExe);
   WriteDifferences(file, ui.Profile(), user, ui.tables);
 
-  for (size_t i = 0; i < blocks.size(); ++i)
-    if (sizes[i] != 0) std::memcpy(*blocks[i], *user_blocks[i], sizes[i]);
+  copy(blocks, user_blocks);
   user.Release(heap);
   return 0;
 }
 
 namespace {
 
-// The directory part of a path, separator included ("" for a bare name).
-std::string DirectoryPart(const std::string& path) {
-  size_t base = 0;
-  for (size_t i = 0; i < path.size(); ++i)
-    if (IsPathSeparator(path[i]) || path[i] == ':') base = i + 1;
-  return path.substr(0, base);
-}
-
 // The host path a new file in `path`'s directory gets: the directory is
 // looked up without regard to case, the name stays as given.
 std::string HostPathForNewFile(const std::string& path) {
-  const std::string directory = DirectoryPart(path);
-  const std::string name = path.substr(directory.size());
+  const size_t base = BaseNameStart(path);
+  const std::string directory = path.substr(0, base);
+  const std::string name = path.substr(base);
   if (directory.empty()) return name;
   std::string host_dir = ResolveHostPath(directory);
   if (host_dir.empty() || host_dir.back() != '/') host_dir += '/';

@@ -1,15 +1,14 @@
 #include "data/game_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "data/bench.h"
+#include "data/file_size_limit.h"
 #include "data/test_game.h"
 
 namespace qav {
@@ -223,15 +222,9 @@ TEST(GetFilesTest, CreationFailures) {
   {  // Writes fail: the file size limit stands in for a full disk.
     test::WriteGameFiles("", kHereticV10ExeSize);
     Bench bench("y");
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit limit = old_limit;
-    limit.rlim_cur = 300000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    test::FileSizeLimit limit(300000);
+    ASSERT_TRUE(limit.Applied());
     ExpectCreationFailed(bench, "qavedits.exe");
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
   }
 }
 

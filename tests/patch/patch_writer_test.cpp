@@ -1,8 +1,6 @@
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 
+#include "data/file_size_limit.h"
 #include "patch_fixture.h"
 
 namespace qav::test {
@@ -155,18 +153,12 @@ TEST(SavePatch, WriteErrorKeepsTheOldPatch) {
   PatchWorld w;
   WriteFile(w.dir.File("old.qav"), "keep me");
   for (int i = 0; i < 159; ++i) w.ui.tables.Thing(i).SetField(thing_field::Mass, 1000 + i);
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit old_limit{};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit small = old_limit;
-  small.rlim_cur = 512;
-  setrlimit(RLIMIT_FSIZE, &small);
   std::string buffer = "old";
-  const int16_t result = SavePatch(w.ui, buffer, 1);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  int16_t result = 0;
+  {
+    FileSizeLimit limit(512);
+    result = SavePatch(w.ui, buffer, 1);
+  }
 
   EXPECT_EQ(result, kPatchFailure);
   EXPECT_EQ(buffer, "Error writing old.qav!");

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "app/qav.h"
 #include "data/game_files.h"
+#include "data/file_size_limit.h"
 #include "data/name_lookup.h"
 #include "data/test_game.h"
 #include "patch/patch_file.h"
@@ -309,18 +308,12 @@ TEST_F(BatchTest, FailedLoadWritesNothingAndTheOptionsGoOn) {
 TEST_F(BatchTest, LoadThatCannotBeWrittenSaysSo) {
   const std::string patch = WritePatch("p.qav", 1, 777);
   const std::string before = test::ReadFile("qavedits.exe");
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit old_limit{};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit limit = old_limit;
-  limit.rlim_cur = 600000;
-  setrlimit(RLIMIT_FSIZE, &limit);
   test::Session s;
-  const int code = s.Run({"-load", patch});
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  int code = 0;
+  {
+    test::FileSizeLimit limit(600000);
+    code = s.Run({"-load", patch});
+  }
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(FromBanner(s).ends_with("\tPatch file " + patch + " read.\nError writing qavedits.exe!\n"))
       << FromBanner(s);

@@ -294,8 +294,8 @@ uint32_t CodePointerValue(int index) {
   return 0x00021000u + static_cast<uint32_t>(index) * 52u + static_cast<uint32_t>(index % 3) * 2u;
 }
 
-void WriteFrames(uint8_t* base, const std::vector<FrameGroup>& groups) {
-  auto frame = [&](int n) { return FrameRecord(base + n * FrameRecord::kSize); };
+void WriteFrames(const GameTables& tables, const std::vector<FrameGroup>& groups) {
+  auto frame = [&](int n) { return tables.Frame(n); };
   // Frame 0 is the null frame: sprite 0, letter A, forever, no successor.
   for (int k = 0; k < 7; ++k) frame(0).SetField(k, 0);
   frame(0).SetField(frame_field::Duration, -1);
@@ -354,7 +354,7 @@ void WriteFrames(uint8_t* base, const std::vector<FrameGroup>& groups) {
 // ---------------------------------------------------------------------------
 // Things
 
-void WriteThings(uint8_t* base, const std::vector<FrameGroup>& groups) {
+void WriteThings(const GameTables& tables, const std::vector<FrameGroup>& groups) {
   using namespace thing_field;
   static constexpr int kFrameFields[] = {InitialFrame,   FirstMovingFrame, InjuryFrame,
                                          CloseAttackFrame, FarAttackFrame, BurningFrame,
@@ -362,7 +362,7 @@ void WriteThings(uint8_t* base, const std::vector<FrameGroup>& groups) {
   static constexpr int kSoundFields[] = {AlertSound, AttackSound, PainSound, DeathSound, ActionSound};
   const std::vector<int> generic = GenericSprites();
   for (int t = 0; t < kThingsInFile; ++t) {
-    ThingRecord r(base + t * ThingRecord::kSize);
+    ThingRecord r = tables.Thing(t);
     const bool item = t % 4 == 2;
     const bool projectile = t % 5 == 1;
     r.SetField(IdNumber, t % 9 == 4 ? -1 : 3000 + t * 3);
@@ -392,7 +392,7 @@ void WriteThings(uint8_t* base, const std::vector<FrameGroup>& groups) {
   // sounds with special names, so trying the viewer and the preview on them
   // shows every picture naming and every sound naming.
   for (int t : {0, 97}) {
-    ThingRecord r(base + t * ThingRecord::kSize);
+    ThingRecord r = tables.Thing(t);
     const int a = facts::kFirstArrowFrame;
     r.SetField(InitialFrame, t == 0 ? facts::kFirstVialFrame : a);
     r.SetField(FirstMovingFrame, a);
@@ -598,6 +598,23 @@ void WriteFiller(std::vector<uint8_t>& exe) {
   std::copy(kNote.begin(), kNote.end(), exe.begin() + 0x20);
 }
 
+// The tables as they lie in the executable's bytes, at the profile's
+// offsets; the per-item ammunition array lies directly behind the maximum.
+GameTables TablesIn(std::vector<uint8_t>& exe) {
+  uint8_t* p = exe.data();
+  GameTables t;
+  t.things = p + kProfile.thingOffset;
+  t.sounds = p + kProfile.soundOffset;
+  t.frames = p + kProfile.frameOffset;
+  t.sprites = p + kProfile.spriteOffset;
+  t.ammoMax = p + kProfile.ammoOffset;
+  t.ammoPer = t.ammoMax + GameTables::BlockBytes(kProfile.ammoCount, kProfile.ammoSize);
+  t.weapons = p + kProfile.weaponOffset;
+  t.text = p + kProfile.textOffset;
+  t.codePointers = p + kProfile.codePointerOffset;
+  return t;
+}
+
 bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -616,32 +633,28 @@ bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& b
 std::vector<uint8_t> BuildDemoExe() {
   std::vector<uint8_t> exe(static_cast<size_t>(kHereticV10ExeSize));
   WriteFiller(exe);
-  uint8_t* p = exe.data();
+  GameTables tables = TablesIn(exe);
 
   // Text section and sprite names.
   const std::vector<std::string> sprite_names = SpriteNames();
   const TextLayout text = BuildTextStrings(sprite_names);
-  uint8_t* section = p + kProfile.textOffset;
-  std::fill(section, section + kProfile.textSectionSize, uint8_t{0});
+  std::fill(tables.text, tables.text + kProfile.textSectionSize, uint8_t{0});
   for (size_t i = 0; i < text.strings.size(); ++i)
-    std::copy(text.strings[i].begin(), text.strings[i].end(), section + text.offsets[i]);
+    std::copy(text.strings[i].begin(), text.strings[i].end(), tables.text + text.offsets[i]);
   for (int s = 0; s < kProfile.spriteCount; ++s)
-    WriteS32(p + kProfile.spriteOffset + 4 * s,
-             text.offsets[static_cast<size_t>(facts::kFirstSpriteNameString + s)]);
+    tables.SetSprite(s, text.offsets[static_cast<size_t>(facts::kFirstSpriteNameString + s)]);
 
   // Frames, things.
   const std::vector<FrameGroup> groups = FrameGroups();
-  WriteFrames(p + kProfile.frameOffset, groups);
-  WriteThings(p + kProfile.thingOffset, groups);
+  WriteFrames(tables, groups);
+  WriteThings(tables, groups);
 
   // Sounds.
   const std::vector<std::string> sound_names = SoundNames();
   for (int i = 0; i < kProfile.soundCount; ++i) {
-    uint8_t* rec = p + kProfile.soundOffset + i * SoundRecord::kSize;
-    std::fill(rec, rec + SoundRecord::kSize, uint8_t{0});
-    const std::string& name = sound_names[static_cast<size_t>(i)];
-    std::copy(name.begin(), name.end(), rec);  // 8 characters leave no terminator
-    SoundRecord r(rec);
+    SoundRecord r = tables.Sound(i);
+    std::fill_n(r.Bytes(), SoundRecord::kSize, uint8_t{0});
+    r.SetName(sound_names[static_cast<size_t>(i)]);  // 8 characters leave no terminator
     r.SetSpecial(100 + i);
     r.SetValue(2000 + 3 * i);
     r.SetUnknown1(i % 4 == 0 ? -1 : 40000 + i);
@@ -652,13 +665,13 @@ std::vector<uint8_t> BuildDemoExe() {
 
   // Ammunition: maximum, then per item, directly behind.
   for (int a = 0; a < kProfile.ammoCount; ++a) {
-    WriteS32(p + kProfile.ammoOffset + 4 * a, 100 + 50 * a);
-    WriteS32(p + kProfile.ammoOffset + 4 * kProfile.ammoCount + 4 * a, 5 + 3 * a);
+    tables.SetAmmoMax(a, 100 + 50 * a);
+    tables.SetAmmoPer(a, 5 + 3 * a);
   }
 
   // Weapons: weapon 1 has unlimited ammunition, weapons 2..8 types 0..6.
   for (int w = 0; w < kProfile.weaponCount; ++w) {
-    WeaponRecord r(p + kProfile.weaponOffset + w * WeaponRecord::kSize);
+    WeaponRecord r = tables.Weapon(w);
     r.SetField(weapon_field::AmmoType, w + 1 == facts::kUnlimitedWeapon ? 7 : w - 1);
     for (int k = 0; k < 6; ++k)
       r.SetField(weapon_field::DeselectFrame + k, facts::kFirstWeaponFrame + w * facts::kWeaponFramesEach + k);
@@ -666,7 +679,7 @@ std::vector<uint8_t> BuildDemoExe() {
 
   // Code pointers.
   for (int i = 0; i < kProfile.codePointerCount; ++i) {
-    CodePointerRecord r(p + kProfile.codePointerOffset + i * CodePointerRecord::kSize);
+    CodePointerRecord r = tables.CodePointer(i);
     r.SetOffset(CodePointerValue(i));
     for (int n = 1; n <= 5; ++n) r.SetUnknown(n, static_cast<uint8_t>((i * (2 * n + 1) + 10 * n) & 0xFF));
   }

@@ -19,9 +19,6 @@ namespace qav {
 namespace {
 
 constexpr uint8_t kCursorBarAttr = 0x2E;
-constexpr uint8_t kPageAttr = 0x1F;
-constexpr int kListRows = 38;
-constexpr int kFirstListRow0 = 7;  // screen row of list row 0, counted from 0
 
 bool IsListPage(EditorKind page) { return PageLayout[static_cast<size_t>(PageIndex(page))].isList != 0; }
 
@@ -36,11 +33,6 @@ bool IsFrameField(int field) { return ThingSectionOf(field) == 2; }
 
 WeaponRecord CurrentWeapon(Qav& qav) { return qav.tables.Weapon(qav.View(EditorKind::Weapon).current); }
 FrameRecord CurrentFrame(Qav& qav) { return qav.tables.Frame(qav.View(EditorKind::Frame).current); }
-
-void ShowFrameAndRepaint(Qav& qav, int32_t frame_number) {
-  // The viewer leaves the screen blank: rebuild it all.
-  if (Showframe(qav, frame_number) != -1) qav.redrawLevel = 3;
-}
 
 // Space: view or play what the current field shows.
 void ViewCurrentField(Qav& qav) {
@@ -140,7 +132,7 @@ void MoveDown(Qav& qav) {
     v.field = static_cast<int16_t>(v.field >= 8 ? 1 : v.field + 1);
   } else {
     if (v.current < LastIndex(v)) ++v.current;
-    if (v.top + kListRows - 1 < v.current) {
+    if (v.top + kListRowCount - 1 < v.current) {
       ++v.top;
       qav.redrawLevel = 2;
     }
@@ -183,8 +175,8 @@ void PageUp(Qav& qav) {
     return;
   }
   qav.redrawLevel = v.current == 0 ? 0 : 2;
-  v.current = static_cast<int16_t>(v.current >= kListRows ? v.current - kListRows : 0);
-  v.top = static_cast<int16_t>(v.top >= kListRows ? v.top - kListRows : 0);
+  v.current = static_cast<int16_t>(v.current >= kListRowCount ? v.current - kListRowCount : 0);
+  v.top = static_cast<int16_t>(v.top >= kListRowCount ? v.top - kListRowCount : 0);
 }
 
 void PageDown(Qav& qav) {
@@ -198,8 +190,8 @@ void PageDown(Qav& qav) {
     return;
   }
   qav.redrawLevel = v.current == m ? 0 : 2;
-  v.current = static_cast<int16_t>(v.current > m - kListRows ? m : v.current + kListRows);
-  v.top = static_cast<int16_t>(v.top > m - 2 * kListRows ? m - (kListRows - 1) : v.top + kListRows);
+  v.current = static_cast<int16_t>(v.current > m - kListRowCount ? m : v.current + kListRowCount);
+  v.top = static_cast<int16_t>(v.top > m - 2 * kListRowCount ? m - (kListRowCount - 1) : v.top + kListRowCount);
 }
 
 namespace {
@@ -228,7 +220,7 @@ void ExtendedKey(Qav& qav, uint8_t scan_code) {
         v.current = m;
         qav.redrawLevel = 2;
       }
-      v.top = static_cast<int16_t>(m - (kListRows - 1));
+      v.top = static_cast<int16_t>(m - (kListRowCount - 1));
       break;
     }
     case scan::Up:
@@ -303,13 +295,9 @@ void ReloadCommand(Qav& qav, DosFile* file, const char* message, int16_t pending
 }
 
 int16_t CharacterKey(Qav& qav, uint8_t byte) {
-  PageView& v = qav.CurrentView();
   switch (std::tolower(byte)) {
     case key::Enter:
-      if (FieldEditors[static_cast<size_t>(PageIndex(qav.currentPage))](qav) == 0) {
-        qav.changesPending = 1;
-        qav.redrawLevel = 1;
-      }
+      EditCurrentField(qav);
       break;
     case key::Esc:
       return ConfirmQuit(qav);
@@ -330,12 +318,7 @@ int16_t CharacterKey(Qav& qav, uint8_t byte) {
     case 'g':
       PaintCursorBar(qav, kPageAttr);
       if (qav.currentPage == EditorKind::Thing) {
-        const int16_t chosen =
-            PrintGoWindow(qav, [&qav](uint8_t digit) { return GoToNumber(qav, digit); });
-        if (chosen != -1) {
-          v.current = chosen;
-          qav.redrawLevel = 2;
-        }
+        PickThing(qav);
       } else if (GoToNumber(qav, 0) != -1) {
         qav.redrawLevel = 2;
       }
@@ -348,7 +331,7 @@ int16_t CharacterKey(Qav& qav, uint8_t byte) {
       LoadPatchCommand(qav);
       break;
     case 'r':
-      if (RunGame(qav) != -1) qav.redrawLevel = 3;
+      RunGame(qav);  // a run leaves redrawLevel 3 itself
       break;
     case 's':
       SavePatchCommand(qav);
@@ -387,8 +370,28 @@ void PaintCursorBar(Qav& qav, uint8_t attribute) {
   const int index = page.firstEntry + v.field - 1;
   if (index < page.firstEntry || index >= page.firstEntry + page.fieldCount) return;
   const FieldLayoutEntry& e = FieldLayout[static_cast<size_t>(index)];
-  const int row = page.isList ? v.current - v.top + kFirstListRow0 : e.row;
+  // Layout rows count from 0, ListScreenRow from 1.
+  const int row = page.isList ? ListScreenRow(v.current - v.top) - 1 : e.row;
   for (int column = e.barFirst; column <= e.barLast; ++column) SetCellColor(qav, attribute, column, row);
+}
+
+void EditCurrentField(Qav& qav) {
+  if (FieldEditors[static_cast<size_t>(PageIndex(qav.currentPage))](qav) == 0) {
+    qav.changesPending = 1;
+    qav.redrawLevel = 1;
+  }
+}
+
+void ShowFrameAndRepaint(Qav& qav, int32_t frame_number) {
+  if (Showframe(qav, frame_number) != -1) qav.redrawLevel = 3;
+}
+
+void PickThing(Qav& qav) {
+  const int16_t chosen = PrintGoWindow(qav, [&qav](uint8_t digit) { return GoToNumber(qav, digit); });
+  if (chosen != -1) {
+    qav.View(EditorKind::Thing).current = chosen;
+    qav.redrawLevel = 2;
+  }
 }
 
 int16_t ConfirmQuit(Qav& qav) {

@@ -15,8 +15,9 @@ namespace {
 constexpr uint16_t kLeftButton = 1;
 constexpr int kStatusRow = 49;
 constexpr int kMenuRow = 0;
+// The list rows' screen rows, counted from 0 (ListScreenRow counts from 1).
 constexpr int kFirstListRow = 7;
-constexpr int kLastListRow = 44;
+constexpr int kLastListRow = kFirstListRow + kListRowCount - 1;
 constexpr uint32_t kDoubleClickTicks = 6;
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
@@ -63,7 +64,7 @@ void MenuBarClick(Qav& qav, int x) {
 // Selects the field (and on list pages the item) under the pointer; a
 // second click soon after the previous one opens the field's editor.
 void FieldClick(Qav& qav, int x, int y) {
-  PaintCursorBar(qav, 0x1F);
+  PaintCursorBar(qav, kPageAttr);
   PageView& v = qav.CurrentView();
   const PageLayoutEntry& page = PageLayout[static_cast<size_t>(PageIndex(qav.currentPage))];
   for (int i = 1; i <= page.fieldCount; ++i) {
@@ -77,16 +78,8 @@ void FieldClick(Qav& qav, int x, int y) {
       if (y != e.row) continue;
       v.field = static_cast<int16_t>(i);
     }
-    if (qav.mouse.pressTime - qav.lastClickTime < kDoubleClickTicks &&
-        FieldEditors[static_cast<size_t>(PageIndex(qav.currentPage))](qav) == 0) {
-      qav.changesPending = 1;
-      qav.redrawLevel = 1;
-    }
+    if (qav.mouse.pressTime - qav.lastClickTime < kDoubleClickTicks) EditCurrentField(qav);
   }
-}
-
-void ShowFrameAndRepaint(Qav& qav, int32_t frame_number) {
-  if (Showframe(qav, frame_number) != -1) qav.redrawLevel = 3;
 }
 
 // Clicks on the names beside the values: the thing's name opens the picker,
@@ -96,11 +89,7 @@ void NameClick(Qav& qav, int x, int y) {
   switch (qav.currentPage) {
     case EditorKind::Thing:
       if (y == 5 && InRange(x, 4, 34)) {
-        const int16_t chosen = PrintGoWindow(qav, [&qav](uint8_t digit) { return GoToNumber(qav, digit); });
-        if (chosen != -1) {
-          v.current = chosen;
-          qav.redrawLevel = 2;
-        }
+        PickThing(qav);
       } else if (InRange(y, 4, 8) && InRange(x, 64, 74)) {
         PlaySoundNumber(qav, ThingPageFieldValue(qav, y + 8));
       } else if (InRange(y, 15, 22) && InRange(x, 67, 74)) {
@@ -116,7 +105,9 @@ void NameClick(Qav& qav, int x, int y) {
         ShowFrameAndRepaint(qav, qav.tables.Weapon(v.current).Field(y - 24));
       break;
     case EditorKind::Sound:
-      if (OnListRow(y) && InRange(x, 25, 31)) PlaySoundNumber(qav, static_cast<uint16_t>(v.top + y - 6));
+      // Sound numbers count from 1, list items from 0.
+      if (OnListRow(y) && InRange(x, 25, 31))
+        PlaySoundNumber(qav, static_cast<uint16_t>(v.top + y - kFirstListRow + 1));
       break;
     default:
       break;

@@ -40,6 +40,14 @@ void PaintCursorBar(Qav& qav, uint8_t attribute);
 // PgUp and PgDn on the current page (the scroll arrows page the same way).
 void PageUp(Qav& qav);
 void PageDown(Qav& qav);
+// What a key and a click both do. The current page's editor on the current
+// field; an edit marks the changes pending and repaints the values.
+void EditCurrentField(Qav& qav);
+// Shows a frame's picture; the viewer leaves the screen blank, so the whole
+// screen is rebuilt after it.
+void ShowFrameAndRepaint(Qav& qav, int32_t frame_number);
+// The thing picker: the chosen thing becomes the Thing page's current item.
+void PickThing(Qav& qav);
 
 // r: runs the edit copy of the game. 0 ran (redrawLevel 3); -1 the
 // directory change failed.

@@ -45,10 +45,8 @@ bool ColumnInside(const uint8_t* lump, size_t size, size_t at) {
 // lump would otherwise read past the buffers, so such a column is skipped.
 int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored) {
   Machine& m = ui.machine;
-  DosFile* wad = ui.files.wadFile.get();
-  if (wad == nullptr || entry.filepos < 0 || entry.size < static_cast<int32_t>(kPictureHeaderBytes)) return 0;
   uint8_t header[kPictureHeaderBytes];
-  if (!wad->Seek(entry.filepos) || wad->Read(header, sizeof header) != sizeof header) return 0;
+  if (ReadLump(ui, entry, 0, header, sizeof header) != sizeof header) return 0;
   const uint16_t width = ReadU16(header);
   int16_t left = ReadS16(header + 4);
   int16_t top = ReadS16(header + 6);
@@ -65,7 +63,7 @@ int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored) {
     return -1;
   }
   // A lump that runs past the end of the file holds only what was read.
-  const size_t size = wad->Seek(entry.filepos) ? wad->Read(lump, static_cast<size_t>(entry.size)) : 0;
+  const size_t size = ReadLump(ui, entry, 0, lump, static_cast<size_t>(entry.size));
   // Column offsets the lump does not hold stay out of reach.
   const size_t columns_held = size > kPictureHeaderBytes ? (size - kPictureHeaderBytes) / 4 : 0;
   const size_t columns = std::min<size_t>(width, columns_held);
@@ -110,8 +108,7 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
     return -1;
   }
   // A palette lump shorter than 768 bytes leaves the rest black.
-  const size_t palette_bytes = std::min<size_t>(kPaletteBytes, entry.size > 0 ? static_cast<size_t>(entry.size) : 0);
-  if (entry.filepos >= 0 && ui.files.wadFile->Seek(entry.filepos)) ui.files.wadFile->Read(palette, palette_bytes);
+  ReadLump(ui, entry, 0, palette, kPaletteBytes);
   for (size_t i = 0; i < kPaletteBytes; ++i) palette[i] = static_cast<uint8_t>(palette[i] / 4);
 
   // The picture name: the frame's prefix and a rotation character, '0' for

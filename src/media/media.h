@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,10 @@ struct LumpEntry {
 
 // 1 when a lump whose name begins with `name` was found.
 int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry);
+// Reads up to `bytes` of the lump, from `offset` bytes into it, into `out`,
+// never past the lump's end; returns how many bytes were read (fewer where
+// the file ends first, none without a WAD file or at a negative position).
+size_t ReadLump(UiContext& ui, const LumpEntry& entry, size_t offset, uint8_t* out, size_t bytes);
 // 0 after drawing, -1 when its buffers could not be had.
 int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored);
 // 0 after the viewer was shown (the screen is in 80 x 50 text mode, blank),

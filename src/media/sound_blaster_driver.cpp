@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dma_controller.h"
+#include "platform/interrupt_controller.h"
+#include "platform/sound_blaster.h"
+
 namespace qav {
 
 namespace {
@@ -13,19 +17,17 @@ constexpr uint16_t kDelayPort = 0x388;  // the FM status port: reading it takes 
 constexpr int kDelayReads = 18;
 constexpr int kDspTries = 10000;
 
-constexpr uint16_t kDspReset = 0x06;
-constexpr uint16_t kDspReadData = 0x0A;
-constexpr uint16_t kDspWriteData = 0x0C;
-constexpr uint16_t kDspReadStatus = 0x0E;
+// The card's port offsets and DSP commands, the DMA and interrupt
+// controllers' ports: the names the emulated devices give them.
+using Dsp = SoundBlaster;
+using Dma = DmaController;
+using Pic = InterruptControllers;
 
-constexpr uint16_t kDmaSingleMask = 0x0A;
-constexpr uint16_t kDmaMode = 0x0B;
-constexpr uint16_t kDmaClearFlipFlop = 0x0C;
 constexpr uint8_t kDmaSingleOutputMode = 0x48;  // single, increment, no auto-init, memory to device
 
-constexpr uint16_t kPicCommand[2] = {0x20, 0xA0};
-constexpr uint16_t kPicMask[2] = {0x21, 0xA1};
-constexpr uint8_t kEndOfInterrupt = 0x20;
+constexpr uint16_t kPicCommand[2] = {Pic::kMasterCommand, Pic::kSlaveCommand};
+constexpr uint16_t kPicMask[2] = {Pic::kMasterMask, Pic::kSlaveMask};
+constexpr uint8_t kEndOfInterrupt = Pic::kNonSpecificEoi;
 
 constexpr uint32_t kRateScale = 256000000u;  // the time constant's 256 x 1 MHz
 constexpr uint16_t kLowestRate = 3907;
@@ -64,8 +66,8 @@ void IoDelay(Machine& machine) {
 int16_t SbWriteDsp(GameContext& game, SbState& sb, uint8_t value) {
   Machine& m = game.machine;
   for (int i = 0; i < kDspTries; ++i) {
-    if ((m.ports.In(static_cast<uint16_t>(sb.port + kDspWriteData)) & 0x80) == 0) {
-      Out(m, static_cast<uint16_t>(sb.port + kDspWriteData), value);
+    if ((m.ports.In(static_cast<uint16_t>(sb.port + Dsp::kDspWriteData)) & 0x80) == 0) {
+      Out(m, static_cast<uint16_t>(sb.port + Dsp::kDspWriteData), value);
       return 1;
     }
     IoDelay(m);
@@ -75,7 +77,7 @@ int16_t SbWriteDsp(GameContext& game, SbState& sb, uint8_t value) {
 }
 
 int16_t SbSpeaker(GameContext& game, SbState& sb, uint8_t on) {
-  if (!SbWriteDsp(game, sb, on ? 0xD1 : 0xD3)) return 2;
+  if (!SbWriteDsp(game, sb, on ? Dsp::kSpeakerOn : Dsp::kSpeakerOff)) return 2;
   sb.speakerOn = on;
   return 0;
 }
@@ -88,14 +90,14 @@ int16_t SbResetDsp(GameContext& game, SbState& sb) {
   sb.playingHalf = 0;
   sb.status = 0;
   IoDelay(m);
-  Out(m, static_cast<uint16_t>(sb.port + kDspReset), 1);
+  Out(m, static_cast<uint16_t>(sb.port + Dsp::kDspReset), 1);
   IoDelay(m);
-  Out(m, static_cast<uint16_t>(sb.port + kDspReset), 0);
+  Out(m, static_cast<uint16_t>(sb.port + Dsp::kDspReset), 0);
   sb.status = 2;
   for (int i = 0; i < kDspTries; ++i) {
     IoDelay(m);
-    if ((m.ports.In(static_cast<uint16_t>(sb.port + kDspReadStatus)) & 0x80) != 0 &&
-        m.ports.In(static_cast<uint16_t>(sb.port + kDspReadData)) == 0xAA) {
+    if ((m.ports.In(static_cast<uint16_t>(sb.port + Dsp::kDspReadStatus)) & 0x80) != 0 &&
+        m.ports.In(static_cast<uint16_t>(sb.port + Dsp::kDspReadData)) == Dsp::kResetAnswer) {
       sb.status = 0;
       break;
     }
@@ -133,12 +135,11 @@ int16_t SbParseBlaster(GameContext& game, SbState& sb, uint16_t& port, int16_t& 
   if (port == 0) port = 0x220;
   if (irq == 0) irq = 7;
   if (dma < 0) dma = 1;
-  static constexpr uint16_t kPagePorts[4] = {0x87, 0x83, 0x81, 0x82};
   if (dma > 3) {
     m.Printf("Invalid DMA channel: %d\n", dma);
     return 0;
   }
-  sb.dmaPagePort = kPagePorts[dma];
+  sb.dmaPagePort = Dma::kPagePorts[static_cast<size_t>(dma)];
   sb.port = port;
   if (SbResetDsp(game, sb)) return 1;
   m.Printf("Sound Blaster Not found!  Driver not installed.\n");
@@ -180,15 +181,15 @@ int16_t SbSetSampleRate(GameContext& game, SbState& sb, uint16_t& rate) {
   rate = produced;
   if (produced > kHighSpeedAbove) {
     sb.highSpeed = 1;
-    sb.outputCommand = 0x91;
+    sb.outputCommand = Dsp::kHighSpeedOutput;
   } else {
     sb.highSpeed = 0;
-    sb.outputCommand = 0x14;
+    sb.outputCommand = Dsp::kSingleCycleOutput;
   }
-  if (!SbWriteDsp(game, sb, 0x40) || !SbWriteDsp(game, sb, static_cast<uint8_t>(tc))) return 2;
+  if (!SbWriteDsp(game, sb, Dsp::kSetTimeConstant) || !SbWriteDsp(game, sb, static_cast<uint8_t>(tc))) return 2;
   if (sb.highSpeed) {
     // Block size 65,535 (length - 1 = 0xFFFE).
-    SbWriteDsp(game, sb, 0x48);
+    SbWriteDsp(game, sb, Dsp::kSetBlockSize);
     SbWriteDsp(game, sb, 0xFE);
     SbWriteDsp(game, sb, 0xFF);
   }
@@ -198,7 +199,7 @@ int16_t SbSetSampleRate(GameContext& game, SbState& sb, uint16_t& rate) {
 void SbInterrupt(GameContext& game, SbState& sb) {
   Machine& m = game.machine;
   sb.transferDone = 1;
-  m.ports.In(static_cast<uint16_t>(sb.port + kDspReadStatus));  // acknowledges the 8-bit interrupt
+  m.ports.In(static_cast<uint16_t>(sb.port + Dsp::kDspReadStatus));  // acknowledges the 8-bit interrupt
   Out(m, kPicCommand[0], kEndOfInterrupt);
   Out(m, kPicCommand[1], kEndOfInterrupt);
 }
@@ -237,15 +238,15 @@ void SbStartTransfer(GameContext& game, SbState& sb) {
   const uint8_t lo = static_cast<uint8_t>(c & 0xFF);
   const uint8_t hi = static_cast<uint8_t>(c >> 8);
 
-  Out(m, kDmaSingleMask, static_cast<uint8_t>(ch + 4));
-  Out(m, kDmaClearFlipFlop, 0);
-  Out(m, kDmaMode, static_cast<uint8_t>(kDmaSingleOutputMode + ch));
+  Out(m, Dma::kSingleMask, static_cast<uint8_t>(ch + 4));
+  Out(m, Dma::kClearFlipFlop, 0);
+  Out(m, Dma::kMode, static_cast<uint8_t>(kDmaSingleOutputMode + ch));
   Out(m, sb.dmaPagePort, static_cast<uint8_t>(half.physical >> 16));
   Out(m, static_cast<uint16_t>(ch * 2), static_cast<uint8_t>(half.physical & 0xFF));
   Out(m, static_cast<uint16_t>(ch * 2), static_cast<uint8_t>((half.physical >> 8) & 0xFF));
   Out(m, static_cast<uint16_t>(ch * 2 + 1), lo);
   Out(m, static_cast<uint16_t>(ch * 2 + 1), hi);
-  Out(m, kDmaSingleMask, ch);
+  Out(m, Dma::kSingleMask, ch);
 
   sb.transferDone = 0;
   if (!sb.highSpeed) {
@@ -255,7 +256,7 @@ void SbStartTransfer(GameContext& game, SbState& sb) {
   } else {
     // The block size set with the rate already covers a full half.
     if (c != 0xFFFE) {
-      SbWriteDsp(game, sb, 0x48);
+      SbWriteDsp(game, sb, Dsp::kSetBlockSize);
       SbWriteDsp(game, sb, lo);
       SbWriteDsp(game, sb, hi);
     }

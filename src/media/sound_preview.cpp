@@ -77,10 +77,8 @@ int16_t PlaySoundLump(UiContext& ui, const LumpEntry& entry) {
 
   // The sample count's low 16 bits, but never more samples than the lump
   // holds: a count that runs past the end of the lump plays what is there.
-  DosFile* wad = ui.files.wadFile.get();
   uint8_t header[kSoundHeaderBytes] = {};
-  const bool header_read = wad != nullptr && entry.filepos >= 0 && wad->Seek(entry.filepos) &&
-                           wad->Read(header, sizeof header) == sizeof header;
+  const bool header_read = ReadLump(ui, entry, 0, header, sizeof header) == sizeof header;
   const size_t lump_samples =
       entry.size > static_cast<int32_t>(kSoundHeaderBytes) ? static_cast<size_t>(entry.size) - kSoundHeaderBytes : 0;
   uint16_t count = header_read ? static_cast<uint16_t>(std::min<size_t>(ReadU16(header + 4), lump_samples)) : 0;
@@ -89,7 +87,7 @@ int16_t PlaySoundLump(UiContext& ui, const LumpEntry& entry) {
     // No memory for the samples: the card is given back, no message.
     if (held.Samples() == nullptr) return -1;
     // A lump cut short by the end of the file plays what was read.
-    count = static_cast<uint16_t>(wad->Read(held.Samples(), count));
+    count = static_cast<uint16_t>(ReadLump(ui, entry, kSoundHeaderBytes, held.Samples(), count));
   }
   SbQueue(ui, sb, held.Samples(), count);
   SbFinish(ui, sb);

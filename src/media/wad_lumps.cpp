@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "media/media.h"
@@ -31,6 +32,14 @@ int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry) {
     return 1;
   }
   return 0;
+}
+
+size_t ReadLump(UiContext& ui, const LumpEntry& entry, size_t offset, uint8_t* out, size_t bytes) {
+  DosFile* wad = ui.files.wadFile.get();
+  const size_t size = entry.size > 0 ? static_cast<size_t>(entry.size) : 0;
+  if (wad == nullptr || entry.filepos < 0 || offset >= size) return 0;
+  if (!wad->Seek(static_cast<long>(entry.filepos) + static_cast<long>(offset))) return 0;
+  return wad->Read(out, std::min(bytes, size - offset));
 }
 
 }  // namespace qav

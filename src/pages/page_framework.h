@@ -88,6 +88,10 @@ extern const std::array<std::array<ScreenPosition, 2>, kPageCount> ScrollArrows;
 int ThingSectionOf(int field);
 
 // The list pages show 38 rows, list row r on screen row r + 8.
+// Bright white on blue: everything a page paints unless said otherwise; the
+// colour that takes the cursor bar off a field.
+constexpr uint8_t kPageAttr = 0x1F;
+
 constexpr int kListRowCount = 38;
 inline int ListScreenRow(int list_row) { return list_row + 8; }
 

@@ -1,5 +1,5 @@
-// What the page units share besides the public page tables: the page
-// colour and the 16.16 fixed-point rules of the thing fields.
+// What the page units share besides the public page tables: the 16.16
+// fixed-point rules of the thing fields and the display of looked-up names.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,6 @@
 #include "pages/page_framework.h"
 
 namespace qav {
-
-// Bright white on blue: everything a page paints unless said otherwise.
-constexpr uint8_t kPageAttr = 0x1F;
 
 // Speed is 16.16 fixed point for a projectile, except for thing 1 (index 0),
 // whose speed is always a plain number.

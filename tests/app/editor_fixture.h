@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "support/test_support.h"
 
@@ -15,12 +16,21 @@ namespace qav::test {
 // What a command repainted, as the probes below see it.
 enum class Repaint { None, Page, All };
 
-class EditorTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    WriteDemoGame(dir.Path());
-    // The edit copy exists already, so start-up asks nothing.
-    WriteFile(dir.File("qavedits.exe"), ReadFile(dir.File("heretic.exe")));
+// The demo game in the test's directory, with an edit copy equal to the
+// game executable unless a test makes its own.
+inline void WriteGameWithEditCopy(const TempDir& dir) {
+  WriteDemoGame(dir.Path());
+  // The edit copy exists already, so start-up asks nothing.
+  WriteFile(dir.File("qavedits.exe"), ReadFile(dir.File("heretic.exe")));
+}
+
+// An editor session on the demo game with its edit copy, scripted by the
+// test: the About box is already answered, the test adds steps and ends
+// them with a quit, then calls Run. `console_keys` answer the questions
+// asked before the editor screen is up.
+struct EditorRun {
+  explicit EditorRun(std::string console_keys = {}) : s(FarHeap::kDefaultCapacity, std::move(console_keys)) {
+    WriteGameWithEditCopy(dir);
     // A clock far from 0, so the first click is no double click.
     s.machine.clock.Set(1000);
     Script().Key(' ');  // dismisses the About box
@@ -39,7 +49,7 @@ class EditorTest : public ::testing::Test {
   // Runs the program on the script, which must end with a quit.
   void Run() {
     EXPECT_EQ(s.Run({}), 0);
-    EXPECT_EQ(Script().StepsLeft(), 0u);
+    EXPECT_EQ(Script().StepsLeft(), 0u) << "the script was not used up";
   }
 
   bool Shows(const std::string& text) const {
@@ -47,6 +57,23 @@ class EditorTest : public ::testing::Test {
       if (s.Row(row).find(text) != std::string::npos) return true;
     return false;
   }
+
+  // The message window's text and colour, then a key that closes it.
+  void ExpectMessage(const std::string& text, uint8_t attribute) {
+    Check([this, text, attribute](Qav&) {
+      EXPECT_TRUE(Shows(text)) << "not shown: " << text;
+      EXPECT_EQ(s.Attr(40, 25), attribute) << text;
+    });
+    Key(' ');
+  }
+
+  TempDir dir;
+  Session s;
+};
+
+class EditorTest : public ::testing::Test, public EditorRun {
+ protected:
+  using EditorRun::Run;  // not the Test's own Run
 
   // Repaint probes: a mark on the menu bar goes away only when the screen
   // frame is redrawn (level 3); a mark on the page goes away when the page's
@@ -66,9 +93,6 @@ class EditorTest : public ::testing::Test {
       EXPECT_EQ(static_cast<int>(seen), static_cast<int>(expected)) << what;
     });
   }
-
-  TempDir dir;
-  Session s;
 };
 
 }  // namespace qav::test

@@ -303,18 +303,11 @@ TEST_F(EditorTest, WriteReloadAndRestoreTheTables) {
 }
 
 TEST_F(EditorTest, PatchSaveAsksBeforeOverwritingAndLoadAppliesIt) {
-  auto dismiss_showing = [this](const std::string& text, uint8_t attribute) {
-    Check([this, text, attribute](Qav&) {
-      EXPECT_TRUE(Shows(text)) << text;
-      EXPECT_EQ(s.Attr(40, 25), attribute) << text;
-    });
-    Key(' ');
-  };
   Check([](Qav& q) { q.tables.Thing(0).SetField(thing_field::HitPoints, 4321); });
   Key('s');
   Script().Text("mine");
   Key(key::Enter);
-  dismiss_showing("written.", 0x3F);
+  ExpectMessage("written.", 0x3F);
   Check([this](Qav& q) {
     EXPECT_TRUE(FileExists(dir.File("mine.qav")));
     EXPECT_EQ(q.changesPending, 0);  // saving a patch writes nothing into the edit copy
@@ -324,7 +317,7 @@ TEST_F(EditorTest, PatchSaveAsksBeforeOverwritingAndLoadAppliesIt) {
   Key(key::Enter);
   Check([this](Qav&) { EXPECT_TRUE(Shows("File exists! Overwrite?")); });
   Key('n');
-  dismiss_showing("Write canceled.", 0x3F);
+  ExpectMessage("Write canceled.", 0x3F);
   Key('z');
   Key(' ');
   Check([](Qav& q) { EXPECT_NE(q.tables.Thing(0).Field(thing_field::HitPoints), 4321); });

@@ -19,7 +19,6 @@ namespace {
 class RunGameTest : public EditorTest {
  protected:
   void SetUp() override {
-    EditorTest::SetUp();
     std::filesystem::create_directory(dir.File("start"));
     std::filesystem::create_directory(dir.File("run"));
     script_path_ = dir.File("game.sh");

@@ -1,6 +1,6 @@
-// What the bad-input tests share: a game directory with the demo game and an
-// edit copy, patch text with DOS line ends, the body of a saved patch, and a
-// stand-in for a disk that refuses writes.
+// What the bad-input tests share besides the editor session: patch text
+// with DOS line ends, the body of a saved patch, and a stand-in for a disk
+// that refuses writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app/editor_fixture.h"
 #include "support/test_support.h"
 
 namespace qav::test {
@@ -34,48 +35,6 @@ inline std::string PatchBody(const std::string& file) {
     if (c != '\r') body += c;
   return body;
 }
-
-// The demo game in the current directory, with an edit copy equal to the
-// game executable unless a test makes its own.
-inline void WriteGameWithEditCopy(const TempDir& dir) {
-  WriteDemoGame(dir.Path());
-  WriteFile(dir.File("qavedits.exe"), ReadFile(dir.File("heretic.exe")));
-}
-
-// An editor session on the demo game with its edit copy, scripted by the
-// test: the About box is already answered, the test adds steps and ends
-// them with a quit, then calls Run.
-struct EditorRun {
-  explicit EditorRun(std::string console_keys = {}) : s(FarHeap::kDefaultCapacity, std::move(console_keys)) {
-    WriteGameWithEditCopy(dir);
-    s.machine.clock.Set(1000);  // far from 0, so no click counts as a double click
-    s.front->Key(' ');          // the About box
-  }
-  HeadlessFrontEnd& Script() { return *s.front; }
-  void Check(std::function<void(Qav&)> check) {
-    Script().Call([this, check](Machine&) { check(s.qav); });
-  }
-  bool Shows(const std::string& text) const {
-    for (int row = 1; row <= s.machine.vga.Text().Rows(); ++row)
-      if (s.Row(row).find(text) != std::string::npos) return true;
-    return false;
-  }
-  // The message window's text and colour, then a key that closes it.
-  void ExpectMessage(const std::string& text, uint8_t attribute) {
-    Check([this, text, attribute](Qav&) {
-      EXPECT_TRUE(Shows(text)) << "not shown: " << text;
-      EXPECT_EQ(s.Attr(40, 25), attribute) << text;
-    });
-    Script().Key(' ');
-  }
-  void Run() {
-    EXPECT_EQ(s.Run({}), 0);
-    EXPECT_EQ(Script().StepsLeft(), 0u) << "the script was not used up";
-  }
-
-  TempDir dir;
-  Session s;
-};
 
 // Makes the kernel refuse writes beyond `limit` bytes of any file while it
 // is set (the file size limit, with SIGXFSZ ignored so a refused write

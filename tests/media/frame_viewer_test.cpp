@@ -25,6 +25,20 @@ std::vector<uint8_t> Corrupt(std::vector<uint8_t> lump, size_t at, uint32_t valu
   return lump;
 }
 
+// Draws `lump` as the only picture of a fresh WAD on a cleared screen and
+// checks that exactly the expected pixels were set and the heap is as before.
+void ExpectDrawn(MediaRig& rig, const std::vector<uint8_t>& lump, bool mirrored, const std::vector<Pixel>& expected) {
+  rig.OpenWad(WadBuilder().Add("PIC", lump));
+  LumpEntry entry;
+  ASSERT_EQ(FindLump(rig.qav(), "PIC", entry), 1);
+  ClearGraphicsScreen(rig.qav());
+  const uint32_t free_before = rig.machine().heap.CoreLeft();
+  ASSERT_EQ(DrawPicture(rig.qav(), entry, mirrored), 0);
+  EXPECT_EQ(rig.machine().heap.CoreLeft(), free_before);
+  for (const Pixel& p : expected) EXPECT_EQ(rig.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+  EXPECT_EQ(rig.PixelsSet(), static_cast<int>(expected.size()));
+}
+
 // Placement, mirroring and clipping by the screen edges: each case lists
 // every pixel it may set, so a stray write anywhere on the screen fails it.
 TEST(DrawPicture, PlacesMirrorsAndClipsColumns) {
@@ -67,13 +81,7 @@ TEST(DrawPicture, PlacesMirrorsAndClipsColumns) {
   MediaRig rig;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    rig.OpenWad(WadBuilder().Add("PIC", c.lump));
-    LumpEntry entry;
-    ASSERT_EQ(FindLump(rig.qav(), "PIC", entry), 1);
-    ClearGraphicsScreen(rig.qav());
-    ASSERT_EQ(DrawPicture(rig.qav(), entry, c.mirrored), 0);
-    for (const Pixel& p : c.expected) EXPECT_EQ(rig.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
-    EXPECT_EQ(rig.PixelsSet(), static_cast<int>(c.expected.size()));
+    ExpectDrawn(rig, c.lump, c.mirrored, c.expected);
   }
 }
 
@@ -112,15 +120,7 @@ TEST(DrawPicture, SkipsColumnsThatLeaveTheLump) {
   MediaRig rig;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    rig.OpenWad(WadBuilder().Add("PIC", c.lump));
-    LumpEntry entry;
-    ASSERT_EQ(FindLump(rig.qav(), "PIC", entry), 1);
-    ClearGraphicsScreen(rig.qav());
-    const uint32_t free_before = rig.machine().heap.CoreLeft();
-    ASSERT_EQ(DrawPicture(rig.qav(), entry, false), 0);
-    EXPECT_EQ(rig.machine().heap.CoreLeft(), free_before);
-    for (const Pixel& p : c.expected) EXPECT_EQ(rig.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
-    EXPECT_EQ(rig.PixelsSet(), static_cast<int>(c.expected.size()));
+    ExpectDrawn(rig, c.lump, false, c.expected);
   }
 }
 

@@ -15,14 +15,12 @@ void TextScreen::SetRows(int rows) {
   cursor_x_ = 1;
   cursor_y_ = 1;
   attr_ = 0x07;
-  Touch();
 }
 
 void TextScreen::PutCell(int column, int row, uint8_t ch, uint8_t attr) {
   const size_t i = Index(column, row);
   cells_[i] = ch;
   cells_[i + 1] = attr;
-  Touch();
 }
 
 void TextScreen::GotoXY(int column, int row) {
@@ -42,7 +40,6 @@ void TextScreen::ScrollUp() {
 }
 
 void TextScreen::PutChar(char c) {
-  Touch();
   switch (c) {
     case '\n':
       cursor_x_ = 1;
@@ -89,7 +86,6 @@ void TextScreen::ClearToEndOfLine() {
     cells_[i] = ' ';
     cells_[i + 1] = attr_;
   }
-  Touch();
 }
 
 void TextScreen::SaveRect(int left, int top, int right, int bottom, uint8_t* buffer) const {
@@ -106,7 +102,6 @@ void TextScreen::RestoreRect(int left, int top, int right, int bottom, const uin
     std::memcpy(cells_.data() + Index(left, row), buffer, n);
     buffer += n;
   }
-  Touch();
 }
 
 std::string TextScreen::RowText(int row) const {

@@ -60,10 +60,6 @@ class TextScreen {
   // A row as text (characters only), for tests and for dumping the screen.
   std::string RowText(int row) const;
 
-  // Counts writes so a front end can tell whether to redraw.
-  uint64_t Generation() const { return generation_; }
-  void Touch() { ++generation_; }
-
  private:
   static size_t Index(int column, int row) {
     return (static_cast<size_t>(row - 1) * kColumns + static_cast<size_t>(column - 1)) * 2;
@@ -76,7 +72,6 @@ class TextScreen {
   int cursor_y_ = 1;
   uint8_t attr_ = 0x07;
   CursorShape shape_ = CursorShape::Underline;
-  uint64_t generation_ = 0;
 };
 
 }  // namespace qav

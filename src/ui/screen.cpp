@@ -79,7 +79,6 @@ void DrawBox(UiContext& ui, int16_t style, uint8_t attribute, int left, int top,
     for (int column = left + 1; column <= right; ++column) Shade(text, column, bottom + 1);
     if (right < kColumns) Shade(text, right + 1, bottom + 1);
   }
-  text.Touch();
 
   ClearBoxInterior(ui, attribute, left, top, right, bottom);
 }
@@ -111,7 +110,6 @@ void SetCellColor(UiContext& ui, uint8_t attribute, int column, int row0) {
   TextScreen& text = ui.machine.vga.Text();
   if (!OnScreen(column, row0 + 1)) return;
   text.SetAttrAt(column, row0 + 1, attribute);
-  text.Touch();
 }
 
 void FillScreenBody(UiContext& ui, uint8_t attribute, uint8_t character) {
@@ -120,7 +118,6 @@ void FillScreenBody(UiContext& ui, uint8_t attribute, uint8_t character) {
     memory[i] = character;
     memory[i + 1] = attribute;
   }
-  ui.machine.vga.Text().Touch();
 }
 
 void DrawScreenFrame(UiContext& ui) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/bench.h"
-#include "data/file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "data/test_game.h"
 
 namespace qav {

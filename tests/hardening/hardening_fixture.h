@@ -8,9 +8,11 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/editor_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/test_support.h"
 
 namespace qav::test {
@@ -47,34 +49,15 @@ inline std::string PatchBody(const std::string& file) {
 // same thing a full disk does: a write that comes back short with an error.
 class WriteLimit {
  public:
-  WriteLimit() = default;
-  WriteLimit(const WriteLimit&) = delete;
-  WriteLimit& operator=(const WriteLimit&) = delete;
-  ~WriteLimit() { Lift(); }
-
   void Set(rlim_t limit) {
-    if (!set_) {
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      sigaction(SIGXFSZ, &ignore, &old_action_);
-      getrlimit(RLIMIT_FSIZE, &old_limit_);
-    }
-    rlimit small = old_limit_;
-    small.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    set_ = true;
+    limit_.reset();
+    limit_.emplace(limit);
+    ASSERT_TRUE(limit_->Applied());
   }
-  void Lift() {
-    if (!set_) return;
-    setrlimit(RLIMIT_FSIZE, &old_limit_);
-    sigaction(SIGXFSZ, &old_action_, nullptr);
-    set_ = false;
-  }
+  void Lift() { limit_.reset(); }
 
  private:
-  bool set_ = false;
-  rlimit old_limit_{};
-  struct sigaction old_action_ {};
+  std::optional<FileSizeLimit> limit_;
 };
 
 }  // namespace qav::test

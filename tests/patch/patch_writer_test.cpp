@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "data/file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "patch_fixture.h"
 
 namespace qav::test {

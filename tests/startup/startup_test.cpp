@@ -5,7 +5,7 @@
 
 #include "app/qav.h"
 #include "data/game_files.h"
-#include "data/file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "data/name_lookup.h"
 #include "data/test_game.h"
 #include "patch/patch_file.h"

@@ -126,7 +126,7 @@ int16_t RunGame(Qav& qav) {
   // directory. Reopening them from the game's directory would fail whenever
   // the two differ and end the program with the changes unwritten.
   machine.dos.ChangeDirectory(qav.startDirectory);
-  if (GetFiles(qav, "") != 0) machine.Exit(1);
+  if (GetFiles(qav, "") != 0) machine.Exit(ExitStatus::GameFilesLost);
   MouseStart(qav);
   SelectEditorTextMode(qav);
   HideCursor(qav);

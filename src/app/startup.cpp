@@ -119,7 +119,7 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
 
 int RunQav(Qav& qav, const std::vector<std::string>& args) {
   Machine& machine = qav.machine;
-  int code = 0;
+  int code = ExitCode(ExitStatus::Success);
   try {
     if (!qav.tables.Allocate(machine.heap, qav.Profile())) OutOfMemoryExit(qav, "in Main");
     const TableProfile& profile = qav.Profile();

@@ -19,7 +19,7 @@ void OutOfMemoryExit(GameContext& game, const char* where) {
   }
   machine.Print("Have a nice day.  Try again later with a bit more memory\n");
   machine.Print("free...\n");
-  machine.Exit(1);
+  machine.Exit(ExitStatus::OutOfMemory);
 }
 
 }  // namespace qav

@@ -151,7 +151,7 @@ void SbAllocBuffers(GameContext& game, SbState& sb) {
   sb.block = m.heap.Alloc(kSbBlockSize);
   if (sb.block == nullptr) {
     m.Printf("DMA buffer allocation failed\n");
-    m.Exit(1);
+    m.Exit(ExitStatus::OutOfMemory);
   }
   const uint32_t l0 = m.heap.PhysicalAddress(sb.block);
   uint32_t boundary = (l0 & ~0xFFFFu) + 0x10000u;  // the next 64 KB page above l0

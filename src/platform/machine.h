@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/exit_status.h"
 #include "platform/far_heap.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -189,6 +190,7 @@ class Machine {
 
   // Ends the program with an exit code (throws ProgramExit).
   [[noreturn]] void Exit(int code);
+  [[noreturn]] void Exit(ExitStatus status) { Exit(ExitCode(status)); }
   // Closes the front end (the program is ending); idempotent.
   void Shutdown();
 

@@ -10,7 +10,7 @@
 #include "data/game_files.h"
 #include "demo_game.h"
 #include "patch/patch_file.h"
-#include "platform/headless_front_end.h"
+#include "testing/headless_front_end.h"
 
 namespace qav {
 namespace {

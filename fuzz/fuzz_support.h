@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/qav.h"
-#include "platform/headless_front_end.h"
+#include "testing/headless_front_end.h"
 
 namespace qav::fuzz {
 

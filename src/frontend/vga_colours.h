@@ -25,4 +25,11 @@ int NearestXterm256(uint32_t rgb);
 // The text colour 0..15 nearest to rgb.
 int NearestTextColour(uint32_t rgb);
 
+// A colour's brightness as the eye weighs its parts (3 red, 6 green, 1
+// blue; 0 to 2550), for choosing between two colours on a monochrome
+// terminal.
+inline int Luminance(uint32_t rgb) {
+  return static_cast<int>(((rgb >> 16) & 0xFF) * 3 + ((rgb >> 8) & 0xFF) * 6 + (rgb & 0xFF));
+}
+
 }  // namespace qav

@@ -1,8 +1,5 @@
 #include "platform/machine.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -15,56 +12,6 @@
 #include "platform/sound_blaster.h"
 
 namespace qav {
-
-void StdioConsole::Write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
-int StdioConsole::ReadKey() {
-  std::fflush(stdout);
-  if (!isatty(STDIN_FILENO)) {
-    unsigned char c;
-    return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
-  }
-  termios saved{};
-  tcgetattr(STDIN_FILENO, &saved);
-  termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  unsigned char c;
-  const ssize_t n = read(STDIN_FILENO, &c, 1);
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  return n == 1 ? c : -1;
-}
-
-void IoBus::Detach(IoDevice* device) {
-  devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
-}
-
-uint8_t IoBus::In(uint16_t port) {
-  for (IoDevice* d : devices_)
-    if (d->Handles(port)) return d->In(port);
-  return 0xFF;
-}
-
-void IoBus::Out(uint16_t port, uint8_t value) {
-  for (IoDevice* d : devices_)
-    if (d->Handles(port)) {
-      d->Out(port, value);
-      return;
-    }
-}
-
-bool IoBus::StepDevices(Machine& machine) {
-  bool busy = false;
-  // A device may attach or detach others while stepping; iterate a copy.
-  const std::vector<IoDevice*> devices = devices_;
-  for (IoDevice* d : devices) busy = d->Step(machine) || busy;
-  return busy;
-}
 
 Machine::Machine(std::unique_ptr<FrontEnd> front_end, std::unique_ptr<HostConsole> console,
                  uint32_t heap_capacity_bytes)

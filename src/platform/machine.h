@@ -9,24 +9,23 @@
 // until something happens. Nothing here spins the host CPU.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/dos.h"
 #include "platform/exit_status.h"
 #include "platform/far_heap.h"
+#include "platform/front_end.h"
+#include "platform/host_console.h"
+#include "platform/io_bus.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
 
 namespace qav {
 
-class Machine;
 class AdlibStatus;
 class DmaController;
 class InterruptControllers;
@@ -36,100 +35,6 @@ class SoundBlaster;
 // whole session in-process and see the exit code.
 struct ProgramExit {
   int code;
-};
-
-// Where a sound card's samples go: unsigned 8-bit mono at a given rate.
-class AudioSink {
- public:
-  virtual ~AudioSink() = default;
-  virtual void Queue(const uint8_t* samples, size_t count, uint32_t rate_hz) = 0;
-  // Samples queued and not yet played.
-  virtual size_t Pending() const = 0;
-  // Drops whatever is still queued (the card was reset).
-  virtual void Flush() = 0;
-};
-
-// The host's console for the time before the program selects a video mode:
-// standard output, and one key read without echo.
-class HostConsole {
- public:
-  virtual ~HostConsole() = default;
-  virtual void Write(std::string_view text) = 0;
-  // One key without echo; -1 at the end of input.
-  virtual int ReadKey() = 0;
-};
-
-// Standard output and the controlling terminal (raw mode for the key read;
-// one byte of standard input when it is not a terminal).
-class StdioConsole : public HostConsole {
- public:
-  void Write(std::string_view text) override;
-  int ReadKey() override;
-};
-
-class FrontEnd {
- public:
-  virtual ~FrontEnd() = default;
-  // The program selected its first video mode: show the screen. A front end
-  // with a pointer device calls machine.mouse.SetInstalled(true) here.
-  virtual void Open(Machine& machine) = 0;
-  // Present the current display, then wait until input arrives, the next
-  // clock tick is due or `timeout_ms` has passed. Input goes into
-  // machine.keyboard and machine.mouse; the front end advances machine.clock.
-  virtual void Wait(Machine& machine, int timeout_ms) = 0;
-  // The program ends: put the last text screen where the user can read it.
-  virtual void Close(Machine& machine) = 0;
-  // Called while the program waits for something other than input (a child
-  // program): show the display and stay responsive, but leave input queued.
-  virtual void KeepAlive(Machine& /*machine*/) {}
-  // Where the emulated sound card plays; nullptr when there is no audio
-  // output (then no card answers at its ports).
-  virtual AudioSink* Audio() { return nullptr; }
-};
-
-// A device on the I/O bus.
-class IoDevice {
- public:
-  virtual ~IoDevice() = default;
-  virtual bool Handles(uint16_t port) const = 0;
-  virtual uint8_t In(uint16_t port) = 0;
-  virtual void Out(uint16_t port, uint8_t value) = 0;
-  // Progress between program steps (play audio, raise an interrupt).
-  // Returns true while the device is busy and the machine should wait only
-  // briefly.
-  virtual bool Step(Machine&) { return false; }
-};
-
-class IoBus {
- public:
-  void Attach(IoDevice* device) { devices_.push_back(device); }
-  void Detach(IoDevice* device);
-  // A port that no device claims reads 0xFF, as an empty ISA bus does.
-  uint8_t In(uint16_t port);
-  void Out(uint16_t port, uint8_t value);
-  bool StepDevices(Machine& machine);
-
- private:
-  std::vector<IoDevice*> devices_;
-};
-
-// The interrupt vector table as getvect/setvect see it, with the CPU's
-// interrupt flag. Handlers run between program steps.
-using InterruptHandler = std::function<void()>;
-
-class InterruptTable {
- public:
-  InterruptHandler GetVect(int vector) const { return vectors_[static_cast<size_t>(vector & 0xFF)]; }
-  void SetVect(int vector, InterruptHandler handler) {
-    vectors_[static_cast<size_t>(vector & 0xFF)] = std::move(handler);
-  }
-  void Disable() { enabled_ = false; }
-  void Enable() { enabled_ = true; }
-  bool Enabled() const { return enabled_; }
-
- private:
-  std::array<InterruptHandler, 256> vectors_{};
-  bool enabled_ = true;
 };
 
 class Machine {

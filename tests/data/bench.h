@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/game_context.h"
-#include "platform/headless_front_end.h"
+#include "testing/headless_front_end.h"
 
 namespace qav::test {
 

@@ -8,7 +8,7 @@
 #include "frontend/display_snapshot.h"
 #include "frontend/screen_dump.h"
 #include "frontend/sdl_front_end.h"
-#include "platform/headless_front_end.h"
+#include "testing/headless_front_end.h"
 
 namespace qav {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frontend/sdl_front_end.h"
-#include "platform/headless_front_end.h"
+#include "testing/headless_front_end.h"
 
 namespace qav {
 namespace {

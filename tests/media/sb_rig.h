@@ -13,7 +13,7 @@
 #include "media/sound_blaster_driver.h"
 #include "platform/adlib.h"
 #include "platform/dma_controller.h"
-#include "platform/headless_front_end.h"
+#include "testing/headless_front_end.h"
 #include "platform/interrupt_controller.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"

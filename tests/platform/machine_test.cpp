@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_front_end.h"
+#include "testing/headless_front_end.h"
 
 namespace qav {
 namespace {

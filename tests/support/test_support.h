@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/qav.h"
-#include "platform/headless_front_end.h"
+#include "testing/headless_front_end.h"
 #include "platform/machine.h"
 
 namespace qav::test {

@@ -1,4 +1,4 @@
-#include "platform/headless_front_end.h"
+#include "testing/headless_front_end.h"
 
 namespace qav {
 

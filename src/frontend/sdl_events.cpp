@@ -1,0 +1,175 @@
+// The window's events: window changes take effect at once, keys, text and
+// the mouse are handed to the program one a wait, and input that arrives
+// while a child program runs is dropped.
+#include "frontend/sdl_front_end.h"
+
+#include "frontend/sdl_input.h"
+
+namespace qav {
+
+void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        // Closing the window is Esc, so unwritten changes are still asked
+        // about; SDL_QUIT (also sent on SIGINT/SIGTERM) is handled the same.
+        deferred_.push_back(event);
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdateScaling();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESTORED:
+        shown_.reset();
+        break;
+      default: break;
+    }
+    return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      deferred_.push_back(event);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      shown_.reset();
+      break;
+    default: break;
+  }
+}
+
+void SdlFrontEnd::PostMouse(Machine& machine, int canvas_x, int canvas_y) {
+  pointer_x_ = canvas_x;
+  pointer_y_ = canvas_y;
+  const VideoMode mode = machine.vga.Mode();
+  const MousePoint p = CanvasToMouse(canvas_x, canvas_y, mode);
+  // Movement inside one cell is no event for the driver's text positions.
+  if (posted_any_ && p.x == posted_x_ && p.y == posted_y_ && buttons_ == posted_buttons_ && mode == posted_mode_)
+    return;
+  posted_any_ = true;
+  posted_x_ = p.x;
+  posted_y_ = p.y;
+  posted_buttons_ = buttons_;
+  posted_mode_ = mode;
+  machine.mouse.Post(p.x, p.y, buttons_);
+}
+
+void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+    case SDL_QUIT: machine.keyboard.PushKey(key::Esc); break;
+    case SDL_KEYDOWN:
+      PushDosKey(machine.keyboard, MapSdlKey(event.key.keysym.sym, event.key.keysym.mod));
+      break;
+    case SDL_TEXTINPUT:
+      // One character now, the rest on the following waits.
+      for (uint8_t b : TextToDosBytes(event.text.text)) pending_text_.push_back(b);
+      if (!pending_text_.empty()) {
+        machine.keyboard.PushKey(pending_text_.front());
+        pending_text_.pop_front();
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      // A release the window did not see (outside it) ends the hold too.
+      buttons_ = static_cast<uint16_t>(buttons_ & SdlButtonsToMouse(event.motion.state));
+      PostMouse(machine, event.motion.x, CanvasY(event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const uint16_t bit = SdlButtonToMouse(event.button.button);
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        // The bars around a scaled canvas are no part of the screen: a
+        // click there must not act on the row or column at the edge (the
+        // status bar's "Esc Quit" lies right above the bottom bar).
+        const bool on_canvas = event.button.x >= 0 && event.button.x < kCanvasWidth && event.button.y >= 0 &&
+                               event.button.y < LogicalHeight();
+        if (!on_canvas || bit == 0) break;
+        buttons_ = static_cast<uint16_t>(buttons_ | bit);
+      } else {
+        if ((buttons_ & bit) == 0) break;  // its press did not count
+        buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
+      }
+      PostMouse(machine, event.button.x, CanvasY(event.button.y));
+      break;
+    }
+    default: break;
+  }
+}
+
+void SdlFrontEnd::NoteDroppedInput(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEBUTTONUP) {
+    buttons_ = static_cast<uint16_t>(buttons_ & ~SdlButtonToMouse(event.button.button));
+    pointer_x_ = event.button.x;
+    pointer_y_ = CanvasY(event.button.y);
+  } else if (event.type == SDL_MOUSEMOTION) {
+    buttons_ = static_cast<uint16_t>(buttons_ & SdlButtonsToMouse(event.motion.state));
+    pointer_x_ = event.motion.x;
+    pointer_y_ = CanvasY(event.motion.y);
+  }
+}
+
+void SdlFrontEnd::DropInput() {
+  std::deque<SDL_Event> kept;
+  for (const SDL_Event& event : deferred_) {
+    if (event.type == SDL_QUIT || event.type == SDL_WINDOWEVENT) kept.push_back(event);
+    else NoteDroppedInput(event);
+  }
+  deferred_ = std::move(kept);
+  pending_text_.clear();
+}
+
+void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
+  Present(machine);
+  host_clock_.Sync(machine.clock);
+  // A new video mode changes what a pointer position means (mode 13h
+  // reports half the rows of the text modes), and a driver reset puts the
+  // pointer in the middle of the screen; the driver only learns positions
+  // from events, so tell it where the pointer is now, or the text pointer
+  // would stand where the picture viewer or the reset left it.
+  if (posted_any_ && machine.mouse.Installed() &&
+      (machine.vga.Mode() != posted_mode_ || machine.mouse.X() != posted_x_ || machine.mouse.Y() != posted_y_)) {
+    posted_any_ = false;
+    PostMouse(machine, pointer_x_, pointer_y_);
+    host_clock_.Sync(machine.clock);
+    return;
+  }
+  if (deferred_.empty() && pending_text_.empty() && renderer_ != nullptr) {
+    const int wait_ms = host_clock_.WaitMs(timeout_ms);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
+      HandleEvent(event);
+      while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+    }
+  }
+  // One input a wait: the program reads the keyboard and the mouse state
+  // between waits and throws away keys typed before it starts waiting, so a
+  // burst that arrives at once (a paste, a quick double click) must reach it
+  // piece by piece.
+  if (!pending_text_.empty()) {
+    machine.keyboard.PushKey(pending_text_.front());
+    pending_text_.pop_front();
+  } else if (!deferred_.empty()) {
+    const SDL_Event event = deferred_.front();
+    deferred_.pop_front();
+    Deliver(machine, event);
+  }
+  host_clock_.Sync(machine.clock);
+}
+
+void SdlFrontEnd::KeepAlive(Machine& machine) {
+  Present(machine);
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  // The program is not reading input while a child program runs; keys
+  // typed into this window meanwhile would otherwise reach the editor
+  // afterwards (an Esc among them would quit it). A close request stays.
+  DropInput();
+  host_clock_.Sync(machine.clock);
+}
+
+}  // namespace qav

@@ -1,0 +1,28 @@
+// The host's console: where the program's plain line output goes before it
+// selects a video mode (start-up messages, batch runs), and where its
+// one-key questions are answered.
+#pragma once
+
+#include <string_view>
+
+namespace qav {
+
+// The host's console for the time before the program selects a video mode:
+// standard output, and one key read without echo.
+class HostConsole {
+ public:
+  virtual ~HostConsole() = default;
+  virtual void Write(std::string_view text) = 0;
+  // One key without echo; -1 at the end of input.
+  virtual int ReadKey() = 0;
+};
+
+// Standard output and the controlling terminal (raw mode for the key read;
+// one byte of standard input when it is not a terminal).
+class StdioConsole : public HostConsole {
+ public:
+  void Write(std::string_view text) override;
+  int ReadKey() override;
+};
+
+}  // namespace qav

@@ -7,6 +7,7 @@
 #include "pages/pages.h"
 #include "ui/input.h"
 #include "ui/popups.h"
+#include "ui/screen.h"
 
 namespace qav {
 
@@ -40,25 +41,9 @@ void HeldArrow(Qav& qav, int x, int y) {
   else PageDown(qav);
 }
 
-int16_t StatusBarClick(Qav& qav, int x) {
-  if (InRange(x, 7, 16)) Help(qav);
-  else if (InRange(x, 31, 49)) About(qav);
-  else if (InRange(x, 62, 71)) return ConfirmQuit(qav);
-  return 0;
-}
-
 void MenuBarClick(Qav& qav, int x) {
-  struct Label {
-    int first, last;
-    EditorKind page;
-  };
-  static constexpr Label kLabels[] = {
-      {1, 9, EditorKind::Thing},    {12, 20, EditorKind::Frame},  {23, 32, EditorKind::Weapon},
-      {35, 43, EditorKind::Sound},  {46, 55, EditorKind::Sprite}, {58, 64, EditorKind::Text},
-      {67, 78, EditorKind::Pointer},
-  };
-  for (const Label& label : kLabels)
-    if (InRange(x, label.first, label.last)) SwitchPage(qav, label.page);
+  const int label = BarLabelAt(kMenuBarLabels, x);
+  if (label >= 0) SwitchPage(qav, static_cast<EditorKind>(label));
 }
 
 // Selects the field (and on list pages the item) under the pointer; a
@@ -128,8 +113,18 @@ int16_t MouseCommand(Qav& qav) {
   if (!(reading.leftUp == 1 && (qav.mouse.previousButtons & kLeftButton) != 0)) return 0;
 
   if (y == kStatusRow) {
-    const int16_t quit = StatusBarClick(qav, x);
-    if (InRange(x, 62, 71)) return quit;
+    switch (BarLabelAt(kStatusBarLabels, x)) {
+      case kHelpLabel:
+        Help(qav);
+        break;
+      case kTitleLabel:
+        About(qav);
+        break;
+      case kQuitLabel:
+        return ConfirmQuit(qav);
+      default:
+        break;
+    }
   } else if (y == kMenuRow) {
     MenuBarClick(qav, x);
   } else {

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace qav {
 
@@ -36,23 +37,58 @@ void Shade(TextScreen& text, int column, int row) {
   text.SetAttrAt(column, row, static_cast<uint8_t>(text.AttrAt(column, row) & 0x07));
 }
 
-// The menu bar: labels at columns 2-10, 13-21, 24-33, 36-44, 47-56, 59-65
-// and 68-78; the mouse commands hit-test the same columns.
-constexpr char kMenuBar[] =
-    " F2 Things  F3 Frames  F4 Weapons  F5 Sounds  F6 Sprites  F7 Text  F8 Pointers  ";
-static_assert(sizeof(kMenuBar) - 1 == 80);
+// The menu bar's line: its labels on blanks, 80 cells.
+constexpr int kMenuBarCells = kColumns;
+// The status bar's first 79 cells; the 80th is stored directly (see
+// DrawScreenFrame).
+constexpr int kStatusBarCells = kColumns - 1;
 
-// The status bar's first 79 cells: "F1 Help" at 10-16, the title at 30-37,
-// "Esc Quit" at 64-71.
-constexpr char kStatusBar[] =
-    "         F1 Help             QAV v1.0                          Esc Quit        ";
-static_assert(sizeof(kStatusBar) - 1 == 79);
+// A bar's line: blanks with each label's text at its column.
+std::string BarLine(std::span<const BarLabel> labels, int cells) {
+  std::string line(static_cast<size_t>(cells), ' ');
+  for (const BarLabel& label : labels) line.replace(label.column - 1u, std::strlen(label.text), label.text);
+  return line;
+}
+
+constexpr bool FitsBar(std::span<const BarLabel> labels, int cells) {
+  for (const BarLabel& label : labels) {
+    const int last = label.column + static_cast<int>(std::char_traits<char>::length(label.text)) - 1;
+    if (label.column < 1 || last > cells || label.clickFirst > label.clickLast || label.clickLast > kColumns)
+      return false;
+  }
+  return true;
+}
 
 constexpr uint8_t kBarAttr = 0x2E;
 constexpr uint8_t kBackgroundAttr = 0x71;
 constexpr uint8_t kLightShade = 0xB0;
 
 }  // namespace
+
+constexpr std::array<BarLabel, 7> kMenuBarLabels = {{
+    {"F2 Things", 2, 2, 10},
+    {"F3 Frames", 13, 13, 21},
+    {"F4 Weapons", 24, 24, 33},
+    {"F5 Sounds", 36, 36, 44},
+    {"F6 Sprites", 47, 47, 56},
+    {"F7 Text", 59, 59, 65},
+    {"F8 Pointers", 68, 68, 79},
+}};
+static_assert(FitsBar(kMenuBarLabels, kMenuBarCells));
+
+constexpr std::array<BarLabel, 3> kStatusBarLabels = {{
+    {"F1 Help", 10, 8, 17},
+    {"QAV v1.0", 30, 32, 50},
+    {"Esc Quit", 64, 63, 72},
+}};
+static_assert(FitsBar(kStatusBarLabels, kStatusBarCells));
+
+int BarLabelAt(std::span<const BarLabel> labels, int x) {
+  const int column = x + 1;
+  for (size_t i = 0; i < labels.size(); ++i)
+    if (column >= labels[i].clickFirst && column <= labels[i].clickLast) return static_cast<int>(i);
+  return -1;
+}
 
 void DrawBox(UiContext& ui, int16_t style, uint8_t attribute, int left, int top, int right, int bottom) {
   const BoxChars& c = kBoxStyles[(style < 0 || style > 4) ? 0 : style];
@@ -123,8 +159,8 @@ void FillScreenBody(UiContext& ui, uint8_t attribute, uint8_t character) {
 void DrawScreenFrame(UiContext& ui) {
   FillScreenBody(ui, kBackgroundAttr, kLightShade);
   SetTextAttribute(ui, kBarAttr);
-  PrintAt(ui, 1, 1, kMenuBar);
-  PrintAt(ui, 1, kRows, kStatusBar);
+  PrintAt(ui, 1, 1, BarLine(kMenuBarLabels, kMenuBarCells).c_str());
+  PrintAt(ui, 1, kRows, BarLine(kStatusBarLabels, kStatusBarCells).c_str());
   // Written straight into memory: through the console writer the
   // bottom-right cell would scroll the screen.
   ui.machine.vga.Text().PutCell(kColumns, kRows, ' ', kBarAttr);

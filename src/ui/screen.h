@@ -3,7 +3,9 @@
 // frame viewer uses. Columns 1..80 and rows 1..50 unless said otherwise.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "ui/ui_context.h"
 
@@ -22,6 +24,25 @@ void PrintfAt(UiContext& ui, int column, int row, const char* format, ...)
 void SetCellColor(UiContext& ui, uint8_t attribute, int column, int row0);
 void FillScreenBody(UiContext& ui, uint8_t attribute, uint8_t character);
 void DrawScreenFrame(UiContext& ui);
+
+// A label of the menu bar (row 1) or the status bar (row 50): its text and
+// the column it starts in, and the columns a click on it takes, all counted
+// from 1. The click cells are not always the text's own: the title's reach
+// far to its right, and the last menu label's one cell past its end.
+struct BarLabel {
+  const char* text;
+  uint8_t column;
+  uint8_t clickFirst, clickLast;
+};
+// Menu label i selects page i, as function key F2 + i does; the Thing List
+// page (F9) has no label.
+extern const std::array<BarLabel, 7> kMenuBarLabels;
+// Help, the program title (it opens the About box) and quit.
+enum StatusBarLabel { kHelpLabel = 0, kTitleLabel = 1, kQuitLabel = 2 };
+extern const std::array<BarLabel, 3> kStatusBarLabels;
+// The index of the label whose click cells hold mouse column x (counted
+// from 0, as the mouse layer delivers it), or -1.
+int BarLabelAt(std::span<const BarLabel> labels, int x);
 
 // Text console helpers.
 void SelectEditorTextMode(UiContext& ui);  // 80 x 50 colour text

@@ -61,39 +61,27 @@ bool CreateEditCopy(GameContext& game, const std::string& path) {
   return ok;
 }
 
-// Moves every table between `file` and GameTables in the fixed order, with
-// absolute seeks at the profile's offsets. `transfer` reads or writes one
-// block and says whether it moved every byte.
+// Moves every table of the catalogue between `file` and GameTables, in
+// catalogue order, with an absolute seek to each table's offset. `transfer`
+// reads or writes one block and says whether it moved every byte.
 template <typename Transfer>
 bool ForEachTable(GameContext& game, DosFile& file, Transfer transfer) {
   const TableProfile& p = game.Profile();
-  GameTables& t = game.tables;
-  auto bytes = [](int count, int size) -> size_t { return GameTables::BlockBytes(count, size); };
   bool ok = true;
-  auto step = [&](int32_t offset, uint8_t* block, size_t size) {
-    if (!file.Seek(offset, SEEK_SET)) {
+  for (const TableSpec& table : kTableCatalogue) {
+    // A table's second block (the per-item ammunition) lies directly behind
+    // its first and is moved without a seek of its own; when the seek
+    // failed, no block of the table is moved (it would land wherever the
+    // file happened to be).
+    if (!file.Seek(p.*table.offset, SEEK_SET)) {
       ok = false;
-      return;
+      continue;
     }
-    if (!transfer(block, size)) ok = false;
-  };
-  // The last thing record is the memory-only clipboard: never moved.
-  step(p.thingOffset, t.things, bytes(p.thingCount - 1, p.thingSize));
-  step(p.soundOffset, t.sounds, bytes(p.soundCount, p.soundSize));
-  step(p.frameOffset, t.frames, bytes(p.frameCount, p.frameSize));
-  step(p.spriteOffset, t.sprites, bytes(p.spriteCount, p.spriteSize));
-  // The per-item array lies directly behind the maximum array and is moved
-  // without a seek of its own; when the seek to the ammunition failed, it
-  // is not moved either (it would land wherever the file happened to be).
-  if (file.Seek(p.ammoOffset, SEEK_SET)) {
-    if (!transfer(t.ammoMax, bytes(p.ammoCount, p.ammoSize))) ok = false;
-    if (!transfer(t.ammoPer, bytes(p.ammoCount, p.ammoSize))) ok = false;
-  } else {
-    ok = false;
+    // The memory-only records at the end (the clipboard) are never moved.
+    const size_t bytes = GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table));
+    for (uint8_t* GameTables::*block : table.blocks)
+      if (block != nullptr && !transfer(game.tables.*block, bytes)) ok = false;
   }
-  step(p.weaponOffset, t.weapons, bytes(p.weaponCount, p.weaponSize));
-  step(p.textOffset, t.text, bytes(p.textSectionSize, 1));
-  step(p.codePointerOffset, t.codePointers, bytes(p.codePointerCount, p.codePointerSize));
   return ok;
 }
 

@@ -4,33 +4,8 @@ namespace qav {
 
 const std::array<std::string_view, kProfileCount> kGameVersionNames = {"Heretic v1.0"};
 
-const std::array<std::string_view, 8> kTableNames = {"Thing", "Sound", "Frame", "Sprite",
-                                                     "Ammo",  "Weapon", "Text", "Pointer"};
-
 const std::array<std::string_view, 8> kObjectNames = {"Thing", "Frame", "Weapon",  "Sound",
                                                       "Sprite", "Text", "Pointer", "Thing"};
-
-const std::array<std::string_view, 24> kThingFieldNames = {
-    "ID #",          "Initial frame",      "Hit points",       "First moving frame",
-    "Alert sound",   "Reaction time",      "Attack sound",     "Injury frame",
-    "Pain chance",   "Pain sound",         "Close attack frame", "Far attack frame",
-    "Burning frame", "Death frame",        "Exploding frame",  "Death sound",
-    "Speed",         "Width",              "Height",           "Mass",
-    "Missile damage", "Action sound",      "Bits 1",           "Bits 2"};
-
-const std::array<std::string_view, 7> kSoundFieldNames = {
-    "Name", "Special", "Value", "Unknown 1", "Unknown 2", "Unknown 3", "One/Two"};
-
-const std::array<std::string_view, 7> kFrameFieldNames = {
-    "Sprite number", "Sprite subnumber", "Duration", "Action pointer",
-    "Next frame",    "Unknown 1",        "Unknown 2"};
-
-const std::array<std::string_view, 7> kWeaponFieldNames = {
-    "Ammo type",      "Deselect frame", "Select frame", "Bobbing frame",
-    "Shooting frame", "Firing frame",   "Unknown frame"};
-
-const std::array<std::string_view, 6> kCodePointerFieldNames = {
-    "Offset", "Unknown 1", "Unknown 2", "Unknown 3", "Unknown 4", "Unknown 5"};
 
 const std::array<std::string_view, 8> kAmmoNames = {"Cells",      "Arrows",     "Crystals", "Runes",
                                                     "Flame Orbs", "Mace Balls", "Unknown",  "Unlimited"};
@@ -83,21 +58,38 @@ const std::array<std::string_view, 160> kThingNames = {
     "Eth. Arrow Quiver",  "Lesser Runes",       "Greater Runes",      "Flame Orb",
     "Inferno Orb",        "Claw Orb",           "Energy Orb",         "Clipboard"};
 
-static_assert(ThingRecord::kSize == 24 * 4);
-static_assert(SoundRecord::kSize == 8 + 4 * 4 + 2 + 4);
-static_assert(FrameRecord::kSize == 7 * 4 && WeaponRecord::kSize == 7 * 4);
-static_assert(CodePointerRecord::kSize == 4 + 5);
+namespace {
+
+// Every field lies inside its record, and the blocks of the catalogue are the
+// nine of GameTables.
+constexpr bool FieldsFit(const TableSpec& t) {
+  const TableProfile p{};
+  for (const FieldSpec& f : t.fields)
+    if (f.offset + f.width > p.*t.recordSize || (f.block == 1 && t.blocks[1] == nullptr)) return false;
+  return true;
+}
+constexpr int CatalogueBlocks() {
+  int n = 0;
+  for (const TableSpec& t : kTableCatalogue)
+    for (auto block : t.blocks) n += block != nullptr ? 1 : 0;
+  return n;
+}
+static_assert(CatalogueBlocks() == GameTables::kBlockCount);
+static_assert([] {
+  for (const TableSpec& t : kTableCatalogue)
+    if (!IsByteSection(t) && !FieldsFit(t)) return false;
+  return true;
+}());
+
+}  // namespace
 
 std::array<uint32_t, GameTables::kBlockCount> GameTables::BlockSizes(const TableProfile& p) {
-  return {BlockBytes(p.thingCount, p.thingSize),
-          BlockBytes(p.soundCount, p.soundSize),
-          BlockBytes(p.frameCount, p.frameSize),
-          BlockBytes(p.spriteCount, p.spriteSize),
-          BlockBytes(p.ammoCount, p.ammoSize),
-          BlockBytes(p.ammoCount, p.ammoSize),
-          BlockBytes(p.weaponCount, p.weaponSize),
-          BlockBytes(p.textSectionSize, 1),
-          BlockBytes(p.codePointerCount, p.codePointerSize)};
+  std::array<uint32_t, kBlockCount> sizes{};
+  size_t n = 0;
+  for (const TableSpec& table : kTableCatalogue)
+    for (auto block : table.blocks)
+      if (block != nullptr) sizes[n++] = BlockBytes(p.*table.count, RecordSize(p, table));
+  return sizes;
 }
 
 bool GameTables::Allocate(FarHeap& heap, const TableProfile& profile) {

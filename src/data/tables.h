@@ -2,10 +2,16 @@
 // where each lies, how many records it has, how a record is laid out, and
 // the in-memory copies. Records stay byte for byte as in the executable;
 // fields are read and written through the typed accessors below.
+//
+// This file is the one place that knows the tables. Table I/O, the patch
+// writer and reader, qav.ini's offset keys and the demo generator loop over
+// kTableCatalogue; a new table is a TableProfile entry, a GameTables block
+// and a catalogue line, a new record field a line in its record's field list.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/bytes.h"
@@ -38,6 +44,109 @@ constexpr int kProfileCount = 1;
 constexpr int32_t kHereticV10ExeSize = 717239;
 extern const std::array<std::string_view, kProfileCount> kGameVersionNames;  // "Heretic v1.0"
 
+// ---------------------------------------------------------------------------
+// Record layouts
+
+// How a field's bytes hold its value. Number fields narrower than 32 bits
+// are widened by their signedness; a text field is characters, ended by a
+// zero when shorter than the field.
+enum class FieldKind : uint8_t { Signed, Unsigned, Text };
+
+// One field of a record kind.
+struct FieldSpec {
+  std::string_view name;  // as the patch file and the pages' prompts spell it
+  uint8_t offset;         // byte offset in the record
+  uint8_t width;          // bytes: 1, 2 or 4 for numbers
+  FieldKind kind;
+  // Which of the table's blocks holds the field: the ammunition table's two
+  // arrays make one record of two fields, the second in the second block.
+  uint8_t block = 0;
+};
+
+constexpr FieldSpec S32(std::string_view name, uint8_t offset) { return {name, offset, 4, FieldKind::Signed}; }
+
+inline constexpr std::array<FieldSpec, 24> kThingFields = {{
+    S32("ID #", 0),           S32("Initial frame", 4),       S32("Hit points", 8),
+    S32("First moving frame", 12), S32("Alert sound", 16),   S32("Reaction time", 20),
+    S32("Attack sound", 24),  S32("Injury frame", 28),       S32("Pain chance", 32),
+    S32("Pain sound", 36),    S32("Close attack frame", 40), S32("Far attack frame", 44),
+    S32("Burning frame", 48), S32("Death frame", 52),        S32("Exploding frame", 56),
+    S32("Death sound", 60),   S32("Speed", 64),              S32("Width", 68),
+    S32("Height", 72),        S32("Mass", 76),               S32("Missile damage", 80),
+    S32("Action sound", 84),  S32("Bits 1", 88),             S32("Bits 2", 92),
+}};
+
+inline constexpr std::array<FieldSpec, 7> kSoundFields = {{
+    {"Name", 0, 8, FieldKind::Text},
+    S32("Special", 8),
+    S32("Value", 12),
+    S32("Unknown 1", 16),
+    S32("Unknown 2", 20),
+    {"Unknown 3", 24, 2, FieldKind::Signed},
+    S32("One/Two", 26),  // not 4-byte aligned
+}};
+
+inline constexpr std::array<FieldSpec, 7> kFrameFields = {{
+    S32("Sprite number", 0), S32("Sprite subnumber", 4), S32("Duration", 8), S32("Action pointer", 12),
+    S32("Next frame", 16),   S32("Unknown 1", 20),       S32("Unknown 2", 24),
+}};
+
+// A sprite entry: the offset of the sprite's name in the text section.
+inline constexpr std::array<FieldSpec, 1> kSpriteFields = {{S32("Offset", 0)}};
+
+// Ammunition type i: element i of the maximum array and of the per-item
+// array behind it.
+inline constexpr std::array<FieldSpec, 2> kAmmoFields = {{
+    {"Max ammo", 0, 4, FieldKind::Signed, 0},
+    {"Per ammo", 0, 4, FieldKind::Signed, 1},
+}};
+
+inline constexpr std::array<FieldSpec, 7> kWeaponFields = {{
+    S32("Ammo type", 0),      S32("Deselect frame", 4), S32("Select frame", 8), S32("Bobbing frame", 12),
+    S32("Shooting frame", 16), S32("Firing frame", 20), S32("Unknown frame", 24),
+}};
+
+// The offset is a code pointer value, shown unsigned by the pages; the patch
+// file writes it, like every 32-bit field, as a signed number.
+inline constexpr std::array<FieldSpec, 6> kCodePointerFields = {{
+    {"Offset", 0, 4, FieldKind::Unsigned},
+    {"Unknown 1", 4, 1, FieldKind::Unsigned},
+    {"Unknown 2", 5, 1, FieldKind::Unsigned},
+    {"Unknown 3", 6, 1, FieldKind::Unsigned},
+    {"Unknown 4", 7, 1, FieldKind::Unsigned},
+    {"Unknown 5", 8, 1, FieldKind::Unsigned},
+}};
+
+// A number field's value at its first byte `p`, widened to 32 bits.
+inline int32_t ReadNumber(const uint8_t* p, const FieldSpec& f) {
+  const bool is_signed = f.kind == FieldKind::Signed;
+  switch (f.width) {
+    case 1: return is_signed ? static_cast<int8_t>(p[0]) : p[0];
+    case 2: return is_signed ? ReadS16(p) : ReadU16(p);
+    default: return ReadS32(p);
+  }
+}
+// Stores the low `width` bytes of `v`; the neighbouring bytes are not touched.
+inline void WriteNumber(uint8_t* p, const FieldSpec& f, int32_t v) {
+  switch (f.width) {
+    case 1: p[0] = static_cast<uint8_t>(v & 0xFF); break;
+    case 2: WriteS16(p, static_cast<int16_t>(v)); break;
+    default: WriteS32(p, v); break;
+  }
+}
+// A text field's characters up to its terminating zero, at most `width`.
+inline std::string_view ReadText(const uint8_t* p, const FieldSpec& f) {
+  const auto* text = reinterpret_cast<const char*>(p);
+  size_t n = 0;
+  while (n < f.width && text[n] != 0) ++n;
+  return {text, n};
+}
+// Stores up to `width` characters of `text`, the rest of the field zero (a
+// text that fills the field has no terminator).
+inline void WriteText(uint8_t* p, const FieldSpec& f, std::string_view text) {
+  for (size_t i = 0; i < f.width; ++i) p[i] = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
+}
+
 // Thing record field indexes (record order).
 namespace thing_field {
 constexpr int IdNumber = 0, InitialFrame = 1, HitPoints = 2, FirstMovingFrame = 3, AlertSound = 4,
@@ -48,54 +157,9 @@ constexpr int IdNumber = 0, InitialFrame = 1, HitPoints = 2, FirstMovingFrame = 
 }
 constexpr int32_t kProjectilesBit = 0x10000;  // bit 16 of Bits 1
 
-// A view of one record inside a table block. Cheap to copy; does not own.
-class ThingRecord {
- public:
-  static constexpr int kSize = 96;
-  explicit ThingRecord(uint8_t* p) : p_(p) {}
-  int32_t Field(int k) const { return ReadS32(p_ + 4 * k); }
-  void SetField(int k, int32_t v) { WriteS32(p_ + 4 * k, v); }
-  uint8_t* Bytes() const { return p_; }
-
- private:
-  uint8_t* p_;
-};
-
-class SoundRecord {
- public:
-  static constexpr int kSize = 30;
-  static constexpr int kNameLength = 8;
-  explicit SoundRecord(uint8_t* p) : p_(p) {}
-  // The name bytes (8, zero-terminated only when shorter).
-  uint8_t* Name() const { return p_; }
-  // The name's characters up to the terminating zero, at most 8.
-  std::string_view NameText() const {
-    const auto* name = reinterpret_cast<const char*>(p_);
-    size_t n = 0;
-    while (n < static_cast<size_t>(kNameLength) && name[n] != 0) ++n;
-    return {name, n};
-  }
-  // Stores up to 8 characters of `name`, the rest of the 8 bytes zero.
-  void SetName(std::string_view name) {
-    for (size_t i = 0; i < static_cast<size_t>(kNameLength); ++i) p_[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : 0;
-  }
-  int32_t Special() const { return ReadS32(p_ + 8); }
-  void SetSpecial(int32_t v) { WriteS32(p_ + 8, v); }
-  int32_t Value() const { return ReadS32(p_ + 12); }
-  void SetValue(int32_t v) { WriteS32(p_ + 12, v); }
-  int32_t Unknown1() const { return ReadS32(p_ + 16); }
-  void SetUnknown1(int32_t v) { WriteS32(p_ + 16, v); }
-  int32_t Unknown2() const { return ReadS32(p_ + 20); }
-  void SetUnknown2(int32_t v) { WriteS32(p_ + 20, v); }
-  int16_t Unknown3() const { return ReadS16(p_ + 24); }
-  void SetUnknown3(int16_t v) { WriteS16(p_ + 24, v); }
-  int32_t OneTwo() const { return ReadS32(p_ + 26); }  // not 4-byte aligned
-  void SetOneTwo(int32_t v) { WriteS32(p_ + 26, v); }
-  uint8_t* Bytes() const { return p_; }
-
- private:
-  uint8_t* p_;
-};
+namespace sound_field {
+constexpr int Name = 0, Special = 1, Value = 2, Unknown1 = 3, Unknown2 = 4, Unknown3 = 5, OneTwo = 6;
+}
 
 namespace frame_field {
 constexpr int SpriteNumber = 0, SpriteSubnumber = 1, Duration = 2, ActionPointer = 3, NextFrame = 4,
@@ -103,49 +167,76 @@ constexpr int SpriteNumber = 0, SpriteSubnumber = 1, Duration = 2, ActionPointer
 }
 constexpr int32_t kBrightBit = 0x8000;
 
-class FrameRecord {
- public:
-  static constexpr int kSize = 28;
-  explicit FrameRecord(uint8_t* p) : p_(p) {}
-  int32_t Field(int k) const { return ReadS32(p_ + 4 * k); }
-  void SetField(int k, int32_t v) { WriteS32(p_ + 4 * k, v); }
-  uint8_t* Bytes() const { return p_; }
-
- private:
-  uint8_t* p_;
-};
-
 namespace weapon_field {
 constexpr int AmmoType = 0, DeselectFrame = 1, SelectFrame = 2, BobbingFrame = 3, ShootingFrame = 4,
               FiringFrame = 5, UnknownFrame = 6;
 }
 
-class WeaponRecord {
+// A view of one record inside a table block, its fields by their index in
+// the record's field list. Cheap to copy; does not own.
+template <const auto& kFields, int16_t TableProfile::*kSizeMember>
+class RecordView {
  public:
-  static constexpr int kSize = 28;
-  explicit WeaponRecord(uint8_t* p) : p_(p) {}
-  int32_t Field(int k) const { return ReadS32(p_ + 4 * k); }
-  void SetField(int k, int32_t v) { WriteS32(p_ + 4 * k, v); }
+  static constexpr int kSize = TableProfile{}.*kSizeMember;
+  explicit RecordView(uint8_t* p) : p_(p) {}
+  int32_t Field(int k) const { return ReadNumber(p_ + Spec(k).offset, Spec(k)); }
+  void SetField(int k, int32_t v) const { WriteNumber(p_ + Spec(k).offset, Spec(k), v); }
   uint8_t* Bytes() const { return p_; }
 
- private:
+ protected:
+  static const FieldSpec& Spec(int k) { return kFields[static_cast<size_t>(k)]; }
   uint8_t* p_;
 };
 
-class CodePointerRecord {
- public:
-  static constexpr int kSize = 9;
-  explicit CodePointerRecord(uint8_t* p) : p_(p) {}
-  uint32_t Offset() const { return ReadU32(p_); }
-  void SetOffset(uint32_t v) { WriteU32(p_, v); }
-  // Unknown 1..5: the bytes at 4..8.
-  uint8_t Unknown(int n) const { return p_[3 + n]; }
-  void SetUnknown(int n, uint8_t v) { p_[3 + n] = v; }
-  uint8_t* Bytes() const { return p_; }
+using ThingRecord = RecordView<kThingFields, &TableProfile::thingSize>;
+using FrameRecord = RecordView<kFrameFields, &TableProfile::frameSize>;
+using WeaponRecord = RecordView<kWeaponFields, &TableProfile::weaponSize>;
 
- private:
-  uint8_t* p_;
+class SoundRecord : public RecordView<kSoundFields, &TableProfile::soundSize> {
+ public:
+  static constexpr int kNameLength = kSoundFields[sound_field::Name].width;
+  using RecordView::RecordView;
+  // The name bytes (8, zero-terminated only when shorter).
+  uint8_t* Name() const { return p_; }
+  // The name's characters up to the terminating zero, at most 8.
+  std::string_view NameText() const { return ReadText(p_, Spec(sound_field::Name)); }
+  // Stores up to 8 characters of `name`, the rest of the 8 bytes zero.
+  void SetName(std::string_view name) const { WriteText(p_, Spec(sound_field::Name), name); }
+  // A name typed on the Sound page: up to 8 characters and, when shorter,
+  // one terminator; the bytes behind the terminator keep their contents,
+  // so an 8-character name has no terminator.
+  void SetTypedName(std::string_view name) const {
+    constexpr size_t kMax = kNameLength;
+    const size_t length = name.size() < kMax ? name.size() : kMax;
+    for (size_t i = 0; i < length; ++i) p_[i] = static_cast<uint8_t>(name[i]);
+    if (length < kMax) p_[length] = 0;
+  }
+  int32_t Special() const { return Field(sound_field::Special); }
+  void SetSpecial(int32_t v) const { SetField(sound_field::Special, v); }
+  int32_t Value() const { return Field(sound_field::Value); }
+  void SetValue(int32_t v) const { SetField(sound_field::Value, v); }
+  int32_t Unknown1() const { return Field(sound_field::Unknown1); }
+  void SetUnknown1(int32_t v) const { SetField(sound_field::Unknown1, v); }
+  int32_t Unknown2() const { return Field(sound_field::Unknown2); }
+  void SetUnknown2(int32_t v) const { SetField(sound_field::Unknown2, v); }
+  int16_t Unknown3() const { return static_cast<int16_t>(Field(sound_field::Unknown3)); }
+  void SetUnknown3(int16_t v) const { SetField(sound_field::Unknown3, v); }
+  int32_t OneTwo() const { return Field(sound_field::OneTwo); }
+  void SetOneTwo(int32_t v) const { SetField(sound_field::OneTwo, v); }
 };
+
+// Field 0 is the offset, fields 1..5 the bytes "Unknown 1".."Unknown 5".
+class CodePointerRecord : public RecordView<kCodePointerFields, &TableProfile::codePointerSize> {
+ public:
+  using RecordView::RecordView;
+  uint32_t Offset() const { return static_cast<uint32_t>(Field(0)); }
+  void SetOffset(uint32_t v) const { SetField(0, static_cast<int32_t>(v)); }
+  uint8_t Unknown(int n) const { return static_cast<uint8_t>(Field(n)); }
+  void SetUnknown(int n, uint8_t v) const { SetField(n, v); }
+};
+
+// ---------------------------------------------------------------------------
+// The in-memory copies
 
 // The nine in-memory table blocks, allocated from the far heap (zero-filled)
 // at start and released at the end. Counts and sizes come from the profile.
@@ -174,12 +265,10 @@ struct GameTables {
   int32_t AmmoPer(int type) const { return ReadS32(ammoPer + 4 * type); }
   void SetAmmoPer(int type, int32_t v) { WriteS32(ammoPer + 4 * type, v); }
 
-  // The nine blocks in allocation order with their sizes, for code that
+  // The nine blocks in catalogue order with their sizes, for code that
   // treats them alike (allocation, the patch writer's scratch copies).
   static constexpr int kBlockCount = 9;
-  std::array<uint8_t**, kBlockCount> Blocks() {
-    return {&things, &sounds, &frames, &sprites, &ammoMax, &ammoPer, &weapons, &text, &codePointers};
-  }
+  std::array<uint8_t**, kBlockCount> Blocks();
   static std::array<uint32_t, kBlockCount> BlockSizes(const TableProfile& p);
   // Bytes of `count` records of `size` bytes; 0 when either is not positive.
   static uint32_t BlockBytes(int count, int size) {
@@ -192,17 +281,110 @@ struct GameTables {
   void Release(FarHeap& heap);
 };
 
+// ---------------------------------------------------------------------------
+// The table catalogue
+
+// The tables in catalogue order, which is also the order of the patch
+// file's block words.
+enum class TableId : int16_t { Thing = 0, Sound = 1, Frame = 2, Sprite = 3, Ammo = 4, Weapon = 5, Text = 6, Pointer = 7 };
+
+// Where a table lies in the executable and how it is held in memory.
+struct TableSpec {
+  std::string_view name;       // the patch file's block word
+  std::string_view offsetKey;  // qav.ini's key for the file offset
+  int16_t TableProfile::*count;
+  int16_t TableProfile::*recordSize;  // null for the text section, held as `count` bytes
+  int32_t TableProfile::*offset;
+  // The table's blocks; a second one lies directly behind the first in the
+  // executable and is moved without a seek of its own.
+  std::array<uint8_t* GameTables::*, 2> blocks;
+  std::span<const FieldSpec> fields;  // empty for the text section
+  // The patch file numbers record 0 of some tables 1.
+  int16_t firstPatchNumber = 0;
+  // Records at the end that exist only in memory (the clipboard thing):
+  // never read, written or saved to a patch.
+  int16_t memoryOnlyRecords = 0;
+  // Names shown after the number in a patch block header, by record index.
+  std::span<const std::string_view> recordNames = {};
+};
+
 // Name lists, indexed as the program indexes them.
-extern const std::array<std::string_view, 8> kTableNames;       // "Thing" ... "Pointer"
-extern const std::array<std::string_view, 8> kObjectNames;      // by EditorKind
-extern const std::array<std::string_view, 24> kThingFieldNames;
-extern const std::array<std::string_view, 7> kSoundFieldNames;
-extern const std::array<std::string_view, 7> kFrameFieldNames;
-extern const std::array<std::string_view, 7> kWeaponFieldNames;
-extern const std::array<std::string_view, 6> kCodePointerFieldNames;
-extern const std::array<std::string_view, 8> kAmmoNames;        // 0..7, 7 = "Unlimited"
+extern const std::array<std::string_view, 8> kObjectNames;  // by EditorKind
+extern const std::array<std::string_view, 8> kAmmoNames;    // 0..7, 7 = "Unlimited"
 extern const std::array<std::string_view, 8> kWeaponNames;
-extern const std::array<std::string_view, 160> kThingNames;     // by thing index (number - 1)
+extern const std::array<std::string_view, 160> kThingNames;  // by thing index (number - 1)
+
+inline constexpr std::array<TableSpec, 8> kTableCatalogue = {{
+    {"Thing", "thingoff", &TableProfile::thingCount, &TableProfile::thingSize, &TableProfile::thingOffset,
+     {&GameTables::things, nullptr}, kThingFields, 1, 1, kThingNames},
+    {"Sound", "soundoff", &TableProfile::soundCount, &TableProfile::soundSize, &TableProfile::soundOffset,
+     {&GameTables::sounds, nullptr}, kSoundFields, 1},
+    {"Frame", "frameoff", &TableProfile::frameCount, &TableProfile::frameSize, &TableProfile::frameOffset,
+     {&GameTables::frames, nullptr}, kFrameFields},
+    {"Sprite", "spriteoff", &TableProfile::spriteCount, &TableProfile::spriteSize, &TableProfile::spriteOffset,
+     {&GameTables::sprites, nullptr}, kSpriteFields},
+    {"Ammo", "ammooff", &TableProfile::ammoCount, &TableProfile::ammoSize, &TableProfile::ammoOffset,
+     {&GameTables::ammoMax, &GameTables::ammoPer}, kAmmoFields, 0, 0, kAmmoNames},
+    {"Weapon", "weaponoff", &TableProfile::weaponCount, &TableProfile::weaponSize, &TableProfile::weaponOffset,
+     {&GameTables::weapons, nullptr}, kWeaponFields, 0, 0, kWeaponNames},
+    {"Text", "textoff", &TableProfile::textSectionSize, nullptr, &TableProfile::textOffset,
+     {&GameTables::text, nullptr}, {}},
+    {"Pointer", "codepoff", &TableProfile::codePointerCount, &TableProfile::codePointerSize,
+     &TableProfile::codePointerOffset, {&GameTables::codePointers, nullptr}, kCodePointerFields, 1},
+}};
+
+constexpr const TableSpec& Table(TableId id) { return kTableCatalogue[static_cast<size_t>(id)]; }
+constexpr bool IsByteSection(const TableSpec& t) { return t.recordSize == nullptr; }
+constexpr int RecordSize(const TableProfile& p, const TableSpec& t) { return IsByteSection(t) ? 1 : p.*t.recordSize; }
+// The records (for the text section: the bytes) the executable holds.
+constexpr int RecordsInFile(const TableProfile& p, const TableSpec& t) { return p.*t.count - t.memoryOnlyRecords; }
+
+// One record of any table, its fields addressed by their FieldSpec.
+class TableRecord {
+ public:
+  TableRecord(const GameTables& tables, const TableProfile& profile, const TableSpec& table, int index) {
+    const int at = index * RecordSize(profile, table);
+    for (size_t b = 0; b < table.blocks.size(); ++b)
+      if (table.blocks[b] != nullptr) starts_[b] = tables.*table.blocks[b] + at;
+  }
+  int32_t Number(const FieldSpec& f) const { return ReadNumber(At(f), f); }
+  void SetNumber(const FieldSpec& f, int32_t v) const { WriteNumber(At(f), f, v); }
+  std::string_view Text(const FieldSpec& f) const { return ReadText(At(f), f); }
+  void SetText(const FieldSpec& f, std::string_view text) const { WriteText(At(f), f, text); }
+
+ private:
+  uint8_t* At(const FieldSpec& f) const { return starts_[f.block] + f.offset; }
+  std::array<uint8_t*, 2> starts_{};
+};
+
+// The field names of a record kind, in record order.
+template <size_t N>
+constexpr std::array<std::string_view, N> FieldNames(const std::array<FieldSpec, N>& fields) {
+  std::array<std::string_view, N> names{};
+  for (size_t i = 0; i < N; ++i) names[i] = fields[i].name;
+  return names;
+}
+inline constexpr auto kThingFieldNames = FieldNames(kThingFields);
+inline constexpr auto kSoundFieldNames = FieldNames(kSoundFields);
+inline constexpr auto kFrameFieldNames = FieldNames(kFrameFields);
+inline constexpr auto kWeaponFieldNames = FieldNames(kWeaponFields);
+inline constexpr auto kCodePointerFieldNames = FieldNames(kCodePointerFields);
+
+// The block words, in catalogue order: "Thing" ... "Pointer".
+inline constexpr auto kTableNames = [] {
+  std::array<std::string_view, kTableCatalogue.size()> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kTableCatalogue[i].name;
+  return names;
+}();
+
+inline std::array<uint8_t**, GameTables::kBlockCount> GameTables::Blocks() {
+  std::array<uint8_t**, kBlockCount> blocks{};
+  size_t n = 0;
+  for (const TableSpec& table : kTableCatalogue)
+    for (uint8_t* GameTables::*block : table.blocks)
+      if (block != nullptr) blocks[n++] = &(this->*block);
+  return blocks;
+}
 
 // The text section rule: a string of length L occupies (L & ~3) + 4 bytes.
 inline int TextSlotSize(int length) { return (length & ~3) + 4; }

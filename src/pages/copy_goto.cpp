@@ -21,32 +21,18 @@ std::string WithNoun(const PageContext& pages, const char* format) {
 
 // The table block behind a page and its record size; null for the Text page.
 uint8_t* PageTable(PageContext& pages, int* record_bytes) {
-  const TableProfile& p = pages.Profile();
-  switch (pages.currentPage) {
-    case EditorKind::Thing:
-    case EditorKind::ThingList:
-      *record_bytes = p.thingSize;
-      return pages.tables.things;
-    case EditorKind::Frame:
-      *record_bytes = p.frameSize;
-      return pages.tables.frames;
-    case EditorKind::Weapon:  // the ammunition arrays belong to the type, not the weapon
-      *record_bytes = p.weaponSize;
-      return pages.tables.weapons;
-    case EditorKind::Sound:
-      *record_bytes = p.soundSize;
-      return pages.tables.sounds;
-    case EditorKind::Sprite:
-      *record_bytes = p.spriteSize;
-      return pages.tables.sprites;
-    case EditorKind::Pointer:
-      *record_bytes = p.codePointerSize;
-      return pages.tables.codePointers;
-    case EditorKind::Text:
-      break;
+  // The Weapon page copies weapons alone: the ammunition arrays belong to
+  // the type, not the weapon.
+  static constexpr TableId kPageTables[kPageCount] = {TableId::Thing,  TableId::Frame, TableId::Weapon,
+                                                      TableId::Sound,  TableId::Sprite, TableId::Text,
+                                                      TableId::Pointer, TableId::Thing};
+  const TableSpec& table = Table(kPageTables[PageIndex(pages.currentPage)]);
+  if (IsByteSection(table)) {
+    *record_bytes = 0;
+    return nullptr;
   }
-  *record_bytes = 0;
-  return nullptr;
+  *record_bytes = RecordSize(pages.Profile(), table);
+  return pages.tables.*table.blocks[0];
 }
 
 // Asks for one item number of the copy; the answer counts by its low 16

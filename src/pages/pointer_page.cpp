@@ -36,12 +36,8 @@ int16_t EditPointerField(PageContext& pages) {
   if (f < 1 || f > 6) return -1;
   int32_t value = 0;
   if (!AskNumber(pages, std::string(kCodePointerFieldNames[static_cast<size_t>(f - 1)]), &value)) return -1;
-  CodePointerRecord pointer = pages.tables.CodePointer(v.current);
-  if (f == 1) {
-    pointer.SetOffset(static_cast<uint32_t>(value));
-  } else {
-    pointer.SetUnknown(f - 1, static_cast<uint8_t>(value & 0xFF));  // only the low 8 bits fit
-  }
+  // Page field f is record field f - 1; a byte field keeps the low 8 bits.
+  pages.tables.CodePointer(v.current).SetField(f - 1, value);
   return 0;
 }
 

@@ -1,5 +1,4 @@
 // The Sound page: one sound record a row, numbered from 1.
-#include <algorithm>
 #include <string>
 
 #include "data/name_lookup.h"
@@ -14,9 +13,6 @@ namespace {
 
 constexpr ListPageLayout kSoundList = {16, 3, 64, 47, 19, "Sound",
                                      "Number  Name    Special   \"Value\"    1 / 2"};
-
-// The sound field-name list entries of page fields 1..4.
-constexpr int kNameField = 0, kSpecialField = 1, kValueField = 2, kOneTwoField = 6;
 
 void PaintSoundRow(PageContext& pages, int list_row) {
   const int y = ListScreenRow(list_row);
@@ -38,32 +34,21 @@ int16_t EditSoundField(PageContext& pages) {
   const PageView& v = pages.View(EditorKind::Sound);
   const int f = v.field;
   if (f < 1 || f > 4) return -1;
-  constexpr int kNameOf[5] = {-1, kNameField, kSpecialField, kValueField, kOneTwoField};
-  const std::string name = std::string(kSoundFieldNames[static_cast<size_t>(kNameOf[f])]);
+  // The sound record fields of page fields 1..4.
+  constexpr int kRecordField[5] = {-1, sound_field::Name, sound_field::Special, sound_field::Value, sound_field::OneTwo};
+  const std::string name = std::string(kSoundFieldNames[static_cast<size_t>(kRecordField[f])]);
   SoundRecord sound = pages.tables.Sound(v.current);
 
   if (f == 1) {
     std::string answer;
     if (InputWindow(pages, answer, name + ":", InputMode::Text, SoundRecord::kNameLength, 0) == -1) return -1;
-    // The name fills bytes 0..7; a shorter name gets one terminator and the
-    // bytes behind it keep their old contents. Byte 8 on is never touched,
-    // so an 8-character name has no terminator.
-    const size_t length = std::min(answer.size(), static_cast<size_t>(SoundRecord::kNameLength));
-    uint8_t* bytes = sound.Name();
-    std::copy_n(answer.begin(), length, bytes);
-    if (length < static_cast<size_t>(SoundRecord::kNameLength)) bytes[length] = 0;
+    sound.SetTypedName(answer);
     return 0;
   }
 
   int32_t value = 0;
   if (!AskNumber(pages, name, &value)) return -1;
-  if (f == 2) {
-    sound.SetSpecial(value);
-  } else if (f == 3) {
-    sound.SetValue(value);
-  } else {
-    sound.SetOneTwo(value);
-  }
+  sound.SetField(kRecordField[f], value);
   return 0;
 }
 

@@ -30,7 +30,7 @@ void PaintSpritePage(PageContext& pages) {
 // The page has one field, so the field number is not looked at.
 int16_t EditSpriteOffset(PageContext& pages) {
   int32_t value = 0;
-  if (!AskNumber(pages, "Offset", &value)) return -1;
+  if (!AskNumber(pages, std::string(kSpriteFields[0].name), &value)) return -1;
   pages.tables.SetSprite(pages.View(EditorKind::Sprite).current, value);
   return 0;
 }

@@ -28,14 +28,10 @@ bool StoreSetting(GameContext& game, const std::string& key, const std::string& 
     return true;
   }
 
-  TableProfile& p = game.profiles[0];
-  int32_t* const offsets[] = {&p.thingOffset, &p.soundOffset, &p.frameOffset, &p.spriteOffset,
-                              &p.ammoOffset,  &p.weaponOffset, &p.textOffset, &p.codePointerOffset};
-  static const char* const kOffsetKeys[] = {"thingoff", "soundoff",  "frameoff", "spriteoff",
-                                            "ammooff",  "weaponoff", "textoff",  "codepoff"};
-  for (size_t i = 0; i < std::size(kOffsetKeys); ++i) {
-    if (!EqualsNoCase(key, kOffsetKeys[i])) continue;
-    if (const auto v = ScanDecimal(value)) *offsets[i] = *v;
+  // The table offsets of game version 1.0, one key a table.
+  for (const TableSpec& table : kTableCatalogue) {
+    if (!EqualsNoCase(key, table.offsetKey)) continue;
+    if (const auto v = ScanDecimal(value)) game.profiles[0].*table.offset = *v;
     return true;
   }
 

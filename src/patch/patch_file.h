@@ -12,7 +12,9 @@
 
 namespace qav {
 
-enum class PatchBlockKind : int16_t { Thing = 0, Sound = 1, Frame = 2, Sprite = 3, Ammo = 4, Weapon = 5, Text = 6, Pointer = 7 };
+// The block kinds of a patch file are the tables of the catalogue, in its
+// order: Thing = 0, Sound, Frame, Sprite, Ammo, Weapon, Text, Pointer = 7.
+using PatchBlockKind = TableId;
 
 constexpr int16_t kPatchSuccess = 63;  // 0x3F
 constexpr int16_t kPatchFailure = 79;  // 0x4F

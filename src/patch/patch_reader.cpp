@@ -66,71 +66,15 @@ class PatchReader {
     // Field lines change a table only while an accepted header names the
     // record; elsewhere they count as unknown lines.
     if (!has_record_) return;
-    const int n = record_;
-    switch (kind_) {
-      case PatchBlockKind::Thing: {
-        ThingRecord r = tables_.Thing(n - 1);
-        for (int k = 0; k < 24; ++k)
-          if (Is(name, kThingFieldNames[static_cast<size_t>(k)]))
-            if (auto v = Number(value)) r.SetField(k, *v);
-        break;
+    const TableSpec& table = Table(kind_);
+    const TableRecord record(tables_, profile_, table, record_ - table.firstPatchNumber);
+    for (const FieldSpec& field : table.fields) {
+      if (!Is(name, field.name)) continue;
+      if (field.kind == FieldKind::Text) {
+        record.SetText(field, WithoutLineEnd(value));
+      } else if (auto v = Number(value)) {
+        record.SetNumber(field, *v);  // its low `width` bytes: a pointer byte keeps the low 8 bits
       }
-      case PatchBlockKind::Sound: {
-        SoundRecord r = tables_.Sound(n - 1);
-        if (Is(name, kSoundFieldNames[0])) {
-          SetSoundName(r, value);
-        } else if (Is(name, kSoundFieldNames[1])) {
-          if (auto v = Number(value)) r.SetSpecial(*v);
-        } else if (Is(name, kSoundFieldNames[2])) {
-          if (auto v = Number(value)) r.SetValue(*v);
-        } else if (Is(name, kSoundFieldNames[3])) {
-          if (auto v = Number(value)) r.SetUnknown1(*v);
-        } else if (Is(name, kSoundFieldNames[4])) {
-          if (auto v = Number(value)) r.SetUnknown2(*v);
-        } else if (Is(name, kSoundFieldNames[5])) {
-          if (auto v = Number(value)) r.SetUnknown3(static_cast<int16_t>(*v));
-        } else if (Is(name, kSoundFieldNames[6])) {
-          if (auto v = Number(value)) r.SetOneTwo(*v);
-        }
-        break;
-      }
-      case PatchBlockKind::Frame: {
-        FrameRecord r = tables_.Frame(n);
-        for (int k = 0; k < 7; ++k)
-          if (Is(name, kFrameFieldNames[static_cast<size_t>(k)]))
-            if (auto v = Number(value)) r.SetField(k, *v);
-        break;
-      }
-      case PatchBlockKind::Sprite:
-        if (Is(name, "offset"))
-          if (auto v = Number(value)) tables_.SetSprite(n, *v);
-        break;
-      case PatchBlockKind::Ammo:
-        if (Is(name, "Max ammo")) {
-          if (auto v = Number(value)) tables_.SetAmmoMax(n, *v);
-        } else if (Is(name, "Per ammo")) {
-          if (auto v = Number(value)) tables_.SetAmmoPer(n, *v);
-        }
-        break;
-      case PatchBlockKind::Weapon: {
-        WeaponRecord r = tables_.Weapon(n);
-        for (int k = 0; k < 7; ++k)
-          if (Is(name, kWeaponFieldNames[static_cast<size_t>(k)]))
-            if (auto v = Number(value)) r.SetField(k, *v);
-        break;
-      }
-      case PatchBlockKind::Pointer: {
-        CodePointerRecord r = tables_.CodePointer(n - 1);
-        if (Is(name, kCodePointerFieldNames[0])) {
-          if (auto v = Number(value)) r.SetOffset(static_cast<uint32_t>(*v));
-        }
-        for (int k = 1; k <= 5; ++k)
-          if (Is(name, kCodePointerFieldNames[static_cast<size_t>(k)]))
-            if (auto v = Number(value)) r.SetUnknown(k, static_cast<uint8_t>(static_cast<uint32_t>(*v) & 0xFF));
-        break;
-      }
-      case PatchBlockKind::Text:
-        break;
     }
   }
 
@@ -207,26 +151,21 @@ class PatchReader {
     return n;
   }
 
-  static void SetSoundName(SoundRecord& r, std::string value) {
-    // The value without the line end that closes the line.
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    if (!value.empty() && value.back() == '\r') value.pop_back();
-    r.SetName(value);
+  // A text value without the line end that closes its line.
+  static std::string_view WithoutLineEnd(std::string_view value) {
+    if (!value.empty() && value.back() == '\n') value.remove_suffix(1);
+    if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+    return value;
   }
 
+  // Record numbers run from the table's first patch number; a Text
+  // header's number is an offset, which may be the section's very end (the
+  // length check then reports it).
   bool InRange(PatchBlockKind kind, int n) const {
-    const TableProfile& p = profile_;
-    switch (kind) {
-      case PatchBlockKind::Thing: return n >= 1 && n <= p.thingCount;
-      case PatchBlockKind::Sound: return n >= 1 && n <= p.soundCount;
-      case PatchBlockKind::Frame: return n >= 0 && n < p.frameCount;
-      case PatchBlockKind::Sprite: return n >= 0 && n < p.spriteCount;
-      case PatchBlockKind::Ammo: return n >= 0 && n < p.ammoCount;
-      case PatchBlockKind::Weapon: return n >= 0 && n < p.weaponCount;
-      case PatchBlockKind::Pointer: return n >= 1 && n <= p.codePointerCount;
-      case PatchBlockKind::Text: return n >= 0 && n <= p.textSectionSize;
-    }
-    return false;
+    const TableSpec& table = Table(kind);
+    const int count = profile_.*table.count;
+    if (IsByteSection(table)) return n >= 0 && n <= count;
+    return n >= table.firstPatchNumber && n < table.firstPatchNumber + count;
   }
 
   // A field name of the current block: the line is recognised.
@@ -242,9 +181,8 @@ class PatchReader {
     return v;
   }
 
-  static const char* BlockName(PatchBlockKind kind) {
-    return kTableNames[static_cast<size_t>(kind)].data();
-  }
+  // The block words are literals, so their views end in a zero.
+  static const char* BlockName(PatchBlockKind kind) { return Table(kind).name.data(); }
 
   // Shows a line problem in the message window; Esc there stops the read
   // after this line. The format takes the line number and, where it names

@@ -1,6 +1,7 @@
 // The patch writer: compares the tables in memory with the untouched game
 // executable and writes the differences as a text patch file.
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 
 #include "data/game_files.h"
@@ -55,75 +56,43 @@ class BlockWriter {
   bool written_ = false;
 };
 
-std::string Format(const char* format, int number) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, number);
-  return buffer;
-}
-
-std::string Format(const char* format, int number, std::string_view name) {
+// The header of a block: its word, the record's patch number and, for
+// tables with record names, the name in parentheses.
+std::string BlockHeader(const TableSpec& table, int index) {
   char buffer[96];
-  std::snprintf(buffer, sizeof buffer, format, number, std::string(name).c_str());
+  const int number = index + table.firstPatchNumber;
+  const std::string word(table.name);
+  if (table.recordNames.empty()) {
+    std::snprintf(buffer, sizeof buffer, "\n%s %d\n", word.c_str(), number);
+  } else {
+    const std::string name(table.recordNames[static_cast<size_t>(index)]);
+    std::snprintf(buffer, sizeof buffer, "\n%s %d (%s)\n", word.c_str(), number, name.c_str());
+  }
   return buffer;
 }
 
-// The fields of a record read as Field(k), in the order of `names`.
-template <typename Record, size_t N>
-void Fields(BlockWriter& out, const Record& user, const Record& game, const std::array<std::string_view, N>& names) {
-  for (size_t k = 0; k < N; ++k) {
-    const int32_t value = user.Field(static_cast<int>(k));
-    out.Field(value != game.Field(static_cast<int>(k)), names[k], value);
+// One table's blocks: every record the executable holds, compared field by
+// field in record order. Every number is written as "%ld" of its widened
+// value, which gives the same digits as "%d" for 16-bit and "%u" for 8-bit
+// unsigned fields.
+void WriteTableDifferences(BlockWriter& out, const TableProfile& p, const TableSpec& table,
+                           const GameTables& user, const GameTables& game) {
+  for (int i = 0; i < RecordsInFile(p, table); ++i) {
+    out.Record(BlockHeader(table, i));
+    const TableRecord u(user, p, table, i), g(game, p, table, i);
+    for (const FieldSpec& f : table.fields) {
+      if (f.kind == FieldKind::Text) {
+        out.Text(u.Text(f) != g.Text(f), f.name, u.Text(f));
+      } else {
+        out.Field(u.Number(f) != g.Number(f), f.name, u.Number(f));
+      }
+    }
   }
 }
 
-// `user` holds the user's tables, `game` the untouched ones.
-void WriteDifferences(DosFile& file, const TableProfile& p, const GameTables& user, const GameTables& game) {
-  BlockWriter out(file);
-  // Things; the last record is the memory-only clipboard and never written.
-  for (int i = 0; i < p.thingCount - 1; ++i) {
-    out.Record(Format("\nThing %d (%s)\n", i + 1, kThingNames[static_cast<size_t>(i)]));
-    Fields(out, user.Thing(i), game.Thing(i), kThingFieldNames);
-  }
-  for (int i = 0; i < p.soundCount; ++i) {
-    out.Record(Format("\nSound %d\n", i + 1));
-    const SoundRecord u = user.Sound(i), g = game.Sound(i);
-    out.Text(u.NameText() != g.NameText(), kSoundFieldNames[0], u.NameText());
-    out.Field(u.Special() != g.Special(), kSoundFieldNames[1], u.Special());
-    out.Field(u.Value() != g.Value(), kSoundFieldNames[2], u.Value());
-    out.Field(u.Unknown1() != g.Unknown1(), kSoundFieldNames[3], u.Unknown1());
-    out.Field(u.Unknown2() != g.Unknown2(), kSoundFieldNames[4], u.Unknown2());
-    out.Field(u.Unknown3() != g.Unknown3(), kSoundFieldNames[5], u.Unknown3());
-    out.Field(u.OneTwo() != g.OneTwo(), kSoundFieldNames[6], u.OneTwo());
-  }
-  for (int i = 0; i < p.frameCount; ++i) {
-    out.Record(Format("\nFrame %d\n", i));
-    Fields(out, user.Frame(i), game.Frame(i), kFrameFieldNames);
-  }
-  for (int i = 0; i < p.spriteCount; ++i) {
-    if (user.Sprite(i) == game.Sprite(i)) continue;
-    file.Printf("\nSprite %d\nOffset = %ld\n", i, static_cast<long>(user.Sprite(i)));
-  }
-  for (int i = 0; i < p.ammoCount; ++i) {
-    out.Record(Format("\nAmmo %d (%s)\n", i, kAmmoNames[static_cast<size_t>(i)]));
-    out.Field(user.AmmoMax(i) != game.AmmoMax(i), "Max ammo", user.AmmoMax(i));
-    out.Field(user.AmmoPer(i) != game.AmmoPer(i), "Per ammo", user.AmmoPer(i));
-  }
-  for (int i = 0; i < p.weaponCount; ++i) {
-    out.Record(Format("\nWeapon %d (%s)\n", i, kWeaponNames[static_cast<size_t>(i)]));
-    Fields(out, user.Weapon(i), game.Weapon(i), kWeaponFieldNames);
-  }
-  for (int i = 0; i < p.codePointerCount; ++i) {
-    out.Record(Format("\nPointer %d\n", i + 1));
-    const CodePointerRecord u = user.CodePointer(i), g = game.CodePointer(i);
-    // The offset is written as the signed 32-bit value the field holds.
-    out.Field(u.Offset() != g.Offset(), kCodePointerFieldNames[0],
-              static_cast<int32_t>(u.Offset()));
-    for (int n = 1; n <= 5; ++n)
-      out.Field(u.Unknown(n) != g.Unknown(n), kCodePointerFieldNames[static_cast<size_t>(n)],
-                u.Unknown(n));
-  }
-  // Text: walk the user's strings by the slot rule; the editor keeps every
-  // string in its slot, so the walk meets the same starts in both sections.
+// Text: walk the user's strings by the slot rule; the editor keeps every
+// string in its slot, so the walk meets the same starts in both sections.
+void WriteTextDifferences(DosFile& file, const TableProfile& p, const GameTables& user, const GameTables& game) {
   const int size = p.textSectionSize;
   for (int o = 0; o < size - 4;) {
     const int length = TextStringLength(user.text, size, o);
@@ -134,6 +103,15 @@ void WriteDifferences(DosFile& file, const TableProfile& p, const GameTables& us
     }
     o += TextSlotSize(length);
   }
+}
+
+// `user` holds the user's tables, `game` the untouched ones. The record
+// tables come in catalogue order; the text section's entries come last.
+void WriteDifferences(DosFile& file, const TableProfile& p, const GameTables& user, const GameTables& game) {
+  BlockWriter out(file);
+  for (const TableSpec& table : kTableCatalogue)
+    if (!IsByteSection(table)) WriteTableDifferences(out, p, table, user, game);
+  WriteTextDifferences(file, p, user, game);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <span>
+#include <string>
 
 namespace qav {
 namespace {
@@ -71,6 +73,79 @@ TEST(RecordLayoutTest, FieldsSitAtTheirByteOffsets) {
   EXPECT_EQ(bytes[64], 0xFE);
   EXPECT_EQ(bytes[67], 0xFF);
   EXPECT_EQ(bytes[68], 69);
+}
+
+// A field list with a gap, an overlap or a field out of record order would
+// move every accessor, the patch reader and the writer with it; the fields
+// of each block must tile the record exactly, in order.
+TEST(CatalogueTest, FieldsTileEachRecordInOrder) {
+  const TableProfile profile;
+  for (const TableSpec& table : kTableCatalogue) {
+    SCOPED_TRACE(std::string(table.name));
+    if (IsByteSection(table)) {
+      EXPECT_TRUE(table.fields.empty());
+      continue;
+    }
+    for (uint8_t block = 0; block < table.blocks.size(); ++block) {
+      if (table.blocks[block] == nullptr) continue;
+      int next = 0;
+      for (const FieldSpec& f : table.fields) {
+        if (f.block != block) continue;
+        EXPECT_EQ(f.offset, next) << f.name;
+        if (f.kind != FieldKind::Text) {
+          EXPECT_TRUE(f.width == 1 || f.width == 2 || f.width == 4) << f.name;
+        }
+        next = f.offset + f.width;
+      }
+      EXPECT_EQ(next, RecordSize(profile, table)) << "block " << int{block};
+    }
+  }
+}
+
+// Fields read and written through the catalogue: narrow numbers widen by
+// their signedness and store only their own bytes, a text field stops at
+// its zero or its width, and a field of a table's second block lands there.
+TEST(CatalogueTest, RecordFieldsByWidthSignednessAndBlock) {
+  uint8_t sounds[2 * 30], pointers[2 * 9], ammo_max[7 * 4], ammo_per[7 * 4];
+  for (std::span<uint8_t> block : {std::span<uint8_t>(sounds), std::span<uint8_t>(pointers),
+                                   std::span<uint8_t>(ammo_max), std::span<uint8_t>(ammo_per)})
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(0xA0 + i);
+  GameTables t;
+  t.sounds = sounds;
+  t.codePointers = pointers;
+  t.ammoMax = ammo_max;
+  t.ammoPer = ammo_per;
+  const TableProfile p;
+  const auto field = [](TableId id, std::string_view name) -> const FieldSpec& {
+    for (const FieldSpec& f : Table(id).fields)
+      if (f.name == name) return f;
+    ADD_FAILURE() << name;
+    return Table(id).fields[0];
+  };
+
+  const TableRecord sound(t, p, Table(TableId::Sound), 1);
+  EXPECT_EQ(sound.Number(field(TableId::Sound, "Unknown 3")), static_cast<int16_t>(0xD7D6));  // signed 16-bit
+  sound.SetNumber(field(TableId::Sound, "Unknown 3"), 0x12345678);
+  EXPECT_EQ(sounds[30 + 24], 0x78);
+  EXPECT_EQ(sounds[30 + 25], 0x56);
+  EXPECT_EQ(sounds[30 + 26], 0xA0 + 30 + 26) << "One/Two untouched";
+  EXPECT_EQ(sound.Number(field(TableId::Sound, "One/Two")), static_cast<int32_t>(0xDBDAD9D8u));
+  EXPECT_EQ(sound.Text(field(TableId::Sound, "Name")).size(), 8u) << "no zero: all 8 characters";
+  sound.SetText(field(TableId::Sound, "Name"), "ab");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(sounds + 30), 9), std::string("ab\0\0\0\0\0\0\xC6", 9));
+  EXPECT_EQ(sound.Text(field(TableId::Sound, "Name")), "ab");
+
+  const TableRecord pointer(t, p, Table(TableId::Pointer), 1);
+  EXPECT_EQ(pointer.Number(field(TableId::Pointer, "Unknown 5")), 0xA0 + 9 + 8);  // unsigned byte
+  pointer.SetNumber(field(TableId::Pointer, "Unknown 5"), 300);
+  EXPECT_EQ(pointers[17], 44);
+  EXPECT_EQ(pointers[16], 0xA0 + 16);
+
+  const TableRecord ammo(t, p, Table(TableId::Ammo), 2);
+  ammo.SetNumber(field(TableId::Ammo, "Per ammo"), -5);
+  EXPECT_EQ(ReadS32(ammo_per + 8), -5);
+  EXPECT_EQ(ammo_max[8], 0xA0 + 8) << "the maximum array is untouched";
+  EXPECT_EQ(ammo.Number(field(TableId::Ammo, "Max ammo")), ReadS32(ammo_max + 8));
 }
 
 TEST(NameListsTest, IndexedAsTheProgramIndexesThem) {

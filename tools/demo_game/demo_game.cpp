@@ -599,19 +599,18 @@ void WriteFiller(std::vector<uint8_t>& exe) {
 }
 
 // The tables as they lie in the executable's bytes, at the profile's
-// offsets; the per-item ammunition array lies directly behind the maximum.
+// offsets; a table's second block (the per-item ammunition) lies directly
+// behind its first.
 GameTables TablesIn(std::vector<uint8_t>& exe) {
-  uint8_t* p = exe.data();
   GameTables t;
-  t.things = p + kProfile.thingOffset;
-  t.sounds = p + kProfile.soundOffset;
-  t.frames = p + kProfile.frameOffset;
-  t.sprites = p + kProfile.spriteOffset;
-  t.ammoMax = p + kProfile.ammoOffset;
-  t.ammoPer = t.ammoMax + GameTables::BlockBytes(kProfile.ammoCount, kProfile.ammoSize);
-  t.weapons = p + kProfile.weaponOffset;
-  t.text = p + kProfile.textOffset;
-  t.codePointers = p + kProfile.codePointerOffset;
+  for (const TableSpec& table : kTableCatalogue) {
+    uint8_t* at = exe.data() + kProfile.*table.offset;
+    for (uint8_t* GameTables::*block : table.blocks) {
+      if (block == nullptr) continue;
+      t.*block = at;
+      at += GameTables::BlockBytes(RecordsInFile(kProfile, table), RecordSize(kProfile, table));
+    }
+  }
   return t;
 }
 

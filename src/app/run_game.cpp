@@ -118,7 +118,7 @@ int16_t RunGame(Qav& qav) {
   }
   // The child's result, and a failure to start it, are not looked at: the
   // editor comes back as after a normal run.
-  machine.dos.Spawn(program, args, [&machine] { machine.Front().KeepAlive(machine); });
+  machine.dos.Spawn(program, args, [&machine] { machine.KeepFrontEndAlive(); });
 
   FillScreenBody(qav, 0x00, ' ');
   // Back in the start directory first: GetFiles reopens the files under the

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/open_failure.h"
 #include "frontend/sdl_audio.h"
 #include "frontend/sdl_front_end.h"
 #include "frontend/terminal_front_end.h"
@@ -37,38 +36,36 @@ class ChosenFrontEnd : public FrontEnd {
  public:
   explicit ChosenFrontEnd(Choice choice) : choice_(choice) {}
 
-  void Open(Machine& machine) override {
+  bool Open(const DisplaySource& display, EventSink& events, std::string* error) override {
     if (choice_ != Choice::Terminal && (choice_ == Choice::Window || DisplayNamed())) {
       auto window = std::make_unique<SdlFrontEnd>();
-      std::string error;
-      switch (window->TryOpen(machine, &error)) {
+      switch (window->TryOpen(events, error)) {
         case SdlFrontEnd::OpenResult::Opened:
           active_ = std::move(window);
-          return;
-        case SdlFrontEnd::OpenResult::NoFont:
-          StopForOpenFailure(machine, error);
+          return true;
+        case SdlFrontEnd::OpenResult::NoFont: return false;
         case SdlFrontEnd::OpenResult::NoDisplay:
-          if (choice_ == Choice::Window) StopForOpenFailure(machine, error);
+          if (choice_ == Choice::Window) return false;
           break;  // no window after all: the terminal
       }
     }
     auto terminal = std::make_unique<TerminalFrontEnd>();
-    std::string error;
-    if (!terminal->TryOpen(machine, &error)) StopForOpenFailure(machine, error);
+    if (!terminal->Open(display, events, error)) return false;
     active_ = std::move(terminal);
+    return true;
   }
 
-  void Wait(Machine& machine, int timeout_ms) override {
-    if (active_) active_->Wait(machine, timeout_ms);
+  void Wait(const DisplaySource& display, EventSink& events, int timeout_ms) override {
+    if (active_) active_->Wait(display, events, timeout_ms);
   }
-  void Close(Machine& machine) override {
-    if (active_) active_->Close(machine);
+  void Close(const DisplaySource& display, HostConsole& console) override {
+    if (active_) active_->Close(display, console);
     active_.reset();
   }
-  void KeepAlive(Machine& machine) override {
-    if (active_) active_->KeepAlive(machine);
+  void KeepAlive(const DisplaySource& display, EventSink& events) override {
+    if (active_) active_->KeepAlive(display, events);
   }
-  AudioSink* Audio() override { return audio_.Available() ? &audio_ : nullptr; }
+  AudioSink& Audio() override { return audio_; }
 
  private:
   Choice choice_;

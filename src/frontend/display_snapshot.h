@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/front_end.h"
 
 namespace qav {
 
@@ -27,16 +27,17 @@ struct DisplaySnapshot {
 
   // `with_pointer`: draw the mouse driver's text pointer (the cell under it
   // with its colours inverted), as the DOS driver does in text modes.
-  static DisplaySnapshot Take(const Machine& machine, bool with_pointer) {
+  static DisplaySnapshot Take(const DisplaySource& display, bool with_pointer) {
     DisplaySnapshot s;
-    s.mode = machine.vga.Mode();
+    const Vga& vga = display.Video();
+    s.mode = vga.Mode();
     if (s.mode == VideoMode::Graphics320x200) {
       s.rows = 0;
-      s.frame.assign(machine.vga.FrameBuffer(), machine.vga.FrameBuffer() + Vga::kWidth * Vga::kHeight);
-      for (int i = 0; i < 256; ++i) std::memcpy(&s.dac[static_cast<size_t>(i) * 3], machine.vga.Dac(i), 3);
+      s.frame.assign(vga.FrameBuffer(), vga.FrameBuffer() + Vga::kWidth * Vga::kHeight);
+      for (int i = 0; i < 256; ++i) std::memcpy(&s.dac[static_cast<size_t>(i) * 3], vga.Dac(i), 3);
       return s;
     }
-    const TextScreen& text = machine.vga.Text();
+    const TextScreen& text = vga.Text();
     s.rows = text.Rows();
     s.cells.assign(text.Memory(), text.Memory() + s.rows * TextScreen::kColumns * 2);
     s.cursorShown = text.Shape() == CursorShape::Underline && text.WhereX() >= 1 &&
@@ -45,10 +46,11 @@ struct DisplaySnapshot {
       s.cursorColumn = text.WhereX();
       s.cursorRow = text.WhereY();
     }
-    if (with_pointer && machine.mouse.PointerVisible()) {
+    const PointerState pointer = display.Pointer();
+    if (with_pointer && pointer.visible) {
       s.pointerShown = true;
-      s.pointerColumn = std::min(machine.mouse.X() / 8, TextScreen::kColumns - 1);
-      s.pointerRow = std::min(machine.mouse.Y() / 8, s.rows - 1);
+      s.pointerColumn = std::min(pointer.x / 8, TextScreen::kColumns - 1);
+      s.pointerRow = std::min(pointer.y / 8, s.rows - 1);
     }
     return s;
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/front_end.h"
 #include "platform/keyboard.h"
 
 namespace qav {
@@ -19,9 +20,9 @@ struct DosKey {
   bool operator==(const DosKey&) const = default;
 };
 
-inline void PushDosKey(Keyboard& keyboard, DosKey k) {
-  if (k.kind == DosKey::Kind::Byte) keyboard.PushKey(k.code);
-  else if (k.kind == DosKey::Kind::Extended) keyboard.PushExtended(k.code);
+inline void PushDosKey(EventSink& events, DosKey k) {
+  if (k.kind == DosKey::Kind::Byte) events.Key(k.code);
+  else if (k.kind == DosKey::Kind::Extended) events.ExtendedKey(k.code);
 }
 
 // Shift+Tab gives 0 and this scan code.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/front_end.h"
 #include "platform/keyboard.h"
 
 namespace qav {
@@ -18,11 +19,11 @@ class HostTickClock {
     start_ = Clock::now();
     applied_ = 0;
   }
-  // Advances `clock` by the ticks that became due since the last call.
-  void Sync(TickClock& clock) {
+  // Hands the machine the ticks that became due since the last call.
+  void Sync(EventSink& events) {
     const uint64_t due = TicksAt(Clock::now());
     if (due > applied_) {
-      clock.Advance(static_cast<uint32_t>(due - applied_));
+      events.Ticks(static_cast<uint32_t>(due - applied_));
       applied_ = due;
     }
   }

@@ -83,7 +83,7 @@ SdlAudioSink::~SdlAudioSink() {
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlAudioSink::Available() {
+bool SdlAudioSink::HasOutput() {
   if (state_ == State::Untried) {
     QuietStderr quiet;
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -115,7 +115,7 @@ void SdlAudioSink::CloseDevice() {
 }
 
 void SdlAudioSink::Queue(const uint8_t* samples, size_t count, uint32_t rate_hz) {
-  if (!Available() || count == 0 || rate_hz == 0) return;
+  if (!HasOutput() || count == 0 || rate_hz == 0) return;
   if (rate_hz != source_rate_hz_) {
     // Between sounds the device can be reopened at the card's own rate, so
     // the samples are played as they are; while it still plays, resample.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/front_end.h"
 
 namespace qav {
 
@@ -38,8 +38,9 @@ class SdlAudioSink : public AudioSink {
   SdlAudioSink& operator=(const SdlAudioSink&) = delete;
 
   // Opens SDL's audio and a playback device on the first call; false when
-  // there is none (no driver, or none that opens: then no card answers).
-  bool Available();
+  // there is none (no driver, or none that opens). Samples queued then are
+  // dropped.
+  bool HasOutput() override;
 
   void Queue(const uint8_t* samples, size_t count, uint32_t rate_hz) override;
   size_t Pending() const override;

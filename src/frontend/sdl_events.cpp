@@ -43,10 +43,9 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void SdlFrontEnd::PostMouse(Machine& machine, int canvas_x, int canvas_y) {
+void SdlFrontEnd::PostMouse(EventSink& events, VideoMode mode, int canvas_x, int canvas_y) {
   pointer_x_ = canvas_x;
   pointer_y_ = canvas_y;
-  const VideoMode mode = machine.vga.Mode();
   const MousePoint p = CanvasToMouse(canvas_x, canvas_y, mode);
   // Movement inside one cell is no event for the driver's text positions.
   if (posted_any_ && p.x == posted_x_ && p.y == posted_y_ && buttons_ == posted_buttons_ && mode == posted_mode_)
@@ -56,28 +55,28 @@ void SdlFrontEnd::PostMouse(Machine& machine, int canvas_x, int canvas_y) {
   posted_y_ = p.y;
   posted_buttons_ = buttons_;
   posted_mode_ = mode;
-  machine.mouse.Post(p.x, p.y, buttons_);
+  events.Pointer(p.x, p.y, buttons_);
 }
 
-void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
+void SdlFrontEnd::Deliver(EventSink& events, VideoMode mode, const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT:
-    case SDL_QUIT: machine.keyboard.PushKey(key::Esc); break;
+    case SDL_QUIT: events.Key(key::Esc); break;
     case SDL_KEYDOWN:
-      PushDosKey(machine.keyboard, MapSdlKey(event.key.keysym.sym, event.key.keysym.mod));
+      PushDosKey(events, MapSdlKey(event.key.keysym.sym, event.key.keysym.mod));
       break;
     case SDL_TEXTINPUT:
       // One character now, the rest on the following waits.
       for (uint8_t b : TextToDosBytes(event.text.text)) pending_text_.push_back(b);
       if (!pending_text_.empty()) {
-        machine.keyboard.PushKey(pending_text_.front());
+        events.Key(pending_text_.front());
         pending_text_.pop_front();
       }
       break;
     case SDL_MOUSEMOTION:
       // A release the window did not see (outside it) ends the hold too.
       buttons_ = static_cast<uint16_t>(buttons_ & SdlButtonsToMouse(event.motion.state));
-      PostMouse(machine, event.motion.x, CanvasY(event.motion.y));
+      PostMouse(events, mode, event.motion.x, CanvasY(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -94,7 +93,7 @@ void SdlFrontEnd::Deliver(Machine& machine, const SDL_Event& event) {
         if ((buttons_ & bit) == 0) break;  // its press did not count
         buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
       }
-      PostMouse(machine, event.button.x, CanvasY(event.button.y));
+      PostMouse(events, mode, event.button.x, CanvasY(event.button.y));
       break;
     }
     default: break;
@@ -123,19 +122,21 @@ void SdlFrontEnd::DropInput() {
   pending_text_.clear();
 }
 
-void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
-  Present(machine);
-  host_clock_.Sync(machine.clock);
+void SdlFrontEnd::Wait(const DisplaySource& display, EventSink& events, int timeout_ms) {
+  Present(display);
+  host_clock_.Sync(events);
+  const VideoMode mode = display.Video().Mode();
+  const PointerState pointer = display.Pointer();
   // A new video mode changes what a pointer position means (mode 13h
   // reports half the rows of the text modes), and a driver reset puts the
   // pointer in the middle of the screen; the driver only learns positions
   // from events, so tell it where the pointer is now, or the text pointer
   // would stand where the picture viewer or the reset left it.
-  if (posted_any_ && machine.mouse.Installed() &&
-      (machine.vga.Mode() != posted_mode_ || machine.mouse.X() != posted_x_ || machine.mouse.Y() != posted_y_)) {
+  if (posted_any_ && pointer.installed &&
+      (mode != posted_mode_ || pointer.x != posted_x_ || pointer.y != posted_y_)) {
     posted_any_ = false;
-    PostMouse(machine, pointer_x_, pointer_y_);
-    host_clock_.Sync(machine.clock);
+    PostMouse(events, mode, pointer_x_, pointer_y_);
+    host_clock_.Sync(events);
     return;
   }
   if (deferred_.empty() && pending_text_.empty() && renderer_ != nullptr) {
@@ -151,25 +152,25 @@ void SdlFrontEnd::Wait(Machine& machine, int timeout_ms) {
   // burst that arrives at once (a paste, a quick double click) must reach it
   // piece by piece.
   if (!pending_text_.empty()) {
-    machine.keyboard.PushKey(pending_text_.front());
+    events.Key(pending_text_.front());
     pending_text_.pop_front();
   } else if (!deferred_.empty()) {
     const SDL_Event event = deferred_.front();
     deferred_.pop_front();
-    Deliver(machine, event);
+    Deliver(events, mode, event);
   }
-  host_clock_.Sync(machine.clock);
+  host_clock_.Sync(events);
 }
 
-void SdlFrontEnd::KeepAlive(Machine& machine) {
-  Present(machine);
+void SdlFrontEnd::KeepAlive(const DisplaySource& display, EventSink& events) {
+  Present(display);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
   // The program is not reading input while a child program runs; keys
   // typed into this window meanwhile would otherwise reach the editor
   // afterwards (an Esc among them would quit it). A close request stays.
   DropInput();
-  host_clock_.Sync(machine.clock);
+  host_clock_.Sync(events);
 }
 
 }  // namespace qav

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/open_failure.h"
 #include "frontend/screen_dump.h"
 #include "frontend/sdl_input.h"
 
@@ -40,7 +39,7 @@ void SdlFrontEnd::Teardown() {
   video_ = false;
 }
 
-SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(Machine& machine, std::string* error) {
+SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(EventSink& events, std::string* error) {
   if (!LoadScreenFonts(options_.fontDirectory, &fonts_, error)) return OpenResult::NoFont;
   // Closing the window is the program's business (it asks about unwritten
   // changes), and an editor waiting for keys should not keep the screen
@@ -87,13 +86,12 @@ SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(Machine& machine, std::string* erro
   pixels_.assign(static_cast<size_t>(kCanvasWidth) * kCanvasHeight, 0xFF000000u);  // opaque black
   shown_.reset();
   host_clock_.Start();
-  machine.mouse.SetInstalled(true);
+  events.SetPointerInstalled(true);
   return OpenResult::Opened;
 }
 
-void SdlFrontEnd::Open(Machine& machine) {
-  std::string error;
-  if (TryOpen(machine, &error) != OpenResult::Opened) StopForOpenFailure(machine, error);
+bool SdlFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* error) {
+  return TryOpen(events, error) == OpenResult::Opened;
 }
 
 void SdlFrontEnd::UpdateScaling() {
@@ -105,9 +103,9 @@ void SdlFrontEnd::UpdateScaling() {
   shown_.reset();
 }
 
-void SdlFrontEnd::Present(const Machine& machine) {
+void SdlFrontEnd::Present(const DisplaySource& display) {
   if (renderer_ == nullptr) return;
-  DisplaySnapshot shot = DisplaySnapshot::Take(machine, true);
+  DisplaySnapshot shot = DisplaySnapshot::Take(display, true);
   if (shown_ && *shown_ == shot) return;
   RenderCanvas(shot, fonts_, &pixels_);
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kCanvasWidth * static_cast<int>(sizeof(uint32_t)));
@@ -124,12 +122,12 @@ int SdlFrontEnd::CanvasY(int logical_y) const {
   return options_.aspectCorrection ? logical_y * kCanvasHeight / kAspectHeight : logical_y;
 }
 
-void SdlFrontEnd::Close(Machine& machine) {
+void SdlFrontEnd::Close(const DisplaySource& display, HostConsole& console) {
   if (renderer_ == nullptr) return;
-  Present(machine);
+  Present(display);
   SDL_StopTextInput();
   Teardown();
-  machine.Console().Write(ScreenTextForConsole(machine.vga.Text()));
+  console.Write(ScreenTextForConsole(display.Video().Text()));
 }
 
 }  // namespace qav

@@ -14,7 +14,7 @@
 #include "frontend/display_snapshot.h"
 #include "frontend/host_clock.h"
 #include "frontend/psf_font.h"
-#include "platform/machine.h"
+#include "platform/front_end.h"
 
 namespace qav {
 
@@ -34,24 +34,22 @@ class SdlFrontEnd : public FrontEnd {
 
   enum class OpenResult { Opened, NoDisplay, NoFont };
   // Opens the window; on failure nothing is left open and *error says why.
-  OpenResult TryOpen(Machine& machine, std::string* error);
+  OpenResult TryOpen(EventSink& events, std::string* error);
 
-  // Open stops the program (exit code 1) with a message when no window can
-  // be had.
-  void Open(Machine& machine) override;
-  void Wait(Machine& machine, int timeout_ms) override;
-  void Close(Machine& machine) override;
-  void KeepAlive(Machine& machine) override;
+  bool Open(const DisplaySource& display, EventSink& events, std::string* error) override;
+  void Wait(const DisplaySource& display, EventSink& events, int timeout_ms) override;
+  void Close(const DisplaySource& display, HostConsole& console) override;
+  void KeepAlive(const DisplaySource& display, EventSink& events) override;
 
   // Draws a snapshot onto a 640 x 400 ARGB canvas; public for tests.
   static void RenderCanvas(const DisplaySnapshot& shot, const ScreenFonts& fonts, std::vector<uint32_t>* pixels);
 
  private:
-  void Present(const Machine& machine);
+  void Present(const DisplaySource& display);
   // Window events take effect at once; input is kept in deferred_ until the
   // program waits.
   void HandleEvent(const SDL_Event& event);
-  void Deliver(Machine& machine, const SDL_Event& event);
+  void Deliver(EventSink& events, VideoMode mode, const SDL_Event& event);
   // Input that reached the window while the program was not reading it (a
   // child program had the PC): keys and clicks are dropped, only releases
   // are noted so no button stays held; a close request is kept.
@@ -59,7 +57,7 @@ class SdlFrontEnd : public FrontEnd {
   void NoteDroppedInput(const SDL_Event& event);
   // Hands the pointer position, as canvas pixels, to the driver in the
   // current mode's units, unless it names the same driver position.
-  void PostMouse(Machine& machine, int canvas_x, int canvas_y);
+  void PostMouse(EventSink& events, VideoMode mode, int canvas_x, int canvas_y);
   // The renderer's logical height: the canvas's, or 4:3 when stretched.
   int LogicalHeight() const;
   // An event's row in the renderer's logical size as a canvas row (they

@@ -41,7 +41,7 @@ bool TerminalFrontEnd::ReadInput() {
   return any;
 }
 
-void TerminalFrontEnd::Deliver(Machine& machine) {
+void TerminalFrontEnd::Deliver(EventSink& events) {
   // One input a wait: the program reads the keyboard and the mouse state
   // between waits and throws away keys typed before it starts waiting, so a
   // burst read at once (a paste, keys typed during a repaint, a quick double
@@ -49,15 +49,15 @@ void TerminalFrontEnd::Deliver(Machine& machine) {
   if (pending_.empty()) return;
   const Input in = pending_.front();
   pending_.pop_front();
-  if (in.kind == Input::Kind::Key) PushDosKey(machine.keyboard, in.key);
-  else machine.mouse.Post(in.mouse.x, in.mouse.y, in.mouse.buttons);
+  if (in.kind == Input::Kind::Key) PushDosKey(events, in.key);
+  else events.Pointer(in.mouse.x, in.mouse.y, in.mouse.buttons);
 }
 
-void TerminalFrontEnd::Wait(Machine& machine, int timeout_ms) {
+void TerminalFrontEnd::Wait(const DisplaySource& display, EventSink& events, int timeout_ms) {
   if (!open_) return;
   TakeBack();
-  Present(machine);
-  host_clock_.Sync(machine.clock);
+  Present(display);
+  host_clock_.Sync(events);
   if (pending_.empty() && !ReadInput()) {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     const int wait_ms = host_clock_.WaitMs(timeout_ms);
@@ -68,8 +68,8 @@ void TerminalFrontEnd::Wait(Machine& machine, int timeout_ms) {
     // the wait still lasts its time so the program does not spin.
     if (!got && gone) usleep(static_cast<useconds_t>(wait_ms) * 1000);
   }
-  Deliver(machine);
-  host_clock_.Sync(machine.clock);
+  Deliver(events);
+  host_clock_.Sync(events);
 }
 
 }  // namespace qav

@@ -13,7 +13,6 @@
 
 #include <curses.h>
 
-#include "frontend/open_failure.h"
 #include "frontend/screen_dump.h"
 #include "frontend/terminal_output.h"
 
@@ -26,7 +25,7 @@ constexpr int kEscDelayMs = 25;
 
 TerminalFrontEnd::~TerminalFrontEnd() { EndCurses(); }
 
-bool TerminalFrontEnd::TryOpen(Machine& machine, std::string* error) {
+bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     *error = "the terminal screen needs a terminal on standard input and output";
     return false;
@@ -73,7 +72,7 @@ bool TerminalFrontEnd::TryOpen(Machine& machine, std::string* error) {
   refresh();
   if (got != 0) {
     WriteTerminal("\033[?1002h");  // motion reports while a button is held
-    machine.mouse.SetInstalled(true);
+    events.SetPointerInstalled(true);
   }
   shown_.reset();
   too_small_shown_ = false;
@@ -82,14 +81,9 @@ bool TerminalFrontEnd::TryOpen(Machine& machine, std::string* error) {
   return true;
 }
 
-void TerminalFrontEnd::Open(Machine& machine) {
-  std::string error;
-  if (!TryOpen(machine, &error)) StopForOpenFailure(machine, error);
-}
-
-void TerminalFrontEnd::Present(const Machine& machine) {
+void TerminalFrontEnd::Present(const DisplaySource& display) {
   if (!open_) return;
-  DisplaySnapshot shot = DisplaySnapshot::Take(machine, false);
+  DisplaySnapshot shot = DisplaySnapshot::Take(display, false);
   int h = 0, w = 0;
   getmaxyx(stdscr, h, w);
   const bool text = shot.mode != VideoMode::Graphics320x200;
@@ -128,12 +122,12 @@ void TerminalFrontEnd::EndCurses() {
   screen_ = nullptr;
 }
 
-void TerminalFrontEnd::Close(Machine& machine) {
+void TerminalFrontEnd::Close(const DisplaySource& display, HostConsole& console) {
   if (!open_) return;
   TakeBack();
-  Present(machine);
+  Present(display);
   EndCurses();
-  machine.Console().Write(ScreenTextForConsole(machine.vga.Text()));
+  console.Write(ScreenTextForConsole(display.Video().Text()));
 }
 
 }  // namespace qav

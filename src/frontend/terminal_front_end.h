@@ -13,7 +13,7 @@
 #include "frontend/dos_key.h"
 #include "frontend/host_clock.h"
 #include "frontend/terminal_input.h"
-#include "platform/machine.h"
+#include "platform/front_end.h"
 
 namespace qav {
 
@@ -43,11 +43,10 @@ class TerminalFrontEnd : public FrontEnd {
   ~TerminalFrontEnd() override;
 
   // false with *error when this is no usable terminal.
-  bool TryOpen(Machine& machine, std::string* error);
-  void Open(Machine& machine) override;
-  void Wait(Machine& machine, int timeout_ms) override;
-  void Close(Machine& machine) override;
-  void KeepAlive(Machine& machine) override;
+  bool Open(const DisplaySource& display, EventSink& events, std::string* error) override;
+  void Wait(const DisplaySource& display, EventSink& events, int timeout_ms) override;
+  void Close(const DisplaySource& display, HostConsole& console) override;
+  void KeepAlive(const DisplaySource& display, EventSink& events) override;
 
  private:
   struct Input {
@@ -55,13 +54,13 @@ class TerminalFrontEnd : public FrontEnd {
     DosKey key;
     MousePost mouse;
   };
-  void Present(const Machine& machine);
+  void Present(const DisplaySource& display);
   void DrawText(const DisplaySnapshot& shot);
   void DrawGraphics(const DisplaySnapshot& shot);
   void DrawTooSmall(int need_rows);
   // Reads everything the terminal has sent; returns whether anything came.
   bool ReadInput();
-  void Deliver(Machine& machine);
+  void Deliver(EventSink& events);
   int Pair(int fg, int bg);
   int RgbColour(uint32_t rgb);
   void SetUpColours();

@@ -7,7 +7,7 @@
 
 namespace qav {
 
-void TerminalFrontEnd::KeepAlive(Machine& machine) {
+void TerminalFrontEnd::KeepAlive(const DisplaySource& /*display*/, EventSink& events) {
   if (!open_) return;
   // The child program gets the terminal as the shell would hand it over:
   // its own modes (line input, echo), the normal screen, no mouse reports.
@@ -19,7 +19,7 @@ void TerminalFrontEnd::KeepAlive(Machine& machine) {
     endwin();
     lent_ = true;
   }
-  host_clock_.Sync(machine.clock);
+  host_clock_.Sync(events);
 }
 
 void TerminalFrontEnd::TakeBack() {

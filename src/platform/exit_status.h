@@ -25,6 +25,10 @@ enum class ExitStatus : int {
   // A write failed (the edit copy or a patch file), or a patch file was not
   // written because overwriting it was declined.
   WriteFailed = 5,
+  // The editor's screen cannot be shown: no window (no display, no font)
+  // and no terminal to fall back on, or the front end named by QAV_UI
+  // cannot open.
+  NoFrontEnd = 6,
 };
 
 // A program ended by signal n exits with this plus n, as a shell reports it.

@@ -12,6 +12,12 @@ void StdioConsole::Write(std::string_view text) {
   std::fflush(stdout);
 }
 
+void StdioConsole::Error(std::string_view text) {
+  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 int StdioConsole::ReadKey() {
   std::fflush(stdout);
   if (!isatty(STDIN_FILENO)) {

@@ -8,11 +8,14 @@
 namespace qav {
 
 // The host's console for the time before the program selects a video mode:
-// standard output, and one key read without echo.
+// standard output, standard error, and one key read without echo.
 class HostConsole {
  public:
   virtual ~HostConsole() = default;
   virtual void Write(std::string_view text) = 0;
+  // A complaint about the host itself (no screen to show the editor on),
+  // apart from the program's output: standard error.
+  virtual void Error(std::string_view text) = 0;
   // One key without echo; -1 at the end of input.
   virtual int ReadKey() = 0;
 };
@@ -22,6 +25,7 @@ class HostConsole {
 class StdioConsole : public HostConsole {
  public:
   void Write(std::string_view text) override;
+  void Error(std::string_view text) override;
   int ReadKey() override;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/adlib.h"
@@ -32,10 +33,23 @@ Machine::Machine(std::unique_ptr<FrontEnd> front_end, std::unique_ptr<HostConsol
 
 Machine::~Machine() { Shutdown(); }
 
+PointerState Machine::FrontEndLink::Pointer() const {
+  PointerState p;
+  p.installed = m_.mouse.Installed();
+  p.visible = m_.mouse.PointerVisible();
+  p.x = m_.mouse.X();
+  p.y = m_.mouse.Y();
+  return p;
+}
+
 void Machine::SetVideoMode(VideoMode mode) {
   if (!front_end_open_) {
+    std::string error;
+    if (!front_end_->Open(link_, link_, &error)) {
+      console_->Error("QAV: " + error + "\n");
+      Exit(ExitStatus::NoFrontEnd);
+    }
     front_end_open_ = true;
-    front_end_->Open(*this);
   }
   vga.SetMode(mode);
 }
@@ -86,7 +100,7 @@ bool Machine::DeliverEvents(bool& devices_busy) {
 void Machine::Idle() {
   bool busy = false;
   if (DeliverEvents(busy)) return;
-  front_end_->Wait(*this, busy ? 5 : 55);
+  front_end_->Wait(link_, link_, busy ? 5 : 55);
   DeliverEvents();
 }
 
@@ -95,7 +109,11 @@ void Machine::Exit(int code) { throw ProgramExit{code}; }
 void Machine::Shutdown() {
   if (!front_end_open_) return;
   front_end_open_ = false;
-  front_end_->Close(*this);
+  front_end_->Close(link_, *console_);
+}
+
+void Machine::KeepFrontEndAlive() {
+  if (front_end_open_) front_end_->KeepAlive(link_, link_);
 }
 
 }  // namespace qav

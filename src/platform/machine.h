@@ -64,8 +64,13 @@ class Machine {
   TextScreen& Text() { return vga.Text(); }
   FrontEnd& Front() { return *front_end_; }
   HostConsole& Console() { return *console_; }
+  // The machine as its front end sees it (tests drive a front end directly
+  // through these).
+  const DisplaySource& FrontEndDisplay() const { return link_; }
+  EventSink& FrontEndEvents() { return link_; }
 
-  // Selects a video mode; the first call opens the front end.
+  // Selects a video mode; the first call opens the front end. When it
+  // cannot open, the program ends with the reason on standard error.
   void SetVideoMode(VideoMode mode);
   bool FrontEndOpen() const { return front_end_open_; }
 
@@ -96,6 +101,9 @@ class Machine {
   // Ends the program with an exit code (throws ProgramExit).
   [[noreturn]] void Exit(int code);
   [[noreturn]] void Exit(ExitStatus status) { Exit(ExitCode(status)); }
+  // While the program waits for a child program: the front end keeps the
+  // display up and leaves input queued.
+  void KeepFrontEndAlive();
   // Closes the front end (the program is ending); idempotent.
   void Shutdown();
 
@@ -104,6 +112,24 @@ class Machine {
   // same step of the devices, so Idle need not step them again).
   bool DeliverEvents(bool& devices_busy);
 
+  // What the front end reads and fills: the video adapter and the mouse
+  // pointer, the keyboard buffer, the mouse driver and the tick clock.
+  class FrontEndLink final : public DisplaySource, public EventSink {
+   public:
+    explicit FrontEndLink(Machine& machine) : m_(machine) {}
+    const Vga& Video() const override { return m_.vga; }
+    PointerState Pointer() const override;
+    void Key(uint8_t byte) override { m_.keyboard.PushKey(byte); }
+    void ExtendedKey(uint8_t scan_code) override { m_.keyboard.PushExtended(scan_code); }
+    void SetPointerInstalled(bool installed) override { m_.mouse.SetInstalled(installed); }
+    void Pointer(uint16_t x, uint16_t y, uint16_t buttons) override { m_.mouse.Post(x, y, buttons); }
+    void Ticks(uint32_t count) override { m_.clock.Advance(count); }
+
+   private:
+    Machine& m_;
+  };
+
+  FrontEndLink link_{*this};
   std::unique_ptr<FrontEnd> front_end_;
   std::unique_ptr<HostConsole> console_;
   bool front_end_open_ = false;

@@ -102,7 +102,7 @@ void SoundBlaster::Out(uint16_t port, uint8_t value) {
 
 void SoundBlaster::Reset() {
   if (playing_) {
-    if (AudioSink* sink = machine_.Front().Audio()) sink->Flush();
+    machine_.Front().Audio().Flush();
   }
   playing_ = false;
   bytesDue_ = 0;
@@ -145,25 +145,25 @@ void SoundBlaster::StartTransfer(uint32_t bytes, bool high_speed) {
 }
 
 void SoundBlaster::Pull() {
-  AudioSink* sink = machine_.Front().Audio();
-  if (bytesDue_ == 0 || sink == nullptr || transferDma_ < 0 || transferDma_ >= DmaController::kChannels) return;
+  AudioSink& sink = machine_.Front().Audio();
+  if (bytesDue_ == 0 || !sink.HasOutput() || transferDma_ < 0 || transferDma_ >= DmaController::kChannels) return;
   std::vector<uint8_t> bytes(bytesDue_);
   const size_t moved = machine_.dma->ReadForDevice(transferDma_, bytes.data(), bytes.size());
   if (moved == 0) return;  // the channel is not ready: the DSP waits for it
   if (!speakerOn_) std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(moved), kSilence);
-  sink->Queue(bytes.data(), moved, RateHz());
+  sink.Queue(bytes.data(), moved, RateHz());
   bytesDue_ -= static_cast<uint32_t>(moved);
 }
 
 bool SoundBlaster::Step(Machine& machine) {
   if (!playing_) return false;
-  AudioSink* sink = machine.Front().Audio();
-  if (sink == nullptr) {
+  AudioSink& sink = machine.Front().Audio();
+  if (!sink.HasOutput()) {
     playing_ = false;
     return false;
   }
   Pull();
-  if (bytesDue_ > 0 || sink->Pending() > 0) return true;
+  if (bytesDue_ > 0 || sink.Pending() > 0) return true;
   // The block has been played: end of the transfer, interrupt request.
   playing_ = false;
   if (state_ == DspState::HighSpeed) state_ = DspState::Normal;

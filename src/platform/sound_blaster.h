@@ -63,7 +63,7 @@ class SoundBlaster : public IoDevice {
 
   // Where the card is now, and whether there is one at all.
   Resources Where() const;
-  bool Present() const { return machine_.Front().Audio() != nullptr; }
+  bool Present() const { return machine_.Front().Audio().HasOutput(); }
 
   DspState State() const { return state_; }
   bool SpeakerOn() const { return speakerOn_; }

@@ -1,5 +1,7 @@
 #include "testing/headless_front_end.h"
 
+#include <stdexcept>
+
 namespace qav {
 
 void RecordingAudioSink::Queue(const uint8_t* data, size_t count, uint32_t rate_hz) {
@@ -66,29 +68,31 @@ HeadlessFrontEnd& HeadlessFrontEnd::Call(std::function<void(Machine&)> action) {
   return *this;
 }
 
-void HeadlessFrontEnd::Open(Machine& machine) {
+bool HeadlessFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* /*error*/) {
   opened_ = true;
-  machine.mouse.SetInstalled(has_pointer_);
+  events.SetPointerInstalled(has_pointer_);
+  return true;
 }
 
-void HeadlessFrontEnd::Wait(Machine& machine, int /*timeout_ms*/) {
+void HeadlessFrontEnd::Wait(const DisplaySource& /*display*/, EventSink& events, int /*timeout_ms*/) {
   ++waits_;
   if (steps_.empty()) throw ScriptEnded{};
   Step s = std::move(steps_.front());
   steps_.pop_front();
   switch (s.kind) {
     case Step::Kind::Key:
-      if (s.buttons == 1) machine.keyboard.PushExtended(static_cast<uint8_t>(s.x));
-      else machine.keyboard.PushKey(s.byte);
+      if (s.buttons == 1) events.ExtendedKey(static_cast<uint8_t>(s.x));
+      else events.Key(s.byte);
       break;
     case Step::Kind::Mouse:
-      machine.mouse.Post(s.x, s.y, s.buttons);
+      events.Pointer(s.x, s.y, s.buttons);
       break;
     case Step::Kind::Tick:
-      machine.clock.Advance(1);
+      events.Ticks(1);
       break;
     case Step::Kind::Call:
-      s.action(machine);
+      if (machine_ == nullptr) throw std::logic_error("a Call step needs HeadlessFrontEnd::Bind");
+      s.action(*machine_);
       break;
   }
 }

@@ -20,6 +20,7 @@ struct ScriptEnded {};
 // Records every sample the card plays; plays instantly.
 class RecordingAudioSink : public AudioSink {
  public:
+  bool HasOutput() override { return true; }
   void Queue(const uint8_t* data, size_t count, uint32_t rate_hz) override;
   size_t Pending() const override { return 0; }
   void Flush() override {}
@@ -41,12 +42,15 @@ class HeadlessFrontEnd : public FrontEnd {
   HeadlessFrontEnd& Click(int column, int row);  // left press, then release
   HeadlessFrontEnd& RightClick(int column, int row);
   HeadlessFrontEnd& Ticks(uint32_t count);  // one wait per tick
+  // A look at (or a change to) the machine mid-session; needs Bind.
   HeadlessFrontEnd& Call(std::function<void(Machine&)> action);
+  // The machine that Call steps are given.
+  void Bind(Machine& machine) { machine_ = &machine; }
 
-  void Open(Machine& machine) override;
-  void Wait(Machine& machine, int timeout_ms) override;
-  void Close(Machine& /*machine*/) override {}
-  AudioSink* Audio() override { return has_audio_ ? &audio : nullptr; }
+  bool Open(const DisplaySource& display, EventSink& events, std::string* error) override;
+  void Wait(const DisplaySource& display, EventSink& events, int timeout_ms) override;
+  void Close(const DisplaySource& /*display*/, HostConsole& /*console*/) override {}
+  AudioSink& Audio() override { return has_audio_ ? static_cast<AudioSink&>(audio) : silent_; }
 
   bool Opened() const { return opened_; }
   size_t StepsLeft() const { return steps_.size(); }
@@ -62,6 +66,8 @@ class HeadlessFrontEnd : public FrontEnd {
     std::function<void(Machine&)> action;
   };
   std::deque<Step> steps_;
+  Machine* machine_ = nullptr;
+  SilentAudioSink silent_;
   bool has_pointer_;
   bool has_audio_;
   bool opened_ = false;
@@ -74,12 +80,14 @@ class BufferConsole : public HostConsole {
  public:
   explicit BufferConsole(std::string keys = {}) : keys_(std::move(keys)) {}
   void Write(std::string_view text) override { output.append(text); }
+  void Error(std::string_view text) override { errors.append(text); }
   int ReadKey() override {
     if (next_ >= keys_.size()) return -1;
     return static_cast<unsigned char>(keys_[next_++]);
   }
   void AddKeys(const std::string& keys) { keys_ += keys; }
   std::string output;
+  std::string errors;
 
  private:
   std::string keys_;

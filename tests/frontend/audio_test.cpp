@@ -57,7 +57,7 @@ TEST(LinearResampler, BlocksJoinAsIfPlayedInOne) {
 TEST(SdlAudioSink, PlaysOnTheDummyDriverAndReportsWhatIsPending) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlAudioSink sink;
-  ASSERT_TRUE(sink.Available()) << SDL_GetError();
+  ASSERT_TRUE(sink.HasOutput()) << SDL_GetError();
   EXPECT_EQ(sink.Pending(), 0u);
   std::vector<uint8_t> second(10989, 0x80);
   sink.Queue(second.data(), second.size(), 10989);
@@ -73,7 +73,7 @@ TEST(SdlAudioSink, PlaysOnTheDummyDriverAndReportsWhatIsPending) {
 TEST(SdlAudioSink, NoDeviceMeansNoCardNotAFailure) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SdlAudioSink sink;
-  EXPECT_FALSE(sink.Available());
+  EXPECT_FALSE(sink.HasOutput());
   const uint8_t s[3] = {1, 2, 3};
   sink.Queue(s, 3, 11025);  // ignored
   EXPECT_EQ(sink.Pending(), 0u);

@@ -31,7 +31,7 @@ struct Screen {
   Machine machine;
   std::vector<uint32_t> Render() {
     std::vector<uint32_t> pixels;
-    SdlFrontEnd::RenderCanvas(DisplaySnapshot::Take(machine, true), fonts, &pixels);
+    SdlFrontEnd::RenderCanvas(DisplaySnapshot::Take(machine.FrontEndDisplay(), true), fonts, &pixels);
     return pixels;
   }
   static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; }
@@ -99,14 +99,14 @@ TEST(Canvas, TheMousePointerInvertsItsCellWhileShown) {
   s.machine.mouse.Reset();
   s.machine.mouse.SwapHandler(0x7F, [](uint16_t, uint16_t, uint16_t, uint16_t) {});
   s.machine.mouse.Post(4 * 8 + 3, 2 * 8 + 5, 0);
-  EXPECT_EQ(DisplaySnapshot::Take(s.machine, true).Attr(5, 3), 0x9E) << "hidden pointer";
+  EXPECT_EQ(DisplaySnapshot::Take(s.machine.FrontEndDisplay(), true).Attr(5, 3), 0x9E) << "hidden pointer";
   s.machine.mouse.ShowPointer();
-  const DisplaySnapshot shot = DisplaySnapshot::Take(s.machine, true);
+  const DisplaySnapshot shot = DisplaySnapshot::Take(s.machine.FrontEndDisplay(), true);
   EXPECT_EQ(shot.Attr(5, 3), (0x9E & 0x77) ^ 0x77);
   EXPECT_EQ(shot.Char(5, 3), 0xDB);
   EXPECT_EQ(shot.Attr(6, 3), 0x07);
-  EXPECT_EQ(DisplaySnapshot::Take(s.machine, false).Attr(5, 3), 0x9E);
-  EXPECT_FALSE(shot == DisplaySnapshot::Take(s.machine, false));
+  EXPECT_EQ(DisplaySnapshot::Take(s.machine.FrontEndDisplay(), false).Attr(5, 3), 0x9E);
+  EXPECT_FALSE(shot == DisplaySnapshot::Take(s.machine.FrontEndDisplay(), false));
 }
 
 TEST(Canvas, Mode13hGoesThroughTheDacAtTwiceTheSize) {
@@ -116,14 +116,14 @@ TEST(Canvas, Mode13hGoesThroughTheDacAtTwiceTheSize) {
   s.machine.vga.SetDacBlock(7, 2, colours);
   s.machine.vga.FrameBuffer()[0] = 7;
   s.machine.vga.FrameBuffer()[199 * 320 + 319] = 8;
-  const DisplaySnapshot before = DisplaySnapshot::Take(s.machine, true);
+  const DisplaySnapshot before = DisplaySnapshot::Take(s.machine.FrontEndDisplay(), true);
   const std::vector<uint32_t> p = s.Render();
   ExpectPixels(p, {{0, 0, 0xFF0000u}, {1, 1, 0xFF0000u}, {638, 398, 0x0082FFu}, {639, 399, 0x0082FFu}});
   EXPECT_NE(Screen::At(p, 2, 0), 0xFF0000u);
   // A palette change alone is a change of what is shown.
   const uint8_t green[] = {0, 63, 0};
   s.machine.vga.SetDacBlock(200, 1, green);
-  EXPECT_FALSE(before == DisplaySnapshot::Take(s.machine, true));
+  EXPECT_FALSE(before == DisplaySnapshot::Take(s.machine.FrontEndDisplay(), true));
 }
 
 TEST(ScreenDump, NonBlankRowsAsUtf8Lines) {

@@ -105,7 +105,7 @@ class WindowFrontEnd : public ::testing::Test {
   }
   void Waits(int n) {
     for (int i = 0; i < n; ++i) {
-      machine->Front().Wait(*machine, 20);
+      machine->Front().Wait(machine->FrontEndDisplay(), machine->FrontEndEvents(), 20);
       while (machine->DeliverEvents()) {
       }
     }
@@ -134,9 +134,9 @@ TEST_F(WindowFrontEnd, KeysTextAndClosingBecomeKeyboardBytes) {
   Push(quit);
   // Each wait hands over one input, so a burst is never thrown away at once
   // by the program's discarding of keys typed ahead.
-  machine->Front().Wait(*machine, 50);
+  machine->Front().Wait(machine->FrontEndDisplay(), machine->FrontEndEvents(), 50);
   EXPECT_EQ(machine->keyboard.Pending(), 2u) << "F3 alone after the first wait";
-  for (int i = 0; i < 8; ++i) machine->Front().Wait(*machine, 50);
+  for (int i = 0; i < 8; ++i) machine->Front().Wait(machine->FrontEndDisplay(), machine->FrontEndEvents(), 50);
   EXPECT_EQ(Keys(), (std::vector<int>{0, 61, 'a', 0x82, 13, 27, 27}));
 }
 
@@ -151,7 +151,7 @@ TEST_F(WindowFrontEnd, MouseButtonsReachTheDriverInCellUnits) {
   PushButton(true, SDL_BUTTON_RIGHT, 79, 49);
   PushButton(false, SDL_BUTTON_RIGHT, 79, 49);
   for (int i = 0; i < 6; ++i) {
-    machine->Front().Wait(*machine, 50);
+    machine->Front().Wait(machine->FrontEndDisplay(), machine->FrontEndEvents(), 50);
     while (machine->DeliverEvents()) {
     }
   }
@@ -193,7 +193,7 @@ TEST_F(WindowFrontEnd, InputWhileAChildProgramRunsIsDroppedButACloseRequestIsKep
   close.window.windowID = window_id;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
   Push(close);
-  machine->Front().KeepAlive(*machine);
+  machine->Front().KeepAlive(machine->FrontEndDisplay(), machine->FrontEndEvents());
   driver_events.clear();
   Waits(4);
   EXPECT_EQ(Keys(), (std::vector<int>{27})) << "only the close request, as Esc";
@@ -229,12 +229,12 @@ TEST_F(WindowFrontEnd, ThePointerIsPlacedAgainAfterAModeChangeOrADriverReset) {
 }
 
 TEST_F(WindowFrontEnd, WaitingSleepsUntilTheNextTickAndTheClockFollowsTheHost) {
-  for (int i = 0; i < 3; ++i) machine->Front().Wait(*machine, 1000);  // the window's own first events
+  for (int i = 0; i < 3; ++i) machine->Front().Wait(machine->FrontEndDisplay(), machine->FrontEndEvents(), 1000);  // the window's own first events
   const uint32_t start_ms = SDL_GetTicks();
   const uint32_t start_ticks = machine->clock.Ticks();
   int waits = 0;
   while (SDL_GetTicks() - start_ms < 550) {
-    machine->Front().Wait(*machine, 1000);
+    machine->Front().Wait(machine->FrontEndDisplay(), machine->FrontEndEvents(), 1000);
     ++waits;
   }
   const uint32_t elapsed_ms = SDL_GetTicks() - start_ms;

@@ -236,6 +236,7 @@ TEST(SoundBlasterDriver, HalvesNeverCrossA64KbPage) {
 // A sink that plays only when told: a sound stays in it until cut off.
 class HeldSink : public AudioSink {
  public:
+  bool HasOutput() override { return true; }
   void Queue(const uint8_t*, size_t count, uint32_t) override { queued += count; }
   size_t Pending() const override { return queued; }
   void Flush() override {
@@ -247,7 +248,7 @@ class HeldSink : public AudioSink {
 };
 class HeldAudioFrontEnd : public HeadlessFrontEnd {
  public:
-  AudioSink* Audio() override { return &sink; }
+  AudioSink& Audio() override { return sink; }
   HeldSink sink;
 };
 

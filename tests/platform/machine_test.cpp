@@ -81,6 +81,34 @@ TEST(Machine, ExitThrowsTheCode) {
   }
 }
 
+// A front end with nothing to show the screen on.
+class UnopenableFrontEnd : public FrontEnd {
+ public:
+  bool Open(const DisplaySource&, EventSink&, std::string* error) override {
+    *error = "no screen here";
+    return false;
+  }
+  void Wait(const DisplaySource&, EventSink&, int) override { ADD_FAILURE() << "waited on a closed front end"; }
+  void Close(const DisplaySource&, HostConsole&) override { ADD_FAILURE() << "closed a front end never opened"; }
+};
+
+TEST(Machine, AFrontEndThatCannotOpenEndsTheProgramWithTheReasonOnStandardError) {
+  auto c = std::make_unique<BufferConsole>();
+  BufferConsole* console = c.get();
+  Machine machine(std::make_unique<UnopenableFrontEnd>(), std::move(c));
+  machine.Print("before");
+  try {
+    machine.SetVideoMode(VideoMode::Text80x50);
+    FAIL() << "the program went on without a screen";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, ExitCode(ExitStatus::NoFrontEnd));
+  }
+  EXPECT_EQ(console->errors, "QAV: no screen here\n");
+  EXPECT_EQ(console->output, "before");
+  EXPECT_FALSE(machine.FrontEndOpen());
+  machine.Shutdown();  // nothing to close
+}
+
 TEST(Machine, QueuedMouseEventsReachTheProgramOneStepAtATime) {
   // Two clicks that arrive in one read of the host's input must both be
   // seen: the program looks at the mouse state between steps.

@@ -70,7 +70,9 @@ Session::Session(uint32_t heap_bytes, std::string console_keys, bool has_pointer
       console(nullptr),
       machine(MakeFront(has_pointer, has_audio, &front), MakeConsole(std::move(console_keys), &console),
               heap_bytes),
-      qav(machine) {}
+      qav(machine) {
+  front->Bind(machine);
+}
 
 int Session::Run(const std::vector<std::string>& args) { return RunQav(qav, args); }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "changed_tables.h"
 #include "data/game_files.h"
 #include "demo_game.h"
 #include "patch/patch_file.h"
@@ -30,50 +31,13 @@ class World {
     ui.files.gameExe = DosFile::Open(dir + "/heretic.exe", "rb");
     if (!ui.files.gameExe || !ui.tables.Allocate(machine.heap, ui.Profile())) std::abort();
     ReadTables(ui, *ui.files.gameExe);
-    ChangeEverything();
+    bench::ChangeEveryRecord(ui.tables, ui.Profile(), bench::Change::EveryField);
   }
   ~World() {
     ui.tables.Release(machine.heap);
     ui.files.CloseAll();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
-  }
-
-  void ChangeEverything() {
-    GameTables& t = ui.tables;
-    const TableProfile& p = ui.Profile();
-    for (int i = 0; i < p.thingCount - 1; ++i)
-      for (int k = 0; k < 24; ++k) t.Thing(i).SetField(k, ~t.Thing(i).Field(k));
-    for (int i = 0; i < p.soundCount; ++i) {
-      SoundRecord s = t.Sound(i);
-      s.Name()[0] = static_cast<uint8_t>(s.Name()[0] == 'Z' ? 'Y' : 'Z');
-      s.SetSpecial(~s.Special());
-      s.SetValue(~s.Value());
-      s.SetUnknown1(~s.Unknown1());
-      s.SetUnknown2(~s.Unknown2());
-      s.SetUnknown3(static_cast<int16_t>(~s.Unknown3()));
-      s.SetOneTwo(~s.OneTwo());
-    }
-    for (int i = 0; i < p.frameCount; ++i)
-      for (int k = 0; k < 7; ++k) t.Frame(i).SetField(k, ~t.Frame(i).Field(k));
-    for (int i = 0; i < p.spriteCount; ++i) t.SetSprite(i, ~t.Sprite(i));
-    for (int i = 0; i < p.ammoCount; ++i) {
-      t.SetAmmoMax(i, ~t.AmmoMax(i));
-      t.SetAmmoPer(i, ~t.AmmoPer(i));
-    }
-    for (int i = 0; i < p.weaponCount; ++i)
-      for (int k = 0; k < 7; ++k) t.Weapon(i).SetField(k, ~t.Weapon(i).Field(k));
-    for (int i = 0; i < p.codePointerCount; ++i) {
-      CodePointerRecord c = t.CodePointer(i);
-      c.SetOffset(~c.Offset());
-      for (int n = 1; n <= 5; ++n) c.SetUnknown(n, static_cast<uint8_t>(~c.Unknown(n)));
-    }
-    // Every string keeps its length (and so its slot).
-    for (int o = 0; o < p.textSectionSize - 4;) {
-      const int length = TextStringLength(t.text, p.textSectionSize, o);
-      if (length > 0) t.text[o] = static_cast<uint8_t>(t.text[o] == 'Q' ? 'R' : 'Q');
-      o += TextSlotSize(length);
-    }
   }
 
   std::string dir;

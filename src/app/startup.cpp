@@ -4,6 +4,7 @@
 
 #include "app/qav.h"
 #include "data/game_files.h"
+#include "media/sound_blaster_driver.h"
 #include "patch/config_file.h"
 #include "patch/patch_file.h"
 
@@ -129,6 +130,7 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
     // characters, and a shortened path would name some other directory.
     qav.startDirectory = machine.dos.GetCurrentDirectory();
     ReadIni(qav);
+    PlaceSoundCard(qav);
     if (StartUp(qav, args) == 0) RunEditor(qav);
   } catch (const ProgramExit& exit) {
     code = exit.code;

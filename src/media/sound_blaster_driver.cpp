@@ -1,6 +1,7 @@
 #include "media/sound_blaster_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,6 +35,13 @@ constexpr uint16_t kLowestRate = 3907;
 constexpr uint16_t kHighestRate = 47619;
 constexpr uint16_t kHighSpeedAbove = 22222;
 
+// The ticks a transfer of `bytes` at `rate_hz` may take: its length, a
+// second more, and one tick for the clock's step.
+uint32_t TransferTicks(uint32_t bytes, uint16_t rate_hz) {
+  const double seconds = static_cast<double>(bytes) / std::max<uint16_t>(rate_hz, kLowestRate) + 1.0;
+  return static_cast<uint32_t>(std::ceil(seconds * TickClock::kTicksPerSecond)) + 1;
+}
+
 // Every port write of the driver is preceded by one read of the delay port.
 void Out(Machine& machine, uint16_t port, uint8_t value) {
   machine.ports.In(kDelayPort);
@@ -63,56 +71,54 @@ void IoDelay(Machine& machine) {
 
 // The DSP is polled with bounded loops: it either answers within microseconds
 // or is not there, so these loops do not wait for the front end.
-int16_t SbWriteDsp(GameContext& game, SbState& sb, uint8_t value) {
+bool SbWriteDsp(GameContext& game, SbState& sb, uint8_t value) {
   Machine& m = game.machine;
   for (int i = 0; i < kDspTries; ++i) {
     if ((m.ports.In(static_cast<uint16_t>(sb.port + Dsp::kDspWriteData)) & 0x80) == 0) {
       Out(m, static_cast<uint16_t>(sb.port + Dsp::kDspWriteData), value);
-      return 1;
+      return true;
     }
     IoDelay(m);
   }
   m.Printf("sb: dsp_command (%2X) failed!\n", value);
-  return 0;
+  return false;
 }
 
-int16_t SbSpeaker(GameContext& game, SbState& sb, uint8_t on) {
-  if (!SbWriteDsp(game, sb, on ? Dsp::kSpeakerOn : Dsp::kSpeakerOff)) return 2;
+SbResult SbSpeaker(GameContext& game, SbState& sb, bool on) {
+  if (!SbWriteDsp(game, sb, on ? Dsp::kSpeakerOn : Dsp::kSpeakerOff)) return SbResult::DspFailed;
   sb.speakerOn = on;
-  return 0;
+  return SbResult::Ok;
 }
 
-int16_t SbResetDsp(GameContext& game, SbState& sb) {
+bool SbResetDsp(GameContext& game, SbState& sb) {
   Machine& m = game.machine;
   sb.halves[0].fill = 0;
   sb.halves[1].fill = 0;
   sb.fillingHalf = 0;
   sb.playingHalf = 0;
-  sb.status = 0;
+  sb.status = SbResult::Ok;
   IoDelay(m);
   Out(m, static_cast<uint16_t>(sb.port + Dsp::kDspReset), 1);
   IoDelay(m);
   Out(m, static_cast<uint16_t>(sb.port + Dsp::kDspReset), 0);
-  sb.status = 2;
+  sb.status = SbResult::DspFailed;
   for (int i = 0; i < kDspTries; ++i) {
     IoDelay(m);
     if ((m.ports.In(static_cast<uint16_t>(sb.port + Dsp::kDspReadStatus)) & 0x80) != 0 &&
         m.ports.In(static_cast<uint16_t>(sb.port + Dsp::kDspReadData)) == Dsp::kResetAnswer) {
-      sb.status = 0;
+      sb.status = SbResult::Ok;
       break;
     }
   }
-  return sb.status == 0 ? 1 : 0;
+  return sb.status == SbResult::Ok;
 }
 
-int16_t SbParseBlaster(GameContext& game, SbState& sb, uint16_t& port, int16_t& irq) {
-  Machine& m = game.machine;
-  int16_t& dma = game.settings.sbdma;
-  if (const std::optional<std::string> blaster = m.dos.GetEnv("BLASTER")) {
+SbResources SbCompleteSettings(uint16_t port, int16_t irq, int16_t dma, const std::optional<std::string>& blaster) {
+  if (blaster) {
     const std::string& text = *blaster;
-    // Settings from the configuration file win: a field is taken from
-    // BLASTER only while it is still unset. After a letter the scan moves
-    // on two characters; the rest of the number is skipped as ordinary text.
+    // A field is taken from BLASTER only while it is still unset. After a
+    // letter the scan moves on two characters; the rest of the number is
+    // skipped as ordinary text.
     for (size_t i = 0; i < text.size();) {
       const char c = text[i];
       if (c == 'A' || c == 'a') {
@@ -135,15 +141,31 @@ int16_t SbParseBlaster(GameContext& game, SbState& sb, uint16_t& port, int16_t& 
   if (port == 0) port = 0x220;
   if (irq == 0) irq = 7;
   if (dma < 0) dma = 1;
+  return {port, irq, dma};
+}
+
+void PlaceSoundCard(GameContext& game) {
+  const Settings& s = game.settings;
+  const SbResources r = SbCompleteSettings(s.sbaddress, s.sbirq, s.sbdma, game.machine.dos.GetEnv("BLASTER"));
+  game.machine.soundBlaster->SetJumpers(r.port, r.irq, r.dma);
+}
+
+bool SbParseBlaster(GameContext& game, SbState& sb, uint16_t& port, int16_t& irq) {
+  Machine& m = game.machine;
+  int16_t& dma = game.settings.sbdma;
+  const SbResources done = SbCompleteSettings(port, irq, dma, m.dos.GetEnv("BLASTER"));
+  port = done.port;
+  irq = done.irq;
+  dma = done.dma;
   if (dma > 3) {
     m.Printf("Invalid DMA channel: %d\n", dma);
-    return 0;
+    return false;
   }
   sb.dmaPagePort = Dma::kPagePorts[static_cast<size_t>(dma)];
   sb.port = port;
-  if (SbResetDsp(game, sb)) return 1;
+  if (SbResetDsp(game, sb)) return true;
   m.Printf("Sound Blaster Not found!  Driver not installed.\n");
-  return 0;
+  return false;
 }
 
 void SbAllocBuffers(GameContext& game, SbState& sb) {
@@ -173,49 +195,51 @@ void SbAllocBuffers(GameContext& game, SbState& sb) {
   }
 }
 
-int16_t SbSetSampleRate(GameContext& game, SbState& sb, uint16_t& rate) {
-  if (rate < kLowestRate || rate > kHighestRate) return 3;
+SbResult SbSetSampleRate(GameContext& game, SbState& sb, uint16_t& rate) {
+  if (rate < kLowestRate || rate > kHighestRate) return SbResult::RateOutOfRange;
   const uint32_t tc = (65536u - kRateScale / rate) >> 8;
   const uint16_t produced = static_cast<uint16_t>(kRateScale / (65536u - tc * 256u));
   sb.sampleRate = produced;
   rate = produced;
   if (produced > kHighSpeedAbove) {
-    sb.highSpeed = 1;
+    sb.highSpeed = true;
     sb.outputCommand = Dsp::kHighSpeedOutput;
   } else {
-    sb.highSpeed = 0;
+    sb.highSpeed = false;
     sb.outputCommand = Dsp::kSingleCycleOutput;
   }
-  if (!SbWriteDsp(game, sb, Dsp::kSetTimeConstant) || !SbWriteDsp(game, sb, static_cast<uint8_t>(tc))) return 2;
+  if (!SbWriteDsp(game, sb, Dsp::kSetTimeConstant) || !SbWriteDsp(game, sb, static_cast<uint8_t>(tc)))
+    return SbResult::DspFailed;
   if (sb.highSpeed) {
     // Block size 65,535 (length - 1 = 0xFFFE).
     SbWriteDsp(game, sb, Dsp::kSetBlockSize);
     SbWriteDsp(game, sb, 0xFE);
     SbWriteDsp(game, sb, 0xFF);
   }
-  return 0;
+  return SbResult::Ok;
 }
 
 void SbInterrupt(GameContext& game, SbState& sb) {
   Machine& m = game.machine;
-  sb.transferDone = 1;
+  sb.transferDone = true;
   m.ports.In(static_cast<uint16_t>(sb.port + Dsp::kDspReadStatus));  // acknowledges the 8-bit interrupt
   Out(m, kPicCommand[0], kEndOfInterrupt);
   Out(m, kPicCommand[1], kEndOfInterrupt);
 }
 
-int16_t SbStart(GameContext& game, SbState& sb, uint16_t& port, int16_t& irq) {
+bool SbStart(GameContext& game, SbState& sb, uint16_t& port, int16_t& irq) {
   Machine& m = game.machine;
-  if (!SbParseBlaster(game, sb, port, irq)) return 0;
+  if (!SbParseBlaster(game, sb, port, irq)) return false;
   sb.port = port;
   sb.irq = static_cast<uint16_t>(irq);
-  sb.open = 0;
+  sb.open = false;
+  sb.waitFailure = SbResult::Ok;
   SbAllocBuffers(game, sb);
   sb.sampleRate = 11000;
-  sb.open = 1;
+  sb.open = true;
   SbResetDsp(game, sb);
   SbSetSampleRate(game, sb, sb.sampleRate);
-  SbSpeaker(game, sb, 0);
+  SbSpeaker(game, sb, false);
 
   const int vector = Vector(sb);
   sb.oldVector = m.interrupts.GetVect(vector);
@@ -227,7 +251,7 @@ int16_t SbStart(GameContext& game, SbState& sb, uint16_t& port, int16_t& irq) {
   m.interrupts.Enable();
   Out(m, kPicCommand[0], kEndOfInterrupt);
   if (SecondController(sb)) Out(m, kPicCommand[1], kEndOfInterrupt);
-  return 1;
+  return true;
 }
 
 void SbStartTransfer(GameContext& game, SbState& sb) {
@@ -248,7 +272,9 @@ void SbStartTransfer(GameContext& game, SbState& sb) {
   Out(m, static_cast<uint16_t>(ch * 2 + 1), hi);
   Out(m, Dma::kSingleMask, ch);
 
-  sb.transferDone = 0;
+  sb.transferDone = false;
+  sb.transferStartTicks = m.clock.Ticks();
+  sb.transferTicks = TransferTicks(half.fill, sb.sampleRate);
   if (!sb.highSpeed) {
     SbWriteDsp(game, sb, sb.outputCommand);
     SbWriteDsp(game, sb, lo);
@@ -267,16 +293,32 @@ void SbStartTransfer(GameContext& game, SbState& sb) {
 void SbWaitDone(GameContext& game, SbState& sb) {
   Machine& m = game.machine;
   // The key test comes first; the key stays in the buffer for the caller.
-  while (!m.keyboard.KbHit() && sb.transferDone == 0) m.Idle();
-  if (sb.transferDone == 0) {
-    SbSpeaker(game, sb, 0);
-    SbResetDsp(game, sb);
-    sb.transferDone = 1;  // nothing is playing any more
+  // A transfer that has not ended within its length and a second never
+  // will: the card is set where the driver does not look for it.
+  bool late = false;
+  while (!m.keyboard.KbHit() && !sb.transferDone) {
+    if (m.clock.Ticks() - sb.transferStartTicks >= sb.transferTicks) {
+      late = true;
+      break;
+    }
+    m.Idle();
   }
+  if (sb.transferDone) return;
+  if (late) {
+    // The channel reached terminal count when the card took every sample:
+    // then only the interrupt failed to arrive.
+    const uint8_t ch = static_cast<uint8_t>(game.settings.sbdma);
+    const bool all_taken = (m.ports.In(Dma::kStatus) & (1u << ch)) != 0;
+    sb.waitFailure = all_taken ? SbResult::NoInterrupt : SbResult::NoSamplesTaken;
+    Out(m, Dma::kSingleMask, static_cast<uint8_t>(ch + 4));
+  }
+  SbSpeaker(game, sb, false);
+  SbResetDsp(game, sb);
+  sb.transferDone = true;  // nothing is playing any more
 }
 
-int16_t SbQueue(GameContext& game, SbState& sb, const uint8_t* samples, uint16_t length) {
-  if (!sb.speakerOn) SbSpeaker(game, sb, 1);
+SbResult SbQueue(GameContext& game, SbState& sb, const uint8_t* samples, uint16_t length) {
+  if (!sb.speakerOn) SbSpeaker(game, sb, true);
   uint32_t remaining = length;
   while (remaining > 0) {
     SbHalf& half = sb.halves[sb.fillingHalf];
@@ -288,28 +330,28 @@ int16_t SbQueue(GameContext& game, SbState& sb, const uint8_t* samples, uint16_t
     if (half.fill == kSbHalfSize) {
       sb.playingHalf = sb.fillingHalf;
       SbWaitDone(game, sb);  // the previous half must have finished
-      // A key that cut the previous half short reset the buffers: the
-      // sound was stopped, so nothing more of it is started.
-      if (sb.halves[sb.playingHalf].fill == 0) return static_cast<int16_t>(sb.status);
+      // A key (or a late end) that cut the previous half short reset the
+      // buffers: the sound was stopped, so nothing more of it is started.
+      if (sb.halves[sb.playingHalf].fill == 0) return sb.status;
       SbStartTransfer(game, sb);
       sb.fillingHalf = static_cast<uint8_t>(sb.fillingHalf ^ 1);
       sb.halves[sb.fillingHalf].fill = 0;
     }
   }
-  return static_cast<int16_t>(sb.status);
+  return sb.status;
 }
 
-int16_t SbFinish(GameContext& game, SbState& sb) {
-  if (!sb.open) return 4;
+SbResult SbFinish(GameContext& game, SbState& sb) {
+  if (!sb.open) return SbResult::NotOpen;
   SbWaitDone(game, sb);  // a full half started by SbQueue may still be playing
   if (sb.halves[sb.fillingHalf].fill > 0) {
     sb.playingHalf = sb.fillingHalf;
     SbStartTransfer(game, sb);
     SbWaitDone(game, sb);
   }
-  SbSpeaker(game, sb, 0);
-  sb.open = 0;
-  return 0;
+  SbSpeaker(game, sb, false);
+  sb.open = false;
+  return sb.waitFailure;
 }
 
 void SbShutdown(GameContext& game, SbState& sb) {

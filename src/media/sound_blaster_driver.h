@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "data/game_context.h"
 
@@ -27,16 +28,29 @@ struct SbHalf {
   uint16_t fill = 0;      // bytes queued, 0 to 65,535
 };
 
+// What a driver operation gives back.
+enum class SbResult : int16_t {
+  Ok = 0,
+  DspFailed = 2,       // a DSP write timed out, or the last reset got no answer
+  RateOutOfRange = 3,  // outside 3,907 to 47,619 samples a second
+  NotOpen = 4,         // SbFinish without SbStart
+  // A transfer did not end within its length and a second: the card took
+  // no samples (check the DMA channel), or it took them all and its
+  // interrupt never arrived (check the interrupt line).
+  NoSamplesTaken = 5,
+  NoInterrupt = 6,
+};
+
 struct SbState {
   uint16_t port = 0;
   uint16_t irq = 0;
   uint16_t dmaPagePort = 0;
-  uint8_t open = 0;
-  uint8_t speakerOn = 0;
+  bool open = false;
+  bool speakerOn = false;
   uint16_t sampleRate = 0;
-  uint8_t highSpeed = 0;
+  bool highSpeed = false;
   uint8_t outputCommand = 0;
-  uint16_t status = 0;  // 0: the last reset got 0xAA; 2: it did not
+  SbResult status = SbResult::Ok;  // DspFailed when the last reset got no 0xAA
   uint8_t* block = nullptr;
   std::array<SbHalf, 2> halves{};
   uint8_t fillingHalf = 0;
@@ -44,31 +58,52 @@ struct SbState {
   // The vector SbStart replaced; empty when none is saved (a saved vector
   // may itself be empty: nothing was installed there).
   std::optional<InterruptHandler> oldVector;
-  // Shared with SbInterrupt: 1 when no started block is still playing.
-  uint16_t transferDone = 1;
+  // Shared with SbInterrupt: true when no started block is still playing.
+  bool transferDone = true;
+  // When the transfer playing now started and how many ticks it may take
+  // (its length at the sample rate, and a second); how a wait for a
+  // transfer went wrong since SbStart (Ok while none did).
+  uint32_t transferStartTicks = 0;
+  uint32_t transferTicks = 0;
+  SbResult waitFailure = SbResult::Ok;
 };
 
-// 1 when the card is ready and the driver holds its interrupt and DMA
-// block; 0 when no card answered or the DMA channel is invalid (nothing is
-// held). `port` and `irq` are completed in place; so is settings.sbdma.
-int16_t SbStart(GameContext& game, SbState& sb, uint16_t& port, int16_t& irq);
-// 0 done (`rate` becomes the rate the card produces), 2 a DSP write
-// failed, 3 the rate is outside 3,907 to 47,619.
-int16_t SbSetSampleRate(GameContext& game, SbState& sb, uint16_t& rate);
+// True when the card is ready and the driver holds its interrupt and DMA
+// block; false when no card answered or the DMA channel is invalid (nothing
+// is held). `port` and `irq` are completed in place; so is settings.sbdma.
+bool SbStart(GameContext& game, SbState& sb, uint16_t& port, int16_t& irq);
+// Ok (`rate` becomes the rate the card produces), DspFailed, or
+// RateOutOfRange.
+SbResult SbSetSampleRate(GameContext& game, SbState& sb, uint16_t& rate);
 // Copies the samples into the half-buffers, starting each half that fills
 // up; returns the status field.
-int16_t SbQueue(GameContext& game, SbState& sb, const uint8_t* samples, uint16_t length);
-// Plays what is still queued and waits for it (or a key); 0, or 4 when the
-// driver was not open.
-int16_t SbFinish(GameContext& game, SbState& sb);
+SbResult SbQueue(GameContext& game, SbState& sb, const uint8_t* samples, uint16_t length);
+// Plays what is still queued and waits for it (or a key); Ok, NotOpen, or
+// how a transfer failed to end (NoSamplesTaken, NoInterrupt).
+SbResult SbFinish(GameContext& game, SbState& sb);
 // Releases the DMA block, puts the old vector back, masks the line.
 void SbShutdown(GameContext& game, SbState& sb);
 
+// The port, line and channel the driver ends up with: the given settings,
+// completed from BLASTER where they are not set, then from the defaults
+// 0x220, 7 and 1. Settings win over BLASTER: its A and I count only where
+// the port or line is 0, its D only where the channel is negative.
+struct SbResources {
+  uint16_t port;
+  int16_t irq;
+  int16_t dma;
+};
+SbResources SbCompleteSettings(uint16_t port, int16_t irq, int16_t dma, const std::optional<std::string>& blaster);
+// Sets the emulated card's jumpers to what the driver will complete from
+// the settings and BLASTER, so the card answers where it is looked for
+// (where a card can be set so). Done once, after the configuration is read.
+void PlaceSoundCard(GameContext& game);
+
 // The steps the operations above are built from.
-int16_t SbParseBlaster(GameContext& game, SbState& sb, uint16_t& port, int16_t& irq);
-int16_t SbResetDsp(GameContext& game, SbState& sb);
-int16_t SbWriteDsp(GameContext& game, SbState& sb, uint8_t value);
-int16_t SbSpeaker(GameContext& game, SbState& sb, uint8_t on);
+bool SbParseBlaster(GameContext& game, SbState& sb, uint16_t& port, int16_t& irq);
+bool SbResetDsp(GameContext& game, SbState& sb);
+bool SbWriteDsp(GameContext& game, SbState& sb, uint8_t value);
+SbResult SbSpeaker(GameContext& game, SbState& sb, bool on);
 void SbAllocBuffers(GameContext& game, SbState& sb);
 void SbStartTransfer(GameContext& game, SbState& sb);
 void SbWaitDone(GameContext& game, SbState& sb);

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "data/name_lookup.h"
 #include "media/media.h"
 #include "media/sound_blaster_driver.h"
 #include "platform/bytes.h"
+#include "platform/sound_blaster.h"
 #include "ui/message_window.h"
 
 namespace qav {
@@ -37,6 +39,37 @@ class PreviewResources {
   uint8_t* samples_ = nullptr;
 };
 
+// The driver reports on the console at the cursor, which stands somewhere
+// on the page (and a line feed on the last row scrolls the whole screen).
+// The preview is modal, so the screen as it was before the driver ran is
+// what belongs there: it is put back before each report of the preview and
+// at its end. (Not when the program ends from inside the driver: its last
+// words stay.)
+class DriverConsoleCover {
+ public:
+  explicit DriverConsoleCover(UiContext& ui) : screen_(ui.machine.Text()) {
+    rows_ = screen_.Rows();
+    screen_.SaveRect(1, 1, TextScreen::kColumns, rows_, cells_.data());
+    x_ = screen_.WhereX();
+    y_ = screen_.WhereY();
+    attr_ = screen_.Attribute();
+  }
+  DriverConsoleCover(const DriverConsoleCover&) = delete;
+  DriverConsoleCover& operator=(const DriverConsoleCover&) = delete;
+  void Restore() {
+    if (screen_.Rows() != rows_) return;  // the mode changed: nothing of it is left
+    screen_.RestoreRect(1, 1, TextScreen::kColumns, rows_, cells_.data());
+    screen_.GotoXY(x_, y_);
+    screen_.SetAttribute(attr_);
+  }
+
+ private:
+  TextScreen& screen_;
+  std::array<uint8_t, TextScreen::kColumns * TextScreen::kMaxRows * 2> cells_{};
+  int rows_ = 0, x_ = 1, y_ = 1;
+  uint8_t attr_ = 0;
+};
+
 }  // namespace
 
 int16_t PlaySoundNumber(UiContext& ui, int32_t sound_number) {
@@ -64,10 +97,18 @@ int16_t PlaySoundLump(UiContext& ui, const LumpEntry& entry) {
     Printwindow(ui, "DMA channel is not valid!", kErrorAttr);
     return -1;
   }
+  // The emulated card is always there; where the host cannot play it, the
+  // user is told once, and sounds go on playing into nothing.
+  if (!m.soundBlaster->Audible() && !ui.noAudioOutputTold) {
+    ui.noAudioOutputTold = true;
+    Printwindow(ui, "No audio output on this machine: sounds play silently.", kNoticeAttr);
+  }
   // The driver's state lives only as long as the one sound it plays.
   SbState sb;
+  DriverConsoleCover cover(ui);
   PreviewResources held(ui, sb);
   if (!SbStart(ui, sb, ui.settings.sbaddress, ui.settings.sbirq)) {
+    cover.Restore();
     Printwindow(ui, "Sound Blaster not found!", kErrorAttr);
     return -1;
   }
@@ -85,13 +126,25 @@ int16_t PlaySoundLump(UiContext& ui, const LumpEntry& entry) {
   if (count > 0) {
     held.Samples() = m.heap.Alloc(count);
     // No memory for the samples: the card is given back, no message.
-    if (held.Samples() == nullptr) return -1;
+    if (held.Samples() == nullptr) {
+      held.Release();
+      cover.Restore();
+      return -1;
+    }
     // A lump cut short by the end of the file plays what was read.
     count = static_cast<uint16_t>(ReadLump(ui, entry, kSoundHeaderBytes, held.Samples(), count));
   }
   SbQueue(ui, sb, held.Samples(), count);
-  SbFinish(ui, sb);
+  const SbResult finished = SbFinish(ui, sb);
   held.Release();
+  cover.Restore();
+  // A sound that never ended was stopped after its length and a second:
+  // the card sits where the settings do not say.
+  if (finished == SbResult::NoInterrupt) {
+    Printwindow(ui, "No interrupt from the Sound Blaster: check sbirq (qav.ini) or I in BLASTER.", kErrorAttr);
+  } else if (finished == SbResult::NoSamplesTaken) {
+    Printwindow(ui, "The Sound Blaster took no samples: check sbdma (qav.ini) or D in BLASTER.", kErrorAttr);
+  }
   return 0;
 }
 

@@ -1,8 +1,5 @@
 #include "platform/sound_blaster.h"
 
-#include <cctype>
-#include <charconv>
-
 #include "platform/bytes.h"
 #include "platform/dma_controller.h"
 
@@ -21,49 +18,21 @@ int ParameterCount(uint8_t command) {
 constexpr uint8_t kSilence = 0x80;  // unsigned 8-bit centre
 }  // namespace
 
-SoundBlaster::Resources SoundBlaster::ParseBlaster(std::string_view value) {
-  Resources r;
-  size_t i = 0;
-  while (i < value.size()) {
-    while (i < value.size() && std::isspace(static_cast<unsigned char>(value[i]))) ++i;
-    size_t end = i;
-    while (end < value.size() && !std::isspace(static_cast<unsigned char>(value[end]))) ++end;
-    if (end - i >= 2) {
-      const char* first = value.data() + i + 1;
-      const char* last = value.data() + end;
-      const char field = static_cast<char>(std::toupper(static_cast<unsigned char>(value[i])));
-      unsigned number = 0;
-      const int base = field == 'A' ? 16 : 10;
-      const auto [ptr, ec] = std::from_chars(first, last, number, base);
-      if (ec == std::errc() && ptr == last) {
-        if (field == 'A') r.base = static_cast<uint16_t>(number);
-        else if (field == 'I') r.irq = static_cast<int>(number);
-        else if (field == 'D') r.dma = static_cast<int>(number);
-      }
-    }
-    i = end;
-  }
-  return r;
-}
+bool SoundBlaster::BaseOffered(uint32_t base) { return base >= 0x210 && base <= 0x280 && (base & 0x0F) == 0; }
+bool SoundBlaster::IrqOffered(int irq) { return irq == 2 || irq == 3 || irq == 5 || irq == 7 || irq == 10; }
+bool SoundBlaster::DmaOffered(int dma) { return dma == 0 || dma == 1 || dma == 3; }
 
-SoundBlaster::Resources SoundBlaster::Where() const {
-  std::optional<std::string> blaster = machine_.dos.GetEnv("BLASTER");
-  if (!whereKnown_ || blaster != blaster_) {
-    where_ = blaster ? ParseBlaster(*blaster) : Resources{};
-    blaster_ = std::move(blaster);
-    whereKnown_ = true;
-  }
+SoundBlaster::Resources SoundBlaster::SetJumpers(uint32_t base, int irq, int dma) {
+  if (BaseOffered(base)) where_.base = static_cast<uint16_t>(base);
+  if (IrqOffered(irq)) where_.irq = irq;
+  if (DmaOffered(dma)) where_.dma = dma;
   return where_;
 }
 
-bool SoundBlaster::Handles(uint16_t port) const {
-  if (!Present()) return false;
-  const uint16_t base = Where().base;
-  return port >= base && port <= base + 0x0F;
-}
+bool SoundBlaster::Handles(uint16_t port) const { return port >= where_.base && port <= where_.base + 0x0F; }
 
 uint8_t SoundBlaster::In(uint16_t port) {
-  switch (port - Where().base) {
+  switch (port - where_.base) {
     case kDspReadData:
       if (!readData_.empty()) {
         lastRead_ = readData_.front();
@@ -83,7 +52,7 @@ uint8_t SoundBlaster::In(uint16_t port) {
 }
 
 void SoundBlaster::Out(uint16_t port, uint8_t value) {
-  switch (port - Where().base) {
+  switch (port - where_.base) {
     case kDspReset:
       if (value & 1) {
         Reset();
@@ -101,9 +70,7 @@ void SoundBlaster::Out(uint16_t port, uint8_t value) {
 }
 
 void SoundBlaster::Reset() {
-  if (playing_) {
-    machine_.Front().Audio().Flush();
-  }
+  if (playing_) machine_.Front().Audio().Flush();
   playing_ = false;
   bytesDue_ = 0;
   irqRequested_ = false;
@@ -135,9 +102,8 @@ void SoundBlaster::Command(uint8_t byte) {
 }
 
 void SoundBlaster::StartTransfer(uint32_t bytes, bool high_speed) {
-  const Resources where = Where();
-  transferIrq_ = where.irq;
-  transferDma_ = where.dma;
+  transferIrq_ = where_.irq;
+  transferDma_ = where_.dma;
   playing_ = true;
   bytesDue_ = bytes;
   state_ = high_speed ? DspState::HighSpeed : DspState::Normal;
@@ -145,25 +111,19 @@ void SoundBlaster::StartTransfer(uint32_t bytes, bool high_speed) {
 }
 
 void SoundBlaster::Pull() {
-  AudioSink& sink = machine_.Front().Audio();
-  if (bytesDue_ == 0 || !sink.HasOutput() || transferDma_ < 0 || transferDma_ >= DmaController::kChannels) return;
+  if (bytesDue_ == 0) return;
   std::vector<uint8_t> bytes(bytesDue_);
   const size_t moved = machine_.dma->ReadForDevice(transferDma_, bytes.data(), bytes.size());
   if (moved == 0) return;  // the channel is not ready: the DSP waits for it
   if (!speakerOn_) std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(moved), kSilence);
-  sink.Queue(bytes.data(), moved, RateHz());
+  machine_.Front().Audio().Queue(bytes.data(), moved, RateHz());
   bytesDue_ -= static_cast<uint32_t>(moved);
 }
 
 bool SoundBlaster::Step(Machine& machine) {
   if (!playing_) return false;
-  AudioSink& sink = machine.Front().Audio();
-  if (!sink.HasOutput()) {
-    playing_ = false;
-    return false;
-  }
   Pull();
-  if (bytesDue_ > 0 || sink.Pending() > 0) return true;
+  if (bytesDue_ > 0 || machine_.Front().Audio().Pending() > 0) return true;
   // The block has been played: end of the transfer, interrupt request.
   playing_ = false;
   if (state_ == DspState::HighSpeed) state_ = DspState::Normal;

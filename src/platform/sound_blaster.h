@@ -2,11 +2,12 @@
 // time constant, speaker switching, 8-bit single-cycle DMA output in normal
 // and high-speed mode, and the 8-bit interrupt with its acknowledge.
 //
-// The card sits where BLASTER says (A, I and D; the defaults A220 I7 D1
-// fill in what it lacks), read from the machine's environment whenever the
-// card is addressed, as a jumper setting would be. It plays through the
-// front end's audio sink; a front end without audio output has no card, so
-// nothing answers at its ports.
+// The card is always in the machine. Its jumpers (base port, interrupt
+// line, DMA channel; A220 I7 D1 from the factory) are set once, before the
+// program runs, to the settings the program's driver will use, so the card
+// answers where it is looked for. It plays through the front end's audio
+// sink, which on a host without audio output plays into nothing: the card
+// works the same either way.
 //
 // A transfer takes its bytes from the DMA controller when the DSP command
 // arrives and queues them on the sink at the time constant's rate; once the
@@ -14,9 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -50,20 +48,27 @@ class SoundBlaster : public IoDevice {
     int dma = 1;
     bool operator==(const Resources&) const = default;
   };
-  // A BLASTER value such as "A240 I5 D3 T4": A hexadecimal, I and D
-  // decimal; other fields are ignored and missing ones keep the defaults.
-  static Resources ParseBlaster(std::string_view value);
+  // The jumper positions a Sound Blaster offers: base ports 210 to 280 (hex)
+  // in steps of 10, interrupt lines 2, 3, 5, 7 and 10, 8-bit DMA channels 0,
+  // 1 and 3 (channel 2 is the floppy drive's).
+  static bool BaseOffered(uint32_t base);
+  static bool IrqOffered(int irq);
+  static bool DmaOffered(int dma);
 
   explicit SoundBlaster(Machine& machine) : machine_(machine) {}
+
+  // Moves each jumper to the wanted position when the card offers it; one
+  // it does not offer stays where it was. Returns where the card is now.
+  Resources SetJumpers(uint32_t base, int irq, int dma);
 
   bool Handles(uint16_t port) const override;
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
   bool Step(Machine& machine) override;
 
-  // Where the card is now, and whether there is one at all.
-  Resources Where() const;
-  bool Present() const { return machine_.Front().Audio().HasOutput(); }
+  Resources Where() const { return where_; }
+  // Whether the host plays what the card plays (else it plays into nothing).
+  bool Audible() const { return machine_.Front().Audio().HasOutput(); }
 
   DspState State() const { return state_; }
   bool SpeakerOn() const { return speakerOn_; }
@@ -82,7 +87,6 @@ class SoundBlaster : public IoDevice {
   // and queues it on the sink.
   void Pull();
   void Reset();
-
   Machine& machine_;
   DspState state_ = DspState::Normal;
   std::vector<uint8_t> readData_;  // bytes waiting at the read-data port
@@ -99,10 +103,7 @@ class SoundBlaster : public IoDevice {
   int transferIrq_ = 7;
   int transferDma_ = 1;
   bool irqRequested_ = false;  // until the program reads base + 0xE
-  // The BLASTER value last seen and the resources it gave.
-  mutable std::optional<std::string> blaster_;
-  mutable Resources where_{};
-  mutable bool whereKnown_ = false;
+  Resources where_{};
 };
 
 }  // namespace qav

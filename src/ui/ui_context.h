@@ -29,6 +29,9 @@ struct UiContext : GameContext {
   // change of the buttons. It starts at -1 so that the very first hold turns
   // a page at once, like every later one.
   int16_t pickerRepeatMarker = -1;
+  // The sound preview has said that the host has no audio output (it says
+  // so once a run).
+  bool noAudioOutputTold = false;
 };
 
 }  // namespace qav

@@ -29,7 +29,8 @@ inline void WriteGameWithEditCopy(const TempDir& dir) {
 // them with a quit, then calls Run. `console_keys` answer the questions
 // asked before the editor screen is up.
 struct EditorRun {
-  explicit EditorRun(std::string console_keys = {}) : s(FarHeap::kDefaultCapacity, std::move(console_keys)) {
+  explicit EditorRun(std::string console_keys = {}, bool has_audio = true)
+      : s(FarHeap::kDefaultCapacity, std::move(console_keys), true, has_audio) {
     WriteGameWithEditCopy(dir);
     // A clock far from 0, so the first click is no double click.
     s.machine.clock.Set(1000);

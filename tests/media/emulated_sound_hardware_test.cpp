@@ -14,6 +14,9 @@ struct Hardware {
   }
   // Channel 1, memory to device, as the driver programs it.
   void ProgramChannel1(uint32_t physical, uint16_t count_minus_one, uint8_t mode = 0x49) {
+    ProgramChannel1(machine, physical, count_minus_one, mode);
+  }
+  static void ProgramChannel1(Machine& machine, uint32_t physical, uint16_t count_minus_one, uint8_t mode = 0x49) {
     IoBus& p = machine.ports;
     p.Out(0x0A, 5);
     p.Out(0x0C, 0);
@@ -86,29 +89,55 @@ TEST(InterruptControllers, MaskAndInServiceHoldLinesBackUntilEndOfInterrupt) {
   EXPECT_EQ(m.pic->InService(1), 0x04);
 }
 
-TEST(SoundBlaster, AnswersWhereBlasterPutsItAndOnlyWithAudioOutput) {
+// The jumpers take only positions a card offers; the card answers where
+// they put it whether or not the host can play sound.
+TEST(SoundBlaster, AnswersWhereItsJumpersPutItWithOrWithoutAudioOutput) {
   struct Case {
-    const char* blaster;
+    uint32_t base;
+    int irq, dma;
     bool audio;
-    uint16_t base;  // where the reset handshake answers; 0: nowhere
+    SoundBlaster::Resources where;
   };
-  const Case cases[] = {{nullptr, true, 0x220}, {"A240 I5 D3", true, 0x240}, {"P330 A260", true, 0x260},
-                        {nullptr, false, 0}};
+  const Case cases[] = {
+      {0x240, 5, 3, true, {0x240, 5, 3}},
+      {0x260, 10, 0, false, {0x260, 10, 0}},
+      {0x280, 2, 1, true, {0x280, 2, 1}},
+      // Not offered: 0x300 is past the last base, 0x225 between two; line 4
+      // is the serial port's; channel 2 is the floppy drive's.
+      {0x300, 4, 2, true, {0x220, 7, 1}},
+      {0x225, 11, 5, false, {0x220, 7, 1}},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.blaster ? c.blaster : "default");
+    SCOPED_TRACE(testing::Message() << std::hex << c.base << std::dec << " " << c.irq << " " << c.dma);
     HeadlessFrontEnd* front = nullptr;
     Machine m(Hardware::MakeFront(&front, c.audio), std::make_unique<BufferConsole>());
-    m.dos.UnsetEnv("BLASTER");
-    if (c.blaster) m.dos.SetEnv("BLASTER", c.blaster);
-    for (uint16_t base : {uint16_t{0x220}, uint16_t{0x240}, uint16_t{0x260}}) {
+    EXPECT_EQ(m.soundBlaster->SetJumpers(c.base, c.irq, c.dma), c.where);
+    for (uint16_t base : {uint16_t{0x220}, uint16_t{0x240}, uint16_t{0x260}, uint16_t{0x280}}) {
       m.ports.Out(static_cast<uint16_t>(base + 6), 1);
       m.ports.Out(static_cast<uint16_t>(base + 6), 0);
       const bool data = (m.ports.In(static_cast<uint16_t>(base + 0x0E)) & 0x80) != 0;
       const uint8_t answer = m.ports.In(static_cast<uint16_t>(base + 0x0A));
-      EXPECT_EQ(data && answer == 0xAA, base == c.base) << std::hex << base;
+      EXPECT_EQ(data && answer == 0xAA, base == c.where.base) << std::hex << base;
     }
     EXPECT_EQ(m.ports.In(0x388), AdlibStatus::kIdleStatus);
   }
+}
+
+// Without audio output a block is played into nothing: it ends and
+// interrupts as it would aloud.
+TEST(SoundBlaster, WithoutAudioOutputABlockEndsAndInterruptsAllTheSame) {
+  HeadlessFrontEnd* front = nullptr;
+  Machine m(Hardware::MakeFront(&front, false), std::make_unique<BufferConsole>());
+  int interrupts = 0;
+  m.interrupts.SetVect(0x0F, [&] { ++interrupts; });
+  m.ports.Out(0x21, 0x00);
+  Hardware::ProgramChannel1(m, 0x20000, 99);
+  for (uint8_t b : {uint8_t{0x14}, uint8_t{99}, uint8_t{0}}) m.ports.Out(0x22C, b);
+  for (int i = 0; i < 3; ++i) m.DeliverEvents();
+  EXPECT_FALSE(m.soundBlaster->Playing());
+  EXPECT_EQ(interrupts, 1);
+  EXPECT_TRUE(m.dma->ChannelState(1).masked);  // every byte was taken
+  EXPECT_TRUE(front->audio.samples.empty());
 }
 
 TEST(SoundBlaster, RaisesItsLineOnlyAfterTheLastBlockWasAcknowledged) {

@@ -88,7 +88,7 @@ struct SbRig {
     *out = c.get();
     return c;
   }
-  int16_t Start() { return SbStart(game, sb, port, irq); }
+  bool Start() { return SbStart(game, sb, port, irq); }
 
   Front* front;
   BufferConsole* console = nullptr;

@@ -31,24 +31,24 @@ const W kSpeakerOff = {{0x22C, 0xD3}};
 
 TEST(SoundBlasterDriver, ASoundShorterThanAHalfIsOneTransferStartedByFinish) {
   test::SbRig<> rig;
-  ASSERT_EQ(rig.Start(), 1);
+  ASSERT_TRUE(rig.Start());
   uint16_t rate = 11025;
-  ASSERT_EQ(SbSetSampleRate(rig.game, rig.sb, rate), 0);
+  ASSERT_EQ(SbSetSampleRate(rig.game, rig.sb, rate), SbResult::Ok);
   const std::vector<uint8_t> samples = DistinctSamples(1000);
 
   rig.spy.Clear();
-  EXPECT_EQ(SbQueue(rig.game, rig.sb, samples.data(), 1000), 0);
+  EXPECT_EQ(SbQueue(rig.game, rig.sb, samples.data(), 1000), SbResult::Ok);
   EXPECT_EQ(rig.spy.writes, (W{{0x22C, 0xD1}}));  // only the speaker: SbQueue just copies
   EXPECT_TRUE(rig.front->audio.samples.empty());
 
-  EXPECT_EQ(SbFinish(rig.game, rig.sb), 0);
+  EXPECT_EQ(SbFinish(rig.game, rig.sb), SbResult::Ok);
   const uint32_t half0 = rig.sb.halves[0].physical;
   EXPECT_EQ(rig.spy.writes, (W{{0x22C, 0xD1}} + Channel1Transfer(half0, 999) +
                              W{{0x22C, 0x14}, {0x22C, 0xE7}, {0x22C, 0x03}} + kEndOfInterrupt + kSpeakerOff));
   EXPECT_EQ(rig.spy.writesWithoutDelayRead, 0);
   EXPECT_EQ(rig.front->audio.samples, samples);
   EXPECT_EQ(rig.front->audio.rates_hz, (std::vector<uint32_t>{10989}));
-  EXPECT_EQ(rig.sb.open, 0);
+  EXPECT_FALSE(rig.sb.open);
   EXPECT_FALSE(rig.machine.soundBlaster->SpeakerOn());
 }
 
@@ -58,7 +58,7 @@ TEST(SoundBlasterDriver, AFullHalfStartsAtOnceAndFinishWaitsForIt) {
   // samples reach the card only if the half was moved to the boundary and
   // the page register was set for it.
   rig.machine.heap = FarHeap(0x40000, 0x30000 - 100);
-  ASSERT_EQ(rig.Start(), 1);
+  ASSERT_TRUE(rig.Start());
   uint16_t rate = 11025;
   SbSetSampleRate(rig.game, rig.sb, rate);
   const std::vector<uint8_t> samples = DistinctSamples(65535);
@@ -67,11 +67,11 @@ TEST(SoundBlasterDriver, AFullHalfStartsAtOnceAndFinishWaitsForIt) {
   SbQueue(rig.game, rig.sb, samples.data(), 65535);
   EXPECT_EQ(rig.spy.writes, (W{{0x22C, 0xD1}} + Channel1Transfer(0x30000, 0xFFFE) +
                              W{{0x22C, 0x14}, {0x22C, 0xFE}, {0x22C, 0xFF}}));
-  EXPECT_EQ(rig.sb.transferDone, 0);
+  EXPECT_FALSE(rig.sb.transferDone);
   EXPECT_TRUE(rig.machine.soundBlaster->Playing());
 
   rig.spy.Clear();
-  EXPECT_EQ(SbFinish(rig.game, rig.sb), 0);
+  EXPECT_EQ(SbFinish(rig.game, rig.sb), SbResult::Ok);
   EXPECT_EQ(rig.spy.writes, kEndOfInterrupt + kSpeakerOff);  // nothing left to start
   EXPECT_EQ(rig.front->audio.samples, samples);
 }
@@ -80,7 +80,7 @@ TEST(SoundBlasterDriver, HighSpeedTransfersSetTheBlockSizeUnlessItIsAFullHalf) {
   for (uint16_t n : {uint16_t{1000}, uint16_t{65535}}) {
     SCOPED_TRACE(n);
     test::SbRig<> rig;
-    ASSERT_EQ(rig.Start(), 1);
+    ASSERT_TRUE(rig.Start());
     uint16_t rate = 44100;
     SbSetSampleRate(rig.game, rig.sb, rate);
     const std::vector<uint8_t> samples = DistinctSamples(n);
@@ -101,29 +101,29 @@ TEST(SoundBlasterDriver, HighSpeedTransfersSetTheBlockSizeUnlessItIsAFullHalf) {
 TEST(SoundBlasterDriver, SampleRatesBecomeTimeConstants) {
   struct Case {
     uint16_t rate;
-    int16_t result;
+    SbResult result;
     uint16_t produced;
     W writes;
   };
   const Case cases[] = {
-      {11025, 0, 10989, {{0x22C, 0x40}, {0x22C, 165}}},
-      {11000, 0, 10989, {{0x22C, 0x40}, {0x22C, 165}}},
-      {22050, 0, 21739, {{0x22C, 0x40}, {0x22C, 210}}},
-      {44100, 0, 43478, {{0x22C, 0x40}, {0x22C, 233}, {0x22C, 0x48}, {0x22C, 0xFE}, {0x22C, 0xFF}}},
-      {3907, 0, 3906, {{0x22C, 0x40}, {0x22C, 0}}},
-      {3906, 3, 3906, {}},
-      {47620, 3, 47620, {}},
+      {11025, SbResult::Ok, 10989, {{0x22C, 0x40}, {0x22C, 165}}},
+      {11000, SbResult::Ok, 10989, {{0x22C, 0x40}, {0x22C, 165}}},
+      {22050, SbResult::Ok, 21739, {{0x22C, 0x40}, {0x22C, 210}}},
+      {44100, SbResult::Ok, 43478, {{0x22C, 0x40}, {0x22C, 233}, {0x22C, 0x48}, {0x22C, 0xFE}, {0x22C, 0xFF}}},
+      {3907, SbResult::Ok, 3906, {{0x22C, 0x40}, {0x22C, 0}}},
+      {3906, SbResult::RateOutOfRange, 3906, {}},
+      {47620, SbResult::RateOutOfRange, 47620, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
     test::SbRig<> rig;
-    ASSERT_EQ(rig.Start(), 1);
+    ASSERT_TRUE(rig.Start());
     rig.spy.Clear();
     uint16_t rate = c.rate;
     EXPECT_EQ(SbSetSampleRate(rig.game, rig.sb, rate), c.result);
     EXPECT_EQ(rate, c.produced);
     EXPECT_EQ(rig.spy.writes, c.writes);
-    if (c.result == 0) {
+    if (c.result == SbResult::Ok) {
       EXPECT_EQ(rig.sb.sampleRate, c.produced);
       EXPECT_EQ(rig.machine.soundBlaster->RateHz(), c.produced);
       EXPECT_EQ(rig.sb.outputCommand, c.produced > 22222 ? 0x91 : 0x14);
@@ -136,11 +136,12 @@ TEST(SoundBlasterDriver, SettingsBlasterAndDefaultsCompleteTheConfiguration) {
     const char* blaster;  // nullptr: not set
     uint16_t port;
     int16_t irq, dma;
-    int16_t found;
+    bool found;
     uint16_t wantPort;
     int16_t wantIrq, wantDma;
     uint16_t pagePort;
     const char* printed;
+    uint16_t cardBase = 0;  // where the card's jumpers put it; 0: where the program places it
   };
   const char* kNotFound = "Sound Blaster Not found!  Driver not installed.\n";
   const Case cases[] = {
@@ -148,8 +149,8 @@ TEST(SoundBlasterDriver, SettingsBlasterAndDefaultsCompleteTheConfiguration) {
       {nullptr, 0, 0, -1, 1, 0x220, 7, 1, 0x83, ""},
       {"A240 I5 D3 T4", 0, 0, -1, 1, 0x240, 5, 3, 0x82, ""},
       {"a240 i5 d3", 0, 0, -1, 1, 0x240, 5, 3, 0x82, ""},
-      // The configuration's port and line win; the card sits at 0x240.
-      {"A240 I5 D3 T4", 0x220, 7, -1, 0, 0x220, 7, 3, 0x82, kNotFound},
+      // The configuration's port and line win; a card at 0x240 is not found.
+      {"A240 I5 D3 T4", 0x220, 7, -1, 0, 0x220, 7, 3, 0x82, kNotFound, 0x240},
       {"A220 I7 D0", 0x220, 7, 2, 1, 0x220, 7, 2, 0x81, ""},
       {"A220 I7 D0", 0x220, 7, -1, 1, 0x220, 7, 0, 0x87, ""},
       {"A220 I7 D5", 0x220, 7, -1, 0, 0x220, 7, 5, 0, "Invalid DMA channel: 5\n"},
@@ -161,7 +162,11 @@ TEST(SoundBlasterDriver, SettingsBlasterAndDefaultsCompleteTheConfiguration) {
     if (c.blaster) rig.machine.dos.SetEnv("BLASTER", c.blaster);
     rig.port = c.port;
     rig.irq = c.irq;
+    rig.game.settings.sbaddress = c.port;
+    rig.game.settings.sbirq = c.irq;
     rig.game.settings.sbdma = c.dma;
+    if (c.cardBase) rig.machine.soundBlaster->SetJumpers(c.cardBase, 7, 1);
+    else PlaceSoundCard(rig.game);
     EXPECT_EQ(SbParseBlaster(rig.game, rig.sb, rig.port, rig.irq), c.found);
     EXPECT_EQ(rig.port, c.wantPort);
     EXPECT_EQ(rig.irq, c.wantIrq);
@@ -175,7 +180,7 @@ TEST(SoundBlasterDriver, SettingsBlasterAndDefaultsCompleteTheConfiguration) {
 
 TEST(SoundBlasterDriver, LineTenUsesTheSecondControllerAndPutsEverythingBack) {
   test::SbRig<> rig;
-  rig.machine.dos.SetEnv("BLASTER", "A220 I10 D1");  // the card's jumpers
+  rig.machine.soundBlaster->SetJumpers(0x220, 10, 1);
   rig.irq = 10;
   rig.machine.ports.Out(0xA1, 0xFF);
   int old_handler_calls = 0;
@@ -183,7 +188,7 @@ TEST(SoundBlasterDriver, LineTenUsesTheSecondControllerAndPutsEverythingBack) {
   const uint32_t free_before = rig.machine.heap.CoreLeft();
 
   rig.spy.Clear();
-  ASSERT_EQ(rig.Start(), 1);
+  ASSERT_TRUE(rig.Start());
   const W& w = rig.spy.writes;
   ASSERT_GE(w.size(), 3u);
   EXPECT_EQ(W(w.end() - 3, w.end()), (W{{0xA1, 0xFB}} + kEndOfInterrupt));
@@ -191,7 +196,7 @@ TEST(SoundBlasterDriver, LineTenUsesTheSecondControllerAndPutsEverythingBack) {
 
   const std::vector<uint8_t> samples = DistinctSamples(100);
   SbQueue(rig.game, rig.sb, samples.data(), 100);
-  EXPECT_EQ(SbFinish(rig.game, rig.sb), 0);  // the interrupt came in through vector 0x72
+  EXPECT_EQ(SbFinish(rig.game, rig.sb), SbResult::Ok);  // the interrupt came in through vector 0x72
   EXPECT_EQ(rig.front->audio.samples, samples);
   EXPECT_EQ(old_handler_calls, 0);
   EXPECT_EQ(rig.machine.pic->InService(0), 0);
@@ -254,7 +259,7 @@ class HeldAudioFrontEnd : public HeadlessFrontEnd {
 
 TEST(SoundBlasterDriver, AKeyCutsTheSoundShortAndStaysInTheBuffer) {
   test::SbRig<HeldAudioFrontEnd> rig;
-  ASSERT_EQ(rig.Start(), 1);
+  ASSERT_TRUE(rig.Start());
   uint16_t rate = 11025;
   SbSetSampleRate(rig.game, rig.sb, rate);
   const std::vector<uint8_t> samples = DistinctSamples(1000);
@@ -262,11 +267,11 @@ TEST(SoundBlasterDriver, AKeyCutsTheSoundShortAndStaysInTheBuffer) {
   rig.front->Ticks(3).Key('x');
   rig.spy.Clear();
 
-  EXPECT_EQ(SbFinish(rig.game, rig.sb), 0);
+  EXPECT_EQ(SbFinish(rig.game, rig.sb), SbResult::Ok);
   EXPECT_EQ(rig.front->Waits(), 4u);  // stopped in the pass that saw the key
   EXPECT_EQ(rig.front->sink.flushes, 1);
   EXPECT_FALSE(rig.machine.soundBlaster->Playing());
-  EXPECT_EQ(rig.sb.transferDone, 1);
+  EXPECT_TRUE(rig.sb.transferDone);
   const W& w = rig.spy.writes;
   ASSERT_GE(w.size(), 4u);
   // Speaker off and a DSP reset when the key came; speaker off at the end.
@@ -278,10 +283,11 @@ TEST(SoundBlasterDriver, AKeyCutsTheSoundShortAndStaysInTheBuffer) {
 
 TEST(SoundBlasterDriver, FailuresAreReportedAndHoldNothing) {
   {
-    SCOPED_TRACE("no audio output: no card");
-    test::SbRig<> rig(std::make_unique<HeadlessFrontEnd>(true, false));
+    SCOPED_TRACE("no card at the port");
+    test::SbRig<> rig;
+    rig.machine.soundBlaster->SetJumpers(0x240, 7, 1);
     const uint32_t free_before = rig.machine.heap.CoreLeft();
-    EXPECT_EQ(rig.Start(), 0);
+    EXPECT_FALSE(rig.Start());
     EXPECT_EQ(rig.console->output, "Sound Blaster Not found!  Driver not installed.\n");
     EXPECT_EQ(rig.machine.heap.CoreLeft(), free_before);
     EXPECT_FALSE(rig.machine.interrupts.GetVect(0x0F));
@@ -301,20 +307,72 @@ TEST(SoundBlasterDriver, FailuresAreReportedAndHoldNothing) {
   {
     SCOPED_TRACE("finish without start");
     test::SbRig<> rig;
-    EXPECT_EQ(SbFinish(rig.game, rig.sb), 4);
+    EXPECT_EQ(SbFinish(rig.game, rig.sb), SbResult::NotOpen);
   }
   {
     SCOPED_TRACE("a DSP that never gets ready for a write");
     test::SbRig<> rig;
-    ASSERT_EQ(rig.Start(), 1);
+    ASSERT_TRUE(rig.Start());
     rig.spy.dspBusy = true;
     rig.spy.Clear();
     uint16_t rate = 11025;
-    EXPECT_EQ(SbSetSampleRate(rig.game, rig.sb, rate), 2);
-    EXPECT_EQ(SbSpeaker(rig.game, rig.sb, 1), 2);
-    EXPECT_EQ(rig.sb.speakerOn, 0);
+    EXPECT_EQ(SbSetSampleRate(rig.game, rig.sb, rate), SbResult::DspFailed);
+    EXPECT_EQ(SbSpeaker(rig.game, rig.sb, true), SbResult::DspFailed);
+    EXPECT_FALSE(rig.sb.speakerOn);
     EXPECT_EQ(rig.console->output, "sb: dsp_command (40) failed!\nsb: dsp_command (D1) failed!\n");
     EXPECT_TRUE(rig.spy.writes.empty());
+    SbShutdown(rig.game, rig.sb);
+  }
+}
+
+}  // namespace
+}  // namespace qav
+
+namespace qav {
+namespace {
+
+// A transfer that never ends is stopped once its length and a second have
+// passed on the tick clock, and the driver says which setting to check. The
+// card is at line 7 and channel 1; the driver looks elsewhere.
+TEST(SoundBlasterDriver, ATransferThatNeverEndsIsStoppedAfterItsLengthAndASecond) {
+  struct Case {
+    const char* what;
+    int16_t irq, dma;
+    bool audio;
+    SbResult result;
+  };
+  const Case cases[] = {
+      {"the card's line is masked", 5, 1, true, SbResult::NoInterrupt},
+      {"the card takes from another channel", 7, 3, true, SbResult::NoSamplesTaken},
+      {"no audio output, wrong line", 3, 1, false, SbResult::NoInterrupt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SbRig<> rig(std::make_unique<HeadlessFrontEnd>(true, c.audio));
+    rig.irq = c.irq;
+    rig.game.settings.sbdma = c.dma;
+    ASSERT_TRUE(rig.Start());
+    uint16_t rate = 11025;
+    SbSetSampleRate(rig.game, rig.sb, rate);
+    // 5,494 samples at 10,989 a second: half a second; with the second
+    // after it, 27.3 ticks.
+    const std::vector<uint8_t> samples = DistinctSamples(5494);
+    SbQueue(rig.game, rig.sb, samples.data(), 5494);
+    rig.front->Ticks(40);
+    rig.spy.Clear();
+    EXPECT_EQ(SbFinish(rig.game, rig.sb), c.result);
+    // Given up at 29 ticks: 28 whole ticks cover 1.5 s, and one more
+    // allows for the part of a tick that had passed when it started.
+    EXPECT_EQ(rig.machine.clock.Ticks(), 29u);
+    EXPECT_TRUE(rig.sb.transferDone);
+    EXPECT_FALSE(rig.machine.soundBlaster->Playing());
+    const uint8_t ch = static_cast<uint8_t>(c.dma);
+    const W& w = rig.spy.writes;
+    ASSERT_GE(w.size(), 5u);
+    // The channel masked, the speaker off, the DSP reset; speaker off at the end.
+    EXPECT_EQ(W(w.end() - 5, w.end()),
+              (W{{0x0A, static_cast<uint8_t>(ch + 4)}, {0x22C, 0xD3}, {0x226, 1}, {0x226, 0}, {0x22C, 0xD3}}));
+    EXPECT_TRUE(rig.machine.dma->ChannelState(ch).masked);
     SbShutdown(rig.game, rig.sb);
   }
 }

@@ -46,6 +46,7 @@ TEST(PlaySoundNumber, PlaysExactlyTheLumpsSamplesOrSaysWhyNot) {
     int16_t result;
     std::vector<uint8_t> played;
     std::string printed;
+    uint32_t cardBase = 0x220;
   };
   const Case cases[] = {
       {"lower-case name, upper-case lump", 1, -1, true, 0, Samples(1000, 10), ""},
@@ -55,13 +56,14 @@ TEST(PlaySoundNumber, PlaysExactlyTheLumpsSamplesOrSaysWhyNot) {
       {"outside the table", 500, -1, true, -1, {}, "Not a valid sound number!\n"},
       {"no lump", 3, -1, true, -1, {}, "Could not find sound in the HERETIC.WAD file!\n"},
       {"DMA channel above 3", 1, 5, true, 0, {}, "DMA channel is not valid!\n"},
-      {"no card", 1, -1, false, 0, {},
-       "Sound Blaster Not found!  Driver not installed.\nSound Blaster not found!\n"},
+      {"no card at the port", 1, -1, true, 0, {},
+       "Sound Blaster Not found!  Driver not installed.\nSound Blaster not found!\n", 0x240},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PreviewRig rig(c.audio);
     rig.qav().settings.sbdma = c.sbdma;
+    rig.machine().soundBlaster->SetJumpers(c.cardBase, 7, 1);
     const uint32_t free_before = rig.machine().heap.CoreLeft();
     EXPECT_EQ(PlaySoundNumber(rig.qav(), c.number), c.result);
     const RecordingAudioSink& sink = rig.session.front->audio;

@@ -5,9 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/sdl_audio.h"
-#include "frontend/sdl_front_end.h"
 #include "frontend/terminal_front_end.h"
+#include "frontend/window_loader.h"
 
 namespace qav {
 namespace {
@@ -29,6 +28,38 @@ bool DisplayNamed() {
   return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// The host's audio output from the window module, loaded when a sound is
+// first played (a terminal session that plays none maps no SDL at all).
+// Without the module there is no audio output.
+class ModuleAudio : public AudioSink {
+ public:
+  explicit ModuleAudio(WindowModuleLoader& loader) : loader_(loader) {}
+
+  bool HasOutput() override { return Sink().HasOutput(); }
+  void Queue(const uint8_t* samples, size_t count, uint32_t rate_hz) override {
+    Sink().Queue(samples, count, rate_hz);
+  }
+  size_t Pending() const override { return sink_ ? sink_->Pending() : 0; }
+  void Flush() override {
+    if (sink_) sink_->Flush();
+  }
+
+ private:
+  AudioSink& Sink() {
+    if (!sink_ && !tried_) {
+      tried_ = true;
+      std::string error;
+      if (const WindowModuleApi* api = loader_.Api(&error)) sink_.reset(api->makeAudio());
+    }
+    return sink_ ? *sink_ : static_cast<AudioSink&>(silent_);
+  }
+
+  WindowModuleLoader& loader_;
+  std::unique_ptr<AudioSink> sink_;
+  SilentAudioSink silent_;
+  bool tried_ = false;
+};
+
 // Decides at Open, when the program first selects a video mode, so that
 // batch runs open neither a window nor the terminal's full screen. Audio is
 // independent of the screen and opens on its first use.
@@ -38,16 +69,21 @@ class ChosenFrontEnd : public FrontEnd {
 
   bool Open(const DisplaySource& display, EventSink& events, std::string* error) override {
     if (choice_ != Choice::Terminal && (choice_ == Choice::Window || DisplayNamed())) {
-      auto window = std::make_unique<SdlFrontEnd>();
-      switch (window->TryOpen(events, error)) {
-        case SdlFrontEnd::OpenResult::Opened:
-          active_ = std::move(window);
-          return true;
-        case SdlFrontEnd::OpenResult::NoFont: return false;
-        case SdlFrontEnd::OpenResult::NoDisplay:
-          if (choice_ == Choice::Window) return false;
-          break;  // no window after all: the terminal
+      std::unique_ptr<WindowFrontEnd> window = MakeWindow(error);
+      if (window) {
+        switch (window->Prepare(error)) {
+          case WindowFrontEnd::Readiness::Ready:
+            if (window->Open(display, events, error)) {
+              active_ = std::move(window);
+              return true;
+            }
+            break;
+          case WindowFrontEnd::Readiness::NoFont: return false;
+          case WindowFrontEnd::Readiness::NoDisplay: break;
+        }
       }
+      if (choice_ == Choice::Window) return false;
+      // No window after all: the terminal.
     }
     auto terminal = std::make_unique<TerminalFrontEnd>();
     if (!terminal->Open(display, events, error)) return false;
@@ -68,9 +104,20 @@ class ChosenFrontEnd : public FrontEnd {
   AudioSink& Audio() override { return audio_; }
 
  private:
+  std::unique_ptr<WindowFrontEnd> MakeWindow(std::string* error) {
+    const WindowModuleApi* api = loader_.Api(error);
+    if (api == nullptr) {
+      *error = "cannot open a window: " + *error;
+      return nullptr;
+    }
+    return std::unique_ptr<WindowFrontEnd>(api->makeWindow());
+  }
+
   Choice choice_;
+  // Declared first: the module's objects go before it.
+  WindowModuleLoader loader_;
   std::unique_ptr<FrontEnd> active_;
-  SdlAudioSink audio_;
+  ModuleAudio audio_{loader_};
 };
 
 }  // namespace

@@ -1,38 +1,9 @@
 #include "frontend/sdl_audio.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include "frontend/quiet_stderr.h"
 
 namespace qav {
 namespace {
-
-// Audio back ends (ALSA's library above all) print their complaints to
-// stderr, which would land in the middle of a full-screen terminal; a failed
-// open is an ordinary outcome here (no card), so they are silenced while
-// SDL probes.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
-    if (null_fd >= 0) close(null_fd);
-  }
-  ~QuietStderr() {
-    if (saved_ >= 0) {
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 constexpr uint32_t kFirstRateHz = 11025;
 

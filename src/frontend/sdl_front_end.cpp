@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/quiet_stderr.h"
 #include "frontend/screen_dump.h"
 #include "frontend/sdl_input.h"
 
@@ -39,17 +40,25 @@ void SdlFrontEnd::Teardown() {
   video_ = false;
 }
 
-SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(EventSink& events, std::string* error) {
-  if (!LoadScreenFonts(options_.fontDirectory, &fonts_, error)) return OpenResult::NoFont;
+WindowFrontEnd::Readiness SdlFrontEnd::Prepare(std::string* error) {
+  if (video_) return Readiness::Ready;
+  if (!LoadScreenFonts(options_.fontDirectory, &fonts_, error)) return Readiness::NoFont;
   // Closing the window is the program's business (it asks about unwritten
   // changes), and an editor waiting for keys should not keep the screen
   // saver away.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  bool up = false;
+  {
+    // The drivers SDL tries in turn say on standard error why each one
+    // failed (XDG_RUNTIME_DIR, no X server); our own message says it once.
+    QuietStderr quiet;
+    up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!up) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
-    return OpenResult::NoDisplay;
+    return Readiness::NoDisplay;
   }
   video_ = true;
   // Without a display SDL falls back to drivers that draw nowhere (offscreen,
@@ -61,24 +70,33 @@ SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(EventSink& events, std::string* err
       std::strcmp(driver, "wayland") != 0) {
     *error = std::string("cannot open a window: no display (SDL offers only its ") + driver + " video driver)";
     Teardown();
-    return OpenResult::NoDisplay;
+    return Readiness::NoDisplay;
   }
+  return Readiness::Ready;
+}
+
+bool SdlFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* error) {
+  if (Prepare(error) != Readiness::Ready) return false;
   const int logical_h = LogicalHeight();
   int scale = 1;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::max(1, std::min(usable.w / kCanvasWidth, (usable.h - 48) / logical_h));
-  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth * scale,
-                             logical_h * scale, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr && window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ != nullptr)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kCanvasWidth,
-                                 kCanvasHeight);
+  {
+    QuietStderr quiet;
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth * scale,
+                               logical_h * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr && window_ != nullptr)
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ != nullptr)
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kCanvasWidth,
+                                   kCanvasHeight);
+  }
   if (texture_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     Teardown();
-    return OpenResult::NoDisplay;
+    return false;
   }
   SDL_RenderSetLogicalSize(renderer_, kCanvasWidth, logical_h);
   UpdateScaling();
@@ -87,11 +105,7 @@ SdlFrontEnd::OpenResult SdlFrontEnd::TryOpen(EventSink& events, std::string* err
   shown_.reset();
   host_clock_.Start();
   events.SetPointerInstalled(true);
-  return OpenResult::Opened;
-}
-
-bool SdlFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* error) {
-  return TryOpen(events, error) == OpenResult::Opened;
+  return true;
 }
 
 void SdlFrontEnd::UpdateScaling() {

@@ -14,6 +14,7 @@
 #include "frontend/display_snapshot.h"
 #include "frontend/host_clock.h"
 #include "frontend/psf_font.h"
+#include "frontend/window_module.h"
 #include "platform/front_end.h"
 
 namespace qav {
@@ -26,16 +27,14 @@ struct SdlWindowOptions {
   static SdlWindowOptions FromEnvironment();
 };
 
-class SdlFrontEnd : public FrontEnd {
+class SdlFrontEnd : public WindowFrontEnd {
  public:
   explicit SdlFrontEnd(SdlWindowOptions options = SdlWindowOptions::FromEnvironment())
       : options_(std::move(options)) {}
   ~SdlFrontEnd() override;
 
-  enum class OpenResult { Opened, NoDisplay, NoFont };
+  Readiness Prepare(std::string* error) override;
   // Opens the window; on failure nothing is left open and *error says why.
-  OpenResult TryOpen(EventSink& events, std::string* error);
-
   bool Open(const DisplaySource& display, EventSink& events, std::string* error) override;
   void Wait(const DisplaySource& display, EventSink& events, int timeout_ms) override;
   void Close(const DisplaySource& display, HostConsole& console) override;

@@ -1,0 +1,52 @@
+#include "frontend/window_loader.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace qav {
+namespace {
+
+// Where the module is looked for: beside the program (the build directory),
+// then in the installed library directory, given relative to the installed
+// program's directory.
+std::vector<std::string> ModulePlaces() {
+  const std::string dir = ProgramDirectory();
+  std::vector<std::string> places = {dir + kWindowModuleFile};
+#ifdef QAV_INSTALLED_MODULE_DIR
+  places.push_back(dir + QAV_INSTALLED_MODULE_DIR + "/" + kWindowModuleFile);
+#endif
+  return places;
+}
+
+}  // namespace
+
+const WindowModuleApi* WindowModuleLoader::Api(std::string* error) {
+  if (!tried_) {
+    tried_ = true;
+    const std::vector<std::string> places = ModulePlaces();
+    std::string path;
+    for (const std::string& place : places) {
+      std::error_code ignored;
+      if (std::filesystem::exists(place, ignored)) {
+        path = place;
+        break;
+      }
+    }
+    if (path.empty()) {
+      error_ = std::string("the window module ") + kWindowModuleFile + " is not installed beside the program";
+    } else if (!module_.Open(path, &error_)) {
+      // error_ holds the host's reason (a library under it is missing).
+    } else if (auto entry = reinterpret_cast<WindowModuleEntry>(module_.Symbol(kWindowModuleEntry));
+               entry == nullptr) {
+      error_ = path + " is no window module of this program";
+    } else if (const WindowModuleApi* api = entry(); api == nullptr || api->version != kWindowModuleVersion) {
+      error_ = path + " belongs to another version of this program";
+    } else {
+      api_ = api;
+    }
+  }
+  if (api_ == nullptr) *error = error_;
+  return api_;
+}
+
+}  // namespace qav

@@ -1,0 +1,16 @@
+// The window module's entry: the SDL window and the SDL audio sink.
+#include "frontend/window_module.h"
+
+#include "frontend/sdl_audio.h"
+#include "frontend/sdl_front_end.h"
+
+namespace {
+
+qav::WindowFrontEnd* MakeWindow() { return new qav::SdlFrontEnd(); }
+qav::AudioSink* MakeAudio() { return new qav::SdlAudioSink(); }
+
+constexpr qav::WindowModuleApi kApi = {qav::kWindowModuleVersion, &MakeWindow, &MakeAudio};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const qav::WindowModuleApi* QavWindowModule() { return &kApi; }

@@ -1,7 +1,9 @@
 #include "platform/far_heap.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <new>
 
 namespace qav {
 
@@ -13,7 +15,10 @@ uint32_t RoundUp(uint32_t n) { return (n + kParagraph - 1) / kParagraph * kParag
 }  // namespace
 
 FarHeap::FarHeap(uint32_t capacity_bytes, uint32_t base)
-    : memory_(kMemorySize, 0), base_(base), capacity_(capacity_bytes / kParagraph * kParagraph) {
+    : memory_(static_cast<uint8_t*>(std::calloc(kMemorySize, 1))),
+      base_(base),
+      capacity_(capacity_bytes / kParagraph * kParagraph) {
+  if (!memory_) throw std::bad_alloc();
   assert(base_ + capacity_ <= kMemorySize);
   if (capacity_ > 0) runs_.push_back({0, capacity_, false});
 }
@@ -31,8 +36,10 @@ uint8_t* FarHeap::Alloc(uint32_t size_bytes) {
     }
     Run& taken = runs_[i];
     taken.used = true;
-    uint8_t* p = memory_.data() + base_ + taken.start;
-    std::memset(p, 0, taken.size);
+    uint8_t* p = memory_.get() + base_ + taken.start;
+    // Only memory handed out before can hold anything but zeros.
+    if (taken.start < handedOutEnd_) std::memset(p, 0, std::min(taken.size, handedOutEnd_ - taken.start));
+    handedOutEnd_ = std::max(handedOutEnd_, taken.start + taken.size);
     return p;
   }
   return nullptr;
@@ -40,7 +47,7 @@ uint8_t* FarHeap::Alloc(uint32_t size_bytes) {
 
 void FarHeap::Free(uint8_t* block) {
   if (block == nullptr) return;
-  const uint32_t start = static_cast<uint32_t>(block - memory_.data()) - base_;
+  const uint32_t start = static_cast<uint32_t>(block - memory_.get()) - base_;
   for (size_t i = 0; i < runs_.size(); ++i) {
     if (runs_[i].start != start || !runs_[i].used) continue;
     runs_[i].used = false;
@@ -65,9 +72,9 @@ uint32_t FarHeap::CoreLeft() const {
 }
 
 uint32_t FarHeap::PhysicalAddress(const uint8_t* p) const {
-  return static_cast<uint32_t>(p - memory_.data());
+  return static_cast<uint32_t>(p - memory_.get());
 }
 
-uint8_t* FarHeap::AtPhysical(uint32_t address) { return memory_.data() + (address & (kMemorySize - 1)); }
+uint8_t* FarHeap::AtPhysical(uint32_t address) { return memory_.get() + (address & (kMemorySize - 1)); }
 
 }  // namespace qav

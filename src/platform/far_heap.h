@@ -4,10 +4,16 @@
 // controller can read what the program put into a heap block. The heap hands
 // out blocks from a fixed window of that memory; allocation fails when no
 // free run is large enough, which makes every out-of-memory path reachable.
+//
+// The 1 MB comes from calloc, which hands a block of that size over as fresh
+// zero pages: a page costs nothing until the program first touches it, so a
+// batch run that uses a few heap blocks pays for those alone.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace qav {
@@ -35,7 +41,7 @@ class FarHeap {
   uint32_t PhysicalAddress(const uint8_t* p) const;
   // The byte at a physical address; addresses wrap at 1 MB as on an 8086.
   uint8_t* AtPhysical(uint32_t address);
-  uint8_t* Memory() { return memory_.data(); }
+  uint8_t* Memory() { return memory_.get(); }
 
  private:
   struct Run {
@@ -43,9 +49,15 @@ class FarHeap {
     uint32_t size;
     bool used;
   };
-  std::vector<uint8_t> memory_;
+  struct FreeMemory {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], FreeMemory> memory_;
   uint32_t base_;
   uint32_t capacity_;
+  // Offset from base_ below which the heap has handed memory out; above it
+  // every byte is still the zero calloc gave, so Alloc need not clear it.
+  uint32_t handedOutEnd_ = 0;
   std::vector<Run> runs_;  // sorted by start, covering the whole heap window
 };
 

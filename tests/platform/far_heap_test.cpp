@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace qav {
 namespace {
 
@@ -23,6 +25,28 @@ TEST(FarHeap, AllocatesZeroedBlocksWithPhysicalAddressesAndFailsWhenFull) {
   uint8_t* c = heap.Alloc(4096);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c[0], 0) << "blocks come zero-filled";
+}
+
+// Memory that was never handed out is left as calloc gave it; memory that
+// was must be cleared again, also where a new block only partly covers it.
+TEST(FarHeap, EveryByteOfAReusedBlockIsZeroWhereverEarlierBlocksLay) {
+  FarHeap heap(4096, 0x30000);
+  uint8_t* a = heap.Alloc(1000);
+  uint8_t* b = heap.Alloc(500);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  std::memset(a, 0xA5, 1000);
+  std::memset(b, 0x5A, 500);
+  heap.Free(a);
+  uint8_t* small = heap.Alloc(300);  // inside a's old place
+  ASSERT_EQ(small, a);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(small[i], 0) << "byte " << i;
+  std::memset(small, 0xC3, 300);
+  heap.Free(small);
+  heap.Free(b);
+  uint8_t* all = heap.Alloc(4096);  // a's, b's and never used memory
+  ASSERT_EQ(all, a);
+  for (int i = 0; i < 4096; ++i) ASSERT_EQ(all[i], 0) << "byte " << i;
 }
 
 TEST(FarHeap, FreedNeighboursMergeSoALargeBlockFitsAgain) {

@@ -20,36 +20,36 @@ namespace {
 class World {
  public:
   World()
-      : machine(std::make_unique<HeadlessFrontEnd>(), std::make_unique<BufferConsole>()), ui(machine) {
+      : machine(std::make_unique<HeadlessFrontEnd>(), std::make_unique<BufferConsole>()), game(machine) {
     std::string pattern = (std::filesystem::temp_directory_path() / "qav-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     dir = pattern;
     std::string error;
     if (!demo::WriteDemoGame(dir, &error)) std::abort();
-    ui.startDirectory = dir;
+    game.startDirectory = dir;
     machine.dos.ChangeDirectory(dir);
-    ui.files.gameExe = DosFile::Open(dir + "/heretic.exe", "rb");
-    if (!ui.files.gameExe || !ui.tables.Allocate(machine.heap, ui.Profile())) std::abort();
-    ReadTables(ui, *ui.files.gameExe);
-    bench::ChangeEveryRecord(ui.tables, ui.Profile(), bench::Change::EveryField);
+    game.files.gameExe = DosFile::Open(dir + "/heretic.exe", "rb");
+    if (!game.files.gameExe || !game.tables.Allocate(machine.heap, game.Profile())) std::abort();
+    ReadTables(game, *game.files.gameExe);
+    bench::ChangeEveryRecord(game.tables, game.Profile(), bench::Change::EveryField);
   }
   ~World() {
-    ui.tables.Release(machine.heap);
-    ui.files.CloseAll();
+    game.tables.Release(machine.heap);
+    game.files.CloseAll();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
 
   std::string dir;
   Machine machine;
-  UiContext ui;
+  GameContext game;
 };
 
 void BM_SavePatch(benchmark::State& state) {
   World world;
   for (auto _ : state) {
     std::string buffer = "bench";
-    if (SavePatch(world.ui, buffer, 1) != kPatchSuccess) state.SkipWithError(buffer.c_str());
+    if (SavePatch(world.game, buffer, 1) != kPatchSuccess) state.SkipWithError(buffer.c_str());
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(world.dir + "/bench.qav"));
 }
@@ -58,10 +58,12 @@ BENCHMARK(BM_SavePatch)->Unit(benchmark::kMillisecond);
 void BM_LoadPatch(benchmark::State& state) {
   World world;
   std::string buffer = "bench";
-  if (SavePatch(world.ui, buffer, 1) != kPatchSuccess) state.SkipWithError(buffer.c_str());
+  if (SavePatch(world.game, buffer, 1) != kPatchSuccess) state.SkipWithError(buffer.c_str());
   for (auto _ : state) {
     buffer = "bench";
-    if (LoadPatch(world.ui, buffer) != kPatchSuccess) state.SkipWithError(buffer.c_str());
+    // The patch has no bad line: nothing is reported.
+    if (LoadPatch(world.game, buffer, [](const std::string&) { return AfterReport::GoOn; }) != kPatchSuccess)
+      state.SkipWithError(buffer.c_str());
   }
 }
 BENCHMARK(BM_LoadPatch)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 
 #include "data/game_files.h"
 #include "fuzz_support.h"
+#include "app/patch_reports.h"
 #include "patch/patch_file.h"
 
 using namespace qav;
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < blocks.size(); ++i) std::memcpy(*blocks[i], f.pristine[i].data(), f.pristine[i].size());
   fuzz::WriteBytes("fuzz.qav", data, size);
   std::string name = "fuzz.qav";
-  LoadPatch(f.ui, name);
+  LoadPatch(f.ui, name, MessageWindowReports(f.ui));
   f.CheckPadding();
   f.rig.console->output.clear();
   return 0;

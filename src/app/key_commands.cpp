@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "app/patch_reports.h"
 #include "app/qav.h"
 #include "data/game_files.h"
 #include "data/name_lookup.h"
@@ -249,7 +250,7 @@ void ExtendedKey(Qav& qav, uint8_t scan_code) {
 void LoadPatchCommand(Qav& qav) {
   std::string name;
   if (InputWindow(qav, name, "Enter patch file to load:", InputMode::Text, 70, 0) == -1) return;
-  const int16_t attribute = LoadPatch(qav, name);
+  const int16_t attribute = LoadPatch(qav, name, MessageWindowReports(qav));
   Printwindow(qav, name, static_cast<uint8_t>(attribute));
   qav.redrawLevel = 2;
   // Even a failed load may have applied the lines before the fault.

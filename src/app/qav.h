@@ -25,7 +25,6 @@ int RunQav(Qav& qav, const std::vector<std::string>& args);
 // 0: open the editor; -1: end without opening it.
 int16_t StartUp(Qav& qav, const std::vector<std::string>& args);
 void PrintBanner(GameContext& game);
-void PrintUsage(GameContext& game);
 
 // The editor phase: 80 x 50 mode, frame, first page, About box, main loop
 // until quit, farewell.

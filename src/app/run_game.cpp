@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/qav.h"
+#include "app/startup_prompts.h"
 #include "data/game_files.h"
 #include "ui/input.h"
 #include "ui/message_window.h"
@@ -126,7 +127,7 @@ int16_t RunGame(Qav& qav) {
   // directory. Reopening them from the game's directory would fail whenever
   // the two differ and end the program with the changes unwritten.
   machine.dos.ChangeDirectory(qav.startDirectory);
-  if (GetFiles(qav, "") != 0) machine.Exit(ExitStatus::GameFilesLost);
+  if (GetFiles(qav, "", StartUpPrompts(qav)) != 0) machine.Exit(ExitStatus::GameFilesLost);
   MouseStart(qav);
   SelectEditorTextMode(qav);
   HideCursor(qav);

@@ -2,7 +2,9 @@
 // the version check, the command-line options; and the end of the program.
 #include <algorithm>
 
+#include "app/patch_reports.h"
 #include "app/qav.h"
+#include "app/startup_prompts.h"
 #include "data/game_files.h"
 #include "media/sound_blaster_driver.h"
 #include "patch/config_file.h"
@@ -38,7 +40,7 @@ void LoadOption(Qav& qav, const std::string& name) {
   Machine& machine = qav.machine;
   std::string buffer = name;
   machine.Printf("Loading patch file:  %s\n\t", buffer.c_str());
-  const int16_t result = LoadPatch(qav, buffer);
+  const int16_t result = LoadPatch(qav, buffer, MessageWindowReports(qav));
   bool written = true;
   if (result != kPatchFailure) written = WriteTables(qav);
   machine.Print(buffer + "\n");
@@ -76,8 +78,6 @@ void SaveOption(Qav& qav, const std::string& name) {
 
 void PrintBanner(GameContext& game) { game.machine.Print("\nWelcome to QAV v1.0\n\n"); }
 
-void PrintUsage(GameContext& game) { PrintUsageText(game); }
-
 int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
   Machine& machine = qav.machine;
   PrintBanner(qav);
@@ -90,7 +90,7 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
     next = 1;
   }
 
-  if (GetFiles(qav, qav.directoryArgument) != 0) return -1;
+  if (GetFiles(qav, qav.directoryArgument, StartUpPrompts(qav)) != 0) return -1;
   if (!CheckVersion(qav)) return -1;
   SetPageLastItems(qav);
   ReadTables(qav, *qav.files.editExe);

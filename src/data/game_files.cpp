@@ -110,25 +110,20 @@ int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::st
   return 0;
 }
 
-int GetFiles(GameContext& game, const std::string& directory) {
+int GetFiles(GameContext& game, const std::string& directory, const GetFilesPrompts& prompts) {
   Machine& machine = game.machine;
   Settings& s = game.settings;
   GameFiles& f = game.files;
   if (TryOpenGameFile(game, s.wadname, directory, kDefaultWadName, "rb", f.wadFile) != 0 ||
       TryOpenGameFile(game, s.normalname, directory, kDefaultExeName, "rb", f.gameExe) != 0) {
-    // PrintUsage belongs to the application shell, above this layer; the
-    // text is repeated here so the data layer stays self-contained.
-    PrintUsageText(game);
+    prompts.gameFileMissing();
     return -1;
   }
   if (TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe) == 0) return 0;
   // No copy could be made under a path that cannot be opened: no question.
   if (GameFilePath(s.editname, directory, kDefaultEditName).size() > kMaxPathLength) return -1;
 
-  machine.Print("\nCannot find the backup exe file to edit.  QAV will create a\n");
-  machine.Print("copy of your Heretic exe file and edit the copy rather than\n");
-  machine.Print("the main exe file itself.  Do you want to do this?  \n");
-  if (!IsYes(machine.ReadKeyNoEcho())) return -1;
+  if (!prompts.makeEditCopy()) return -1;
 
   if (!CreateEditCopy(game, GameFilePath(s.editname, directory, kDefaultEditName))) {
     machine.Print("\nCreation failed!");
@@ -158,18 +153,6 @@ bool WriteTables(GameContext& game) {
   // it also leaves the stream ready for the next read.
   if (!file.Seek(0, SEEK_CUR)) ok = false;
   return ok;
-}
-
-void PrintUsageText(GameContext& game) {
-  Machine& machine = game.machine;
-  machine.Print("\n  Here is the proper command line syntax for QAV:\n\n");
-  machine.Print("\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>]\n\n");
-  machine.Print("  path             specify a different directory for all of your\n");
-  machine.Print("                   necessary Heretic files, like the exe and WAD\n");
-  machine.Print("  -reload          restore the hacked exe to the same data as the\n");
-  machine.Print("                   original exe\n");
-  machine.Print("  -load patch(es)  loads several patch files into the exe\n");
-  machine.Print("  -save patch      save any changes to a patch file\n");
 }
 
 }  // namespace qav

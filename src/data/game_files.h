@@ -2,6 +2,7 @@
 // moving the tables between an open executable and GameTables.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,10 +24,18 @@ inline bool IsYes(int key) { return key == 'y' || key == 'Y'; }
 int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::string& directory,
                     const char* default_name, const char* mode, std::unique_ptr<DosFile>& stream);
 
+// What GetFiles leaves to the program shell: the text printed when the WAD
+// or the game executable is missing (the command-line syntax), and the
+// question asked before the edit copy is made (true: make it).
+struct GetFilesPrompts {
+  std::function<void()> gameFileMissing;
+  std::function<bool()> makeEditCopy;
+};
+
 // Opens the WAD, the game executable and the edit copy (creating the copy
 // after asking). 0 when all three are open; -1 after a message. A copy that
 // could not be made completely is removed again.
-int GetFiles(GameContext& game, const std::string& directory);
+int GetFiles(GameContext& game, const std::string& directory, const GetFilesPrompts& prompts);
 
 // Reads every table from `file` at the profile's offsets. Short reads leave
 // the unread part of a block as it was. Never touches the clipboard thing.
@@ -35,10 +44,6 @@ void ReadTables(GameContext& game, DosFile& file);
 // Writes every table into the edit copy. Returns true when every seek and
 // write succeeded (and the data reached the file).
 bool WriteTables(GameContext& game);
-
-// The command-line syntax text, printed when a game file is missing (and
-// by the shell's PrintUsage).
-void PrintUsageText(GameContext& game);
 
 // The one exit for a failed heap allocation: prints the report in text mode
 // 3, offers to write pending changes, ends with exit code 1.

@@ -65,18 +65,21 @@ void ReadIni(GameContext& game) {
   std::string line, name, value;
   int16_t line_number = 0;
   while (ReadLine(line, kIniLineSize, line_number, *file) == 1) {
-    const int16_t split = SplitLine(line, name, value);
-    if (split == 1 && StoreSetting(game, name, value)) continue;
+    const SplitResult split = SplitLine(line, name, value);
+    if (split == SplitResult::Assignment && StoreSetting(game, name, value)) continue;
     // The messages carry no line end of their own: a split message and the
     // closing one stand on one line.
     switch (split) {
-      case 2:
-      case -3: m.Printf("Line %d: Invalid single-word line detected.", line_number); break;
-      case -2: m.Printf("Line %d: No value before equal sign.", line_number); break;
-      case -1: m.Printf("Line %d: No value after equal sign.", line_number); break;
-      default: break;
+      case SplitResult::TwoWords:
+      case SplitResult::SingleWord: m.Printf("Line %d: Invalid single-word line detected.", line_number); break;
+      case SplitResult::NoName: m.Printf("Line %d: No value before equal sign.", line_number); break;
+      case SplitResult::NoValue: m.Printf("Line %d: No value after equal sign.", line_number); break;
+      case SplitResult::Assignment: break;
     }
-    const std::string& shown = split > 0 ? name : line;
+    // A name was split off an assignment or a two-word line; after a split
+    // error the whole line is shown.
+    const bool named = split == SplitResult::Assignment || split == SplitResult::TwoWords;
+    const std::string& shown = named ? name : line;
     m.Printf("Line %d: Cannot match variable \"%s\" in qav.ini!", line_number, shown.c_str());
     break;
   }

@@ -78,29 +78,29 @@ int16_t ReadLine(std::string& line, size_t buffer_size, int16_t& line_number, Do
   return 1;
 }
 
-int16_t SplitLine(const std::string& line, std::string& name, std::string& value) {
+SplitResult SplitLine(const std::string& line, std::string& name, std::string& value) {
   const size_t equal = line.find('=');
   if (equal != std::string::npos) {
     size_t start = equal + 1;
     while (start < line.size() && IsWhite(static_cast<unsigned char>(line[start]))) ++start;
-    if (start == line.size()) return -1;
+    if (start == line.size()) return SplitResult::NoValue;
     size_t name_end = equal;
     while (name_end > 0 && IsWhite(static_cast<unsigned char>(line[name_end - 1]))) --name_end;
-    if (name_end == 0) return -2;
+    if (name_end == 0) return SplitResult::NoName;
     // Leading white space was skipped by ReadLine; the name keeps inner blanks.
     name = line.substr(0, name_end);
     value = line.substr(start);
-    return 1;
+    return SplitResult::Assignment;
   }
   size_t word_end = 0;
   while (word_end < line.size() && !IsWhite(static_cast<unsigned char>(line[word_end]))) ++word_end;
-  if (word_end == line.size()) return -3;
+  if (word_end == line.size()) return SplitResult::SingleWord;
   size_t start = word_end;
   while (start < line.size() && IsWhite(static_cast<unsigned char>(line[start]))) ++start;
-  if (start == line.size()) return -3;
+  if (start == line.size()) return SplitResult::SingleWord;
   name = line.substr(0, word_end);
   value = line.substr(start);
-  return 2;
+  return SplitResult::TwoWords;
 }
 
 }  // namespace qav

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "ui/ui_context.h"
+#include "data/game_context.h"
 
 namespace qav {
 
@@ -26,23 +27,38 @@ void FixPatchName(std::string& path);
 // The full path of a patch: names beginning with a separator or with a
 // drive ("c:") are taken as they are; others go into patchdir. Returns false
 // when the path would not fit the 150-character buffer.
-bool BuildPatchPath(const UiContext& ui, const std::string& name, std::string& full_path);
+bool BuildPatchPath(const GameContext& game, const std::string& name, std::string& full_path);
 
 // name_and_result: the user's file name on entry, the message on return
 // (except for -1). Returns -1 (exists, overwrite 0), 63 or 79.
-int16_t SavePatch(UiContext& ui, std::string& name_and_result, int16_t overwrite);
-int16_t WritePatchBody(UiContext& ui, DosFile& file);
-// Returns 63 when read without a problem, 79 otherwise.
-int16_t LoadPatch(UiContext& ui, std::string& name_and_result);
+int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overwrite);
+int16_t WritePatchBody(GameContext& game, DosFile& file);
+// What the reader does after reporting a bad line.
+enum class AfterReport { GoOn, Stop };
+// Shows one line problem ("Line %d: ..."), the moment the reader finds it;
+// the answer says whether the user wants the read to go on.
+using PatchReport = std::function<AfterReport(const std::string& message)>;
+// Applies the patch, reporting each bad line through `report` and going on
+// with the next unless told to stop. Returns 63 when read without a
+// problem, 79 otherwise; name_and_result then holds the summary to show.
+int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchReport& report);
 
 // Reads the next non-blank, non-comment line (its line end included) into
 // `line`, at most buffer_size - 1 bytes; a longer line is cut there and the
 // rest of it skipped. 1 when a line was stored, 0 at the end of the file.
 int16_t ReadLine(std::string& line, size_t buffer_size, int16_t& line_number, DosFile& file);
-// Splits an assignment or a two-word line; see the result codes 1, 2, -1,
-// -2, -3. On 1 and 2, `name` and `value` receive the two parts (value keeps
-// the rest of the line, its line end included).
-int16_t SplitLine(const std::string& line, std::string& name, std::string& value);
+// What SplitLine found in a line.
+enum class SplitResult {
+  Assignment,  // a name, "=", a value
+  TwoWords,    // no "=": a first word and more text
+  NoValue,     // an "=" with nothing but white space after it
+  NoName,      // an "=" with nothing but white space before it
+  SingleWord,  // no "=" and a single word
+};
+// Splits an assignment or a two-word line. For an Assignment and TwoWords,
+// `name` and `value` receive the two parts (value keeps the rest of the
+// line, its line end included).
+SplitResult SplitLine(const std::string& line, std::string& name, std::string& value);
 // Equal when the two are the same but for the case of letters.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

@@ -33,13 +33,13 @@ void FixPatchName(std::string& path) {
   }
 }
 
-bool BuildPatchPath(const UiContext& ui, const std::string& name, std::string& full_path) {
+bool BuildPatchPath(const GameContext& game, const std::string& name, std::string& full_path) {
   const bool rooted = (!name.empty() && IsPathSeparator(name[0])) || (name.size() >= 2 && name[1] == ':');
   std::string path;
   if (rooted) {
     path = name;
   } else {
-    path = ui.settings.patchdir;
+    path = game.settings.patchdir;
     // A directory written with its final separator ("pat\") gets no second one.
     if (!path.empty() && !IsPathSeparator(path.back())) path += kPathSeparator;
     path += name;

@@ -1,11 +1,10 @@
 // The patch reader: applies a patch file to the tables in memory line by
-// line, reporting each bad line in the message window as it goes.
+// line, reporting each bad line through the caller's report as it goes.
 #include <cstdio>
 
 #include "data/game_files.h"
 #include "patch/patch_file.h"
 #include "patch/patch_internal.h"
-#include "ui/message_window.h"
 
 namespace qav {
 
@@ -19,8 +18,8 @@ enum class Outcome { Clean, Errors, Fatal };
 
 class PatchReader {
  public:
-  PatchReader(UiContext& ui, DosFile& file, char* message_buffer)
-      : ui_(ui), file_(file), tables_(ui.tables), profile_(ui.Profile()), message_(message_buffer) {}
+  PatchReader(GameContext& game, DosFile& file, char* message_buffer, const PatchReport& report)
+      : file_(file), tables_(game.tables), profile_(game.Profile()), message_(message_buffer), report_(report) {}
 
   void Run() {
     std::string line;
@@ -36,13 +35,12 @@ class PatchReader {
     recognised_ = false;
     value_read_ = true;
     std::string name, value;
-    const int16_t split = SplitLine(line, name, value);
-    switch (split) {
-      case -1: Report("Line %d: No value after equal sign."); return;
-      case -2: Report("Line %d: No value before equal sign."); return;
-      case -3: Report("Line %d: Invalid single word line."); return;
-      case 1: Assignment(name, value); break;
-      default:
+    switch (SplitLine(line, name, value)) {
+      case SplitResult::NoValue: Report("Line %d: No value after equal sign."); return;
+      case SplitResult::NoName: Report("Line %d: No value before equal sign."); return;
+      case SplitResult::SingleWord: Report("Line %d: Invalid single word line."); return;
+      case SplitResult::Assignment: Assignment(name, value); break;
+      case SplitResult::TwoWords:
         if (!Header(name, value)) return;  // aborted
         break;
     }
@@ -184,20 +182,20 @@ class PatchReader {
   // The block words are literals, so their views end in a zero.
   static const char* BlockName(PatchBlockKind kind) { return Table(kind).name.data(); }
 
-  // Shows a line problem in the message window; Esc there stops the read
-  // after this line. The format takes the line number and, where it names
+  // Hands a line problem to the caller's report; when the user asks to stop
+  // there (Esc in the message window), the read stops after this line. The format takes the line number and, where it names
   // one, the block name.
   void Report(const char* format, const char* block_name = "") {
     std::snprintf(message_, kLineBufferSize, format, line_number_, block_name);
     if (outcome_ != Outcome::Fatal) outcome_ = Outcome::Errors;
-    if (Printwindow(ui_, message_, kErrorAttr) == 1) stop_ = true;
+    if (report_(message_) == AfterReport::Stop) stop_ = true;
   }
 
-  UiContext& ui_;
   DosFile& file_;
   GameTables& tables_;
   const TableProfile& profile_;
   char* message_;
+  const PatchReport& report_;
   int16_t line_number_ = 1;
   Outcome outcome_ = Outcome::Clean;
   bool stop_ = false;
@@ -215,13 +213,13 @@ bool IsSignature(const char* bytes, size_t count) {
 
 }  // namespace
 
-int16_t LoadPatch(UiContext& ui, std::string& name_and_result) {
-  FarHeap& heap = ui.machine.heap;
+int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchReport& report) {
+  FarHeap& heap = game.machine.heap;
   uint8_t* line_buffer = heap.Alloc(kLineBufferSize);
-  if (line_buffer == nullptr) OutOfMemoryExit(ui, "in LoadPatch");
+  if (line_buffer == nullptr) OutOfMemoryExit(game, "in LoadPatch");
 
   std::string path;
-  if (!BuildPatchPath(ui, name_and_result, path)) {
+  if (!BuildPatchPath(game, name_and_result, path)) {
     heap.Free(line_buffer);
     name_and_result = ResultText("File %s does not exist!", path);
     return kPatchFailure;
@@ -245,7 +243,7 @@ int16_t LoadPatch(UiContext& ui, std::string& name_and_result) {
     // The rest of the signature line (the writer's version) is not read.
     for (int c = file->GetC(); c != EOF && c != '\n'; c = file->GetC()) {
     }
-    PatchReader reader(ui, *file, reinterpret_cast<char*>(line_buffer));
+    PatchReader reader(game, *file, reinterpret_cast<char*>(line_buffer), report);
     reader.Run();
     outcome = reader.outcome();
     result = reader.fatal_text();

@@ -116,14 +116,14 @@ void WriteDifferences(DosFile& file, const TableProfile& p, const GameTables& us
 
 }  // namespace
 
-int16_t WritePatchBody(UiContext& ui, DosFile& file) {
-  FarHeap& heap = ui.machine.heap;
-  const auto sizes = GameTables::BlockSizes(ui.Profile());
+int16_t WritePatchBody(GameContext& game, DosFile& file) {
+  FarHeap& heap = game.machine.heap;
+  const auto sizes = GameTables::BlockSizes(game.Profile());
   // The user's values go aside into scratch blocks while the untouched
   // tables are read into GameTables for the comparison.
   GameTables user;
   const auto user_blocks = user.Blocks();
-  const auto blocks = ui.tables.Blocks();
+  const auto blocks = game.tables.Blocks();
   bool all = true;
   for (size_t i = 0; i < user_blocks.size(); ++i) {
     *user_blocks[i] = heap.Alloc(sizes[i]);
@@ -139,9 +139,9 @@ int16_t WritePatchBody(UiContext& ui, DosFile& file) {
   };
   copy(user_blocks, blocks);
 
-  assert(ui.files.gameExe != nullptr);
-  ReadTables(ui, *ui.files.gameExe);
-  WriteDifferences(file, ui.Profile(), user, ui.tables);
+  assert(game.files.gameExe != nullptr);
+  ReadTables(game, *game.files.gameExe);
+  WriteDifferences(file, game.Profile(), user, game.tables);
 
   copy(blocks, user_blocks);
   user.Release(heap);
@@ -164,18 +164,18 @@ std::string HostPathForNewFile(const std::string& path) {
 
 }  // namespace
 
-int16_t SavePatch(UiContext& ui, std::string& name_and_result, int16_t overwrite) {
-  Dos& dos = ui.machine.dos;
-  const std::string& patchdir = ui.settings.patchdir;
+int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overwrite) {
+  Dos& dos = game.machine.dos;
+  const std::string& patchdir = game.settings.patchdir;
   const bool found = dos.ChangeDirectory(patchdir);
-  dos.ChangeDirectory(ui.startDirectory);
+  dos.ChangeDirectory(game.startDirectory);
   if (!found && !patchdir.empty()) {
     name_and_result = ResultText("Patch directory %s not found!", patchdir);
     return kPatchFailure;
   }
 
   std::string path;
-  if (!BuildPatchPath(ui, name_and_result, path)) {
+  if (!BuildPatchPath(game, name_and_result, path)) {
     name_and_result = ResultText("Error writing %s!", path);
     return kPatchFailure;
   }
@@ -207,11 +207,11 @@ int16_t SavePatch(UiContext& ui, std::string& name_and_result, int16_t overwrite
   file->Printf("Heretic version = %d\n", 10);
   file->PutS("Patch format = 1\n\n");
 
-  if (WritePatchBody(ui, *file) != 0) {
+  if (WritePatchBody(game, *file) != 0) {
     file->Close();
     file.reset();
     dos.Remove(temporary);
-    OutOfMemoryExit(ui, "in SavePatch");
+    OutOfMemoryExit(game, "in SavePatch");
   }
   const bool written = file->Close();
   file.reset();

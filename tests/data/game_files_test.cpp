@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/startup_prompts.h"
 #include "data/bench.h"
 #include "support/file_size_limit.h"
 #include "data/test_game.h"
@@ -85,7 +86,7 @@ TEST(GetFilesTest, NoCopyIsOfferedUnderAPathTooLongToOpen) {
   test::WriteFile(d + "/heretic.wad", "w");
   test::WriteFile(d + "/heretic.exe", "e");
   Bench bench("y");
-  EXPECT_EQ(GetFiles(bench.game, d + "/"), -1);
+  EXPECT_EQ(GetFiles(bench.game, d + "/", StartUpPrompts(bench.game)), -1);
   const std::string& out = bench.console->output;
   EXPECT_TRUE(out.ends_with("qavedits.exe for qavedits.exe...  path too long!\n"
                             "(At most 79 characters: start QAV in the game's directory instead.)\n"))
@@ -97,7 +98,7 @@ TEST(GetFilesTest, MissingWadOrExecutableShowsTheSyntax) {
   test::TempDir dir;
   {
     Bench bench;
-    EXPECT_EQ(GetFiles(bench.game, ""), -1);
+    EXPECT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), -1);
     const std::string& out = bench.console->output;
     EXPECT_EQ(out.find("Checking heretic.wad for heretic.wad...  not found!\n\n  Here is the proper"), 0u);
     EXPECT_EQ(out.find("heretic.exe for"), std::string::npos);
@@ -105,7 +106,7 @@ TEST(GetFilesTest, MissingWadOrExecutableShowsTheSyntax) {
   test::WriteFile("heretic.wad", "w");
   {
     Bench bench;
-    EXPECT_EQ(GetFiles(bench.game, ""), -1);
+    EXPECT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), -1);
     const std::string& out = bench.console->output;
     EXPECT_NE(out.find("Checking heretic.exe for heretic.exe...  not found!\n\n  Here is the proper"),
               std::string::npos);
@@ -122,7 +123,7 @@ TEST(GetFilesTest, OpensAllThreeAndStoresTheirPaths) {
   Bench bench;
   // A directory overrides configured paths.
   bench.game.settings.editname = "elsewhere.exe";
-  ASSERT_EQ(GetFiles(bench.game, "game/"), 0);
+  ASSERT_EQ(GetFiles(bench.game, "game/", StartUpPrompts(bench.game)), 0);
   EXPECT_EQ(bench.console->output,
             "Checking game/heretic.wad for heretic.wad...  found!\n"
             "Checking game/heretic.exe for heretic.exe...  found!\n"
@@ -138,7 +139,7 @@ TEST(GetFilesTest, MissingEditCopyNotWanted) {
   test::WriteGameFiles("", 5000);
   for (const char* keys : {"n", ""}) {  // "" = end of input
     Bench bench(keys);
-    EXPECT_EQ(GetFiles(bench.game, ""), -1);
+    EXPECT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), -1);
     EXPECT_TRUE(bench.console->output.ends_with(std::string("not found!\n") + kQuestion));
     EXPECT_FALSE(test::FileExists("qavedits.exe"));
     EXPECT_EQ(bench.game.files.editExe, nullptr);
@@ -152,7 +153,7 @@ TEST(GetFilesTest, CreatesAnExactCopyInBlocks) {
     test::WriteGameFiles("", size);
     Bench bench("Y");
     const uint32_t heap_before = bench.machine.heap.CoreLeft();
-    ASSERT_EQ(GetFiles(bench.game, ""), 0) << size;
+    ASSERT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), 0) << size;
     EXPECT_EQ(test::ReadFile("qavedits.exe"), test::ReadFile("heretic.exe")) << size;
     EXPECT_EQ(bench.machine.heap.CoreLeft(), heap_before) << "copy buffer given back";
     EXPECT_EQ(bench.game.settings.editname, "qavedits.exe");
@@ -171,7 +172,7 @@ TEST(GetFilesTest, CreatesTheCopyUnderTheConfiguredName) {
   test::WriteGameFiles("", 9000);
   Bench bench("y");
   bench.game.settings.editname = "copies/mine.exe";
-  ASSERT_EQ(GetFiles(bench.game, ""), 0);
+  ASSERT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), 0);
   EXPECT_EQ(test::ReadFile("copies/mine.exe"), test::ReadFile("heretic.exe"));
   EXPECT_EQ(bench.game.settings.editname, "copies/mine.exe");
 }
@@ -192,7 +193,7 @@ class ActingConsole : public BufferConsole {
 };
 
 void ExpectCreationFailed(Bench& bench, const std::string& path) {
-  EXPECT_EQ(GetFiles(bench.game, ""), -1);
+  EXPECT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), -1);
   EXPECT_TRUE(bench.console->output.ends_with("Creating " + path + "...\nCreation failed!"))
       << bench.console->output;
   EXPECT_FALSE(test::FileExists(path)) << "no partial copy is left behind";
@@ -233,7 +234,7 @@ TEST(GetFilesTest, NoHeapForTheCopyBuffer) {
   test::WriteGameFiles("", 10000);
   Bench bench("y", 4000);
   try {
-    GetFiles(bench.game, "");
+    GetFiles(bench.game, "", StartUpPrompts(bench.game));
     FAIL() << "GetFiles returned";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);

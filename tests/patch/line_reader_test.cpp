@@ -9,29 +9,29 @@ namespace {
 TEST(SplitLine, Results) {
   struct Case {
     std::string line;
-    int16_t result;
+    SplitResult result;
     std::string name, value;
   };
   const Case cases[] = {
-      {"Hit points = 5\r\n", 1, "Hit points", "5\r\n"},
-      {"Hit points=5\n", 1, "Hit points", "5\n"},
-      {"a \t= \t b c  \n", 1, "a", "b c  \n"},  // the value keeps its trailing blanks
-      {"x = = y\n", 1, "x", "= y\n"},          // the first "=" splits
-      {"Thing 12 (Mummy)\r\n", 2, "Thing", "12 (Mummy)\r\n"},
-      {"Text\t0  5\n", 2, "Text", "0  5\n"},
-      {"Hit points =  \r\n", -1, "", ""},
-      {"=\n", -1, "", ""},
-      {"= 5\n", -2, "", ""},
-      {"  = 5\n", -2, "", ""},
-      {"Thing\r\n", -3, "", ""},
-      {"Thing   \n", -3, "", ""},
-      {"Thing", -3, "", ""},
+      {"Hit points = 5\r\n", SplitResult::Assignment, "Hit points", "5\r\n"},
+      {"Hit points=5\n", SplitResult::Assignment, "Hit points", "5\n"},
+      {"a \t= \t b c  \n", SplitResult::Assignment, "a", "b c  \n"},  // the value keeps its trailing blanks
+      {"x = = y\n", SplitResult::Assignment, "x", "= y\n"},          // the first "=" splits
+      {"Thing 12 (Mummy)\r\n", SplitResult::TwoWords, "Thing", "12 (Mummy)\r\n"},
+      {"Text\t0  5\n", SplitResult::TwoWords, "Text", "0  5\n"},
+      {"Hit points =  \r\n", SplitResult::NoValue, "", ""},
+      {"=\n", SplitResult::NoValue, "", ""},
+      {"= 5\n", SplitResult::NoName, "", ""},
+      {"  = 5\n", SplitResult::NoName, "", ""},
+      {"Thing\r\n", SplitResult::SingleWord, "", ""},
+      {"Thing   \n", SplitResult::SingleWord, "", ""},
+      {"Thing", SplitResult::SingleWord, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::string name, value;
     EXPECT_EQ(SplitLine(c.line, name, value), c.result);
-    if (c.result > 0) {
+    if (c.result == SplitResult::Assignment || c.result == SplitResult::TwoWords) {
       EXPECT_EQ(name, c.name);
       EXPECT_EQ(value, c.value);
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/patch_reports.h"
 #include "data/game_files.h"
 #include "patch/patch_file.h"
 #include "support/test_support.h"
@@ -76,6 +77,10 @@ struct PatchWorld {
   void SetText(int offset, const std::string& text) {
     std::memcpy(ui.tables.text + offset, text.c_str(), text.size() + 1);
   }
+
+  // The patch reader's reports, shown as the program shows them: console
+  // lines in batch mode, the message window once the editor screen is up.
+  PatchReport Reports() { return MessageWindowReports(ui); }
 
   std::string& Output() { return session.console->output; }
 

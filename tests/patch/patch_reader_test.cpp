@@ -120,7 +120,7 @@ TEST(LoadPatch, LinesAndTheirReports) {
     const auto before = w.Snapshot();
     w.WritePatch("t.qav", c.body);
     std::string buffer = "t";
-    const int16_t result = LoadPatch(w.ui, buffer);
+    const int16_t result = LoadPatch(w.ui, buffer, w.Reports());
     std::string expected_output;
     for (const std::string& m : c.messages) expected_output += m + "\n";
     EXPECT_EQ(w.Output(), expected_output);
@@ -145,7 +145,7 @@ TEST(LoadPatch, FieldsLandOnlyWhereNamed) {
   const auto before = w.Snapshot();
   w.WritePatch("t.qav", "Sound 2\nUnknown 2 = 7\nPointer 1\nUnknown 5 = 300\n");
   std::string buffer = "t";
-  ASSERT_EQ(LoadPatch(w.ui, buffer), kPatchSuccess);
+  ASSERT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchSuccess);
   OnlyChanged(w, before, {kSounds, kPointers});
   const auto after = w.Snapshot();
   // Sound record 1 bytes 20..23 and pointer record 0 byte 8, nothing else.
@@ -166,7 +166,7 @@ TEST(LoadPatch, BareLineFeedsReadLikeCrLf) {
     PatchWorld w;
     w.WritePatch("t.qav", "Sound 1\nName = ab\nText 0 5\nab\ncd\nThing 1\nSpeed = x\n", raw);
     std::string buffer = "t";
-    LoadPatch(w.ui, buffer);
+    LoadPatch(w.ui, buffer, w.Reports());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(w.ui.tables.Sound(0).Name()), 8), std::string("ab\0\0\0\0\0\0", 8));
     EXPECT_EQ(w.TextAt(0), "ab\ncd");
     EXPECT_EQ(w.Output(), "Line 8: Unreadable value in a Thing field.\n");
@@ -177,21 +177,21 @@ TEST(LoadPatch, FileRefusals) {
   PatchWorld w;
   const auto before = w.Snapshot();
   std::string buffer = "absent";
-  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
   EXPECT_EQ(buffer, "File absent.qav does not exist!");
 
   std::filesystem::create_directory(w.dir.File("dir.qav"));
   buffer = "dir";
-  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
   EXPECT_EQ(buffer, "Error reading dir.qav.");
 
   WriteFile(w.dir.File("other.qav"), "Patch File for QAX v1.0\r\nThing 1\r\nMass = 1\r\n");
   buffer = "other";
-  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
   EXPECT_EQ(buffer, "This is not an QAV patch file!");
   WriteFile(w.dir.File("short.qav"), "Patch File");
   buffer = "short";
-  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
   EXPECT_EQ(buffer, "This is not an QAV patch file!");
   EXPECT_EQ(w.Snapshot(), before);
   EXPECT_EQ(w.Output(), "");
@@ -200,13 +200,13 @@ TEST(LoadPatch, FileRefusals) {
   // is not read.
   WriteFile(w.dir.File("upper.qav"), "PATCH FILE FOR QAV V9.9 and more\r\nThing 1\r\nMass = 1\r\n");
   buffer = "upper";
-  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchSuccess);
+  EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchSuccess);
   EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 1);
 
   // A long path is shortened in the result text to fit the caller's buffer.
   w.ui.settings.patchdir = std::string(130, 'd');
   buffer = "long";
-  EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+  EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
   EXPECT_LT(buffer.size(), kResultBufferSize);
   EXPECT_EQ(buffer.substr(0, 8), "File ...");
   EXPECT_EQ(buffer.substr(buffer.size() - 26), "d/long.qav does not exist!");
@@ -219,7 +219,7 @@ TEST(LoadPatch, NoLineBufferEndsTheProgram) {
   ASSERT_NE(heap.Alloc(heap.CoreLeft() - 100), nullptr);
   std::string buffer = "t";
   try {
-    LoadPatch(w.ui, buffer);
+    LoadPatch(w.ui, buffer, w.Reports());
     FAIL() << "LoadPatch returned";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 1);
@@ -246,7 +246,7 @@ TEST(LoadPatch, EscOnAReportStopsTheRead) {
     });
     w.session.front->Key(c.key);
     std::string buffer = "t";
-    EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchFailure);
+    EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
     EXPECT_EQ(buffer, "Patch file read, one or more errors detected.");
     EXPECT_NE(shown.find("Line 4: Unreadable value in a Thing field."), std::string::npos) << shown;
     EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 5);
@@ -321,7 +321,7 @@ TEST(PatchRoundTrip, SavedChangesLoadBack) {
     w.Reload();
     ASSERT_NE(w.Snapshot(), user);
     buffer = "rt";
-    EXPECT_EQ(LoadPatch(w.ui, buffer), kPatchSuccess) << w.Output();
+    EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchSuccess) << w.Output();
     EXPECT_EQ(buffer, "Patch file rt.qav read.");
     const auto loaded = w.Snapshot();
     for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], user[i]) << "block " << i;

@@ -1,0 +1,30 @@
+#include "app/startup_prompts.h"
+
+namespace qav {
+
+void PrintUsage(GameContext& game) {
+  Machine& machine = game.machine;
+  machine.Print("\n  Here is the proper command line syntax for QAV:\n\n");
+  machine.Print("\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>]\n\n");
+  machine.Print("  path             specify a different directory for all of your\n");
+  machine.Print("                   necessary Heretic files, like the exe and WAD\n");
+  machine.Print("  -reload          restore the hacked exe to the same data as the\n");
+  machine.Print("                   original exe\n");
+  machine.Print("  -load patch(es)  loads several patch files into the exe\n");
+  machine.Print("  -save patch      save any changes to a patch file\n");
+}
+
+GetFilesPrompts StartUpPrompts(GameContext& game) {
+  return {
+      [&game] { PrintUsage(game); },
+      [&game] {
+        Machine& machine = game.machine;
+        machine.Print("\nCannot find the backup exe file to edit.  QAV will create a\n");
+        machine.Print("copy of your Heretic exe file and edit the copy rather than\n");
+        machine.Print("the main exe file itself.  Do you want to do this?  \n");
+        return IsYes(machine.ReadKeyNoEcho());
+      },
+  };
+}
+
+}  // namespace qav

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "wad_writer.h"
+
 namespace qav::demo {
 
 std::vector<uint8_t> BuildDemoExe();
@@ -66,26 +68,9 @@ constexpr int kLastStringLength = 29;
 constexpr int kUnlimitedWeapon = 1;
 }  // namespace facts
 
-// Building blocks for test fixtures.
-class WadBuilder {
- public:
-  WadBuilder& Add(const std::string& name, std::vector<uint8_t> data);
-  std::vector<uint8_t> Build() const;  // "IWAD", count, directory at the end
+// The WAD writer (WadBuilder, BuildPicture, BuildSoundLump), which the
+// tests' fixtures use as well, is in wad_writer.h.
 
- private:
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> lumps_;
-};
-
-// A picture lump: columns[x] is a list of posts {top delta, pixels}.
-struct PicturePost {
-  uint8_t topDelta;
-  std::vector<uint8_t> pixels;
-};
-std::vector<uint8_t> BuildPicture(int16_t width, int16_t height, int16_t left_offset,
-                                  int16_t top_offset,
-                                  const std::vector<std::vector<PicturePost>>& columns);
-// A sound lump: format 3, rate, sample count, samples.
-std::vector<uint8_t> BuildSoundLump(uint16_t rate_hz, const std::vector<uint8_t>& samples);
 // A PLAYPAL lump of one palette (768 bytes) from a generator.
 std::vector<uint8_t> BuildPalette();
 

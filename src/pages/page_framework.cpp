@@ -192,7 +192,7 @@ void SetNameColor(UiContext& ui, const std::string& name) {
 
 std::string MaskControlBytes(std::string text) {
   for (char& c : text) {
-    if (c == 7 || c == 8 || c == 9 || c == 10 || c == 12 || c == 13) c = '~';
+    if (c == 8 || c == 9 || c == 10 || c == 12 || c == 13) c = '~';
   }
   return text;
 }

@@ -32,8 +32,9 @@ inline int32_t WholeToFixed(int32_t typed) {
 
 // Table text (the text section, a patched sound record) may hold control
 // bytes the console would act on: a line feed or backspace moves the cursor
-// off the field and writes over the frame or the next row, a bell is
-// swallowed and leaves a stale cell. The pages show each of them as ~.
+// off the field and writes over the frame or the next row. The pages show
+// backspace, tab, line feed, form feed and carriage return as ~; any other
+// byte (a bell too) is a character of the screen's font.
 std::string MaskControlBytes(std::string text);
 
 // Prints a looked-up frame, sound or sprite name in its colour, control

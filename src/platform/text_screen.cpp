@@ -52,8 +52,6 @@ void TextScreen::PutChar(char c) {
     case '\b':
       if (cursor_x_ > 1) --cursor_x_;
       return;
-    case '\a':
-      return;
     default:
       break;
   }

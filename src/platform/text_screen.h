@@ -41,7 +41,8 @@ class TextScreen {
   void SetCursorShape(CursorShape shape) { shape_ = shape; }
   CursorShape Shape() const { return shape_; }
   // Writes one character at the cursor. '\n' goes to column 1 of the next
-  // row, '\r' to column 1, '\b' one column back, '\a' is ignored. Output wraps
+  // row, '\r' to column 1, '\b' one column back; every other byte, a bell
+  // (7) too, is stored in the cell as the character it codes. Output wraps
   // at column 80; writing the bottom-right cell, or a line feed on the last
   // row, scrolls the screen up one row.
   void PutChar(char c);

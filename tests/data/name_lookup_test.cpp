@@ -18,9 +18,10 @@ class NameLookupTest : public ::testing::Test {
     bench.PutText(8, "AB");        // string 1, slot of 4
     /* 12: empty string 2 */       // slot of 4
     bench.PutText(16, "HEADxyz");  // string 3, length 7: slot of 8
+    bench.PutText(24, "\a\n\t");    // string 4: control bytes, kept as they are (slot of 4)
     bench.PutText(end - 2, "EN");  // runs into the end, no zero byte
-    const int32_t sprite_offsets[] = {0, 8, 12, end - 2, end, end + 1, -1, 16};
-    for (int i = 0; i < 8; ++i) t().SetSprite(i, sprite_offsets[i]);
+    const int32_t sprite_offsets[] = {0, 8, 12, end - 2, end, end + 1, -1, 16, 24};
+    for (int i = 0; i < 9; ++i) t().SetSprite(i, sprite_offsets[i]);
   }
   GameTables& t() { return bench.game.tables; }
   void SetFrame(int index, int32_t sprite, int32_t subnumber) {
@@ -36,7 +37,7 @@ TEST_F(NameLookupTest, SpriteNames) {
     const char* name;
   } cases[] = {
       {0, "TROO"}, {1, "AB"},     {2, ""},        {3, "EN"},     {4, ""},        {5, "ERROR"},
-      {6, "ERROR"}, {7, "HEAD"},  {127, "TROO"},  {128, "ERROR"}, {-1, "ERROR"},
+      {6, "ERROR"}, {7, "HEAD"},  {8, "\a\n\t"}, {127, "TROO"}, {128, "ERROR"}, {-1, "ERROR"},
   };
   for (const auto& c : cases) EXPECT_EQ(SpriteName(bench.game, c.sprite), c.name) << "sprite " << c.sprite;
 }

@@ -273,10 +273,12 @@ TEST_F(ListPages, LongerOldTextIsErasedByAShorterString) {
   EXPECT_EQ(s.machine.vga.Text().CharAt(77, 8), 0x1E);  // the frame line with its arrow stays
 }
 
-TEST_F(ListPages, ABellInAStringShowsAsATildeLikeInTheNames) {
-  PutStrings({"ab\acd"});
+// Backspace, tab, line feed, form feed and carriage return become ~; a
+// bell is a character of its own on the screen (CP437's dot).
+TEST_F(ListPages, OnlyTheBytesThatMoveTheCursorShowAsTildes) {
+  PutStrings({"a\bb\tc\nd\fe\rf\ag\x1bh"});
   Paint(EditorKind::Text, 3);
-  EXPECT_EQ(At(14, 8, 6), "ab~cd ");
+  EXPECT_EQ(At(14, 8, 16), "a~b~c~d~e~f\ag\x1bh ");
 }
 
 // ---- Thing List page ----

@@ -244,8 +244,8 @@ TEST_F(PageFramework, LookedUpNamesShowControlBytesAsMarksInTheirField) {
   };
   static const Case kCases[] = {
       {EditorKind::Sprite, 45, 8, " A~BC "},     {EditorKind::Sprite, 45, 9, " ~XYZ "},
-      {EditorKind::Frame, 15, 9, " A~BC~ "},     {EditorKind::Sound, 25, 8, " ab~c~d  "},
-      {EditorKind::Thing, 66, 5, "[ab~c~d  ]"},  {EditorKind::Thing, 69, 16, "[A~BC~]"},
+      {EditorKind::Frame, 15, 9, " A~BC~ "},     {EditorKind::Sound, 25, 8, " ab~c\ad  "},
+      {EditorKind::Thing, 66, 5, "[ab~c\ad  ]"},  {EditorKind::Thing, 69, 16, "[A~BC~]"},
       {EditorKind::Weapon, 52, 26, "[A~BC~]"},
   };
   for (const Case& c : kCases) {

@@ -27,6 +27,17 @@ TEST(TextScreen, WritesWrapAtColumn80AndTheBottomRightCellScrolls) {
   EXPECT_EQ(s.WhereX(), 1);
 }
 
+// Only line feed, carriage return and backspace move the cursor; a bell,
+// a tab and a form feed are stored as the characters they code.
+TEST(TextScreen, OnlyThreeControlBytesMoveTheCursor) {
+  TextScreen s;
+  s.SetRows(50);
+  s.GotoXY(10, 5);
+  s.PutString("a\ab\tc\fd\bE\rF\nG");
+  EXPECT_EQ(s.RowText(5).substr(0, 16), std::string("F        a\ab\tc\fE"));
+  EXPECT_EQ(s.RowText(6).substr(0, 2), "G ");
+}
+
 TEST(TextScreen, SavedRectangleComesBackExactly) {
   TextScreen s;
   s.SetRows(50);

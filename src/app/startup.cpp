@@ -36,6 +36,15 @@ bool CheckVersion(Qav& qav) {
   return IsYes(machine.ReadKeyNoEcho());
 }
 
+// Every byte of the nine table blocks, to tell whether a reload changed them.
+std::vector<uint8_t> TableBytes(Qav& qav) {
+  std::vector<uint8_t> bytes;
+  const auto sizes = GameTables::BlockSizes(qav.Profile());
+  const auto blocks = qav.tables.Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) bytes.insert(bytes.end(), *blocks[i], *blocks[i] + sizes[i]);
+  return bytes;
+}
+
 void LoadOption(Qav& qav, const std::string& name) {
   Machine& machine = qav.machine;
   std::string buffer = name;
@@ -106,8 +115,13 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
       SaveOption(qav, args[++next]);
       batch = true;
     } else if (EqualsNoCase(word, "-reload")) {
+      const std::vector<uint8_t> edit_copy_tables = TableBytes(qav);
       ReadTables(qav, *qav.files.gameExe);
       machine.Printf("Heretic data reloaded from %s.\n", qav.settings.editname.c_str());
+      // Nothing is written yet; but where the game's tables differ from the
+      // edit copy's, they are changes like any other: w writes them, and
+      // quitting asks first, so they are not lost unseen.
+      if (TableBytes(qav) != edit_copy_tables) qav.changesPending = 1;
     } else {
       // Also a -load or -save without a name after it.
       machine.Printf("  Cannot parse command \"%s\"!\n", word.c_str());

@@ -302,6 +302,29 @@ TEST_F(EditorTest, WriteReloadAndRestoreTheTables) {
   EXPECT_EQ(ReadFile(dir.File("qavedits.exe")), ReadFile(dir.File("heretic.exe")));
 }
 
+// -reload opens the editor on the game's tables: where they differ from
+// the edit copy's they are pending, so quitting asks and w writes them.
+TEST_F(EditorTest, TablesReloadedFromTheCommandLineArePendingUntilWritten) {
+  std::string edit = ReadFile(dir.File("qavedits.exe"));
+  const int32_t original = HitPointsIn(edit);
+  WriteS32(reinterpret_cast<uint8_t*>(edit.data()) + kHitPointsOffset, original + 1234);
+  WriteFile(dir.File("qavedits.exe"), edit);
+
+  Check([original](Qav& q) {
+    EXPECT_EQ(q.tables.Thing(0).Field(thing_field::HitPoints), original);
+    EXPECT_EQ(q.changesPending, 1);
+  });
+  Key(key::Esc);
+  Check([this](Qav&) { EXPECT_TRUE(Shows("You have unwritten changes.  Quit?")); });
+  Key('n');
+  Key('w');
+  ExpectMessage("Changed data written to exe.", 0x3F);
+  Key(key::Esc);  // nothing pending now: quits without asking
+  EXPECT_EQ(s.Run({"-reload"}), 0);
+  EXPECT_EQ(Script().StepsLeft(), 0u);
+  EXPECT_EQ(ReadFile(dir.File("qavedits.exe")), ReadFile(dir.File("heretic.exe")));
+}
+
 TEST_F(EditorTest, PatchSaveAsksBeforeOverwritingAndLoadAppliesIt) {
   Check([](Qav& q) { q.tables.Thing(0).SetField(thing_field::HitPoints, 4321); });
   Key('s');

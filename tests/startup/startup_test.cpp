@@ -41,8 +41,8 @@ std::string FromBanner(const test::Session& s) {
   return at == std::string::npos ? "(no banner) " + out : out.substr(at);
 }
 
-void WriteEditCopy(size_t size = kHereticV10ExeSize) {
-  test::WriteFile("qavedits.exe", test::PatternExe(size, kEditSeed));
+void WriteEditCopy(size_t size = kHereticV10ExeSize, uint8_t seed = kEditSeed) {
+  test::WriteFile("qavedits.exe", test::PatternExe(size, seed));
 }
 
 // Start-up called directly, with the tables allocated as program entry does.
@@ -92,18 +92,22 @@ TEST_F(StartUpTest, DirectoryWordEndsInASeparator) {
   }
 }
 
+// The reloaded tables are pending changes exactly when they differ from the
+// edit copy's; nothing is written either way.
 TEST_F(StartUpTest, ReloadTakesTheGameExecutable) {
   test::WriteGameFiles("");
-  WriteEditCopy();
-  for (const char* word : {"-reload", "-RELOAD", "-Reload"}) {
-    test::Session s;
-    EXPECT_EQ(Start(s, {word}), 0) << "a first word with '-' is no directory";
-    EXPECT_TRUE(s.qav.directoryArgument.empty());
-    EXPECT_EQ(s.qav.tables.things[0], ThingByteFrom(0));
-    EXPECT_EQ(s.qav.changesPending, 0);
-    EXPECT_TRUE(FromBanner(s).ends_with("Using Heretic v1.0.\nHeretic data reloaded from qavedits.exe.\n"));
+  for (uint8_t edit_seed : {kEditSeed, uint8_t{0}}) {
+    WriteEditCopy(kHereticV10ExeSize, edit_seed);
+    for (const char* word : {"-reload", "-RELOAD", "-Reload"}) {
+      test::Session s;
+      EXPECT_EQ(Start(s, {word}), 0) << "a first word with '-' is no directory";
+      EXPECT_TRUE(s.qav.directoryArgument.empty());
+      EXPECT_EQ(s.qav.tables.things[0], ThingByteFrom(0));
+      EXPECT_EQ(s.qav.changesPending, edit_seed == 0 ? 0 : 1) << "edit copy seed " << int{edit_seed};
+      EXPECT_TRUE(FromBanner(s).ends_with("Using Heretic v1.0.\nHeretic data reloaded from qavedits.exe.\n"));
+    }
+    EXPECT_EQ(test::ReadFile("qavedits.exe"), test::AsString(test::PatternExe(kHereticV10ExeSize, edit_seed)));
   }
-  EXPECT_EQ(test::ReadFile("qavedits.exe"), test::AsString(test::PatternExe(kHereticV10ExeSize, kEditSeed)));
 }
 
 TEST_F(StartUpTest, EditCopySizeCheck) {

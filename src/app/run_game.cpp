@@ -88,13 +88,33 @@ std::string RunnerPath(const Machine& machine, const std::string& runner) {
   return runner;
 }
 
+// The directory the game runs in: `pathname`, or without one the directory
+// that holds the game files (the edit copy's), so a game directory opened
+// without a qav.ini runs as it is.
+std::string GameDirectory(const Qav& qav) {
+  if (!qav.settings.pathname.empty()) return qav.settings.pathname;
+  const std::string& edit = qav.settings.editname;
+  size_t cut = edit.size();
+  while (cut > 0 && !IsPathSeparator(edit[cut - 1])) --cut;
+  if (cut == 0) return qav.startDirectory;  // found in the start directory
+  // The separator after the last directory goes, except the root's own.
+  std::string directory = edit.substr(0, cut > 1 && edit[cut - 2] != ':' ? cut - 1 : cut);
+  return FromStartDirectory(qav.startDirectory, directory);
+}
+
 }  // namespace
 
 int16_t RunGame(Qav& qav) {
   Machine& machine = qav.machine;
   const Settings& settings = qav.settings;
-  if (!machine.dos.ChangeDirectory(settings.pathname)) {
-    Printwindow(qav, "Could not switch to " + settings.pathname + "!", kErrorAttr);
+  const std::string directory = GameDirectory(qav);
+  if (directory.empty()) {
+    // Only when the start directory could not be read.
+    Printwindow(qav, "No game directory: set pathname in qav.ini!", kErrorAttr);
+    return -1;
+  }
+  if (!machine.dos.ChangeDirectory(directory)) {
+    Printwindow(qav, "Could not switch to " + directory + "!", kErrorAttr);
     return -1;
   }
 

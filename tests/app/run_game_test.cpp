@@ -156,7 +156,7 @@ TEST_F(RunGameTest, DirectoryThatCannotBeEnteredIsReported) {
   struct Case {
     std::string pathname;
   };
-  const Case cases[] = {{dir.File("missing")}, {""}};
+  const Case cases[] = {{dir.File("missing")}, {"missing/deeper"}};
   for (const Case& c : cases) {
     SetPathname(c.pathname);
     Key('r');
@@ -167,6 +167,38 @@ TEST_F(RunGameTest, DirectoryThatCannotBeEnteredIsReported) {
       EXPECT_NE(q.files.editExe, nullptr);
     });
     Key(' ');
+  }
+  Key(key::Esc);
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// Without a pathname (no qav.ini, as on the demo) the game runs in the
+// directory that holds its files, however they were named.
+TEST_F(RunGameTest, WithoutAPathnameTheGameRunsWhereItsFilesAre) {
+  struct Case {
+    const char* what;
+    std::string start;                  // the directory QAV starts in
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"a directory argument", dir.File("start"), {dir.Path()}},
+      {"a relative one", dir.File("start"), {"../"}},
+      {"started in the game's directory", dir.Path(), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorRun r;
+    r.s.machine.dos.SetEnv("QAV_GAME_RUNNER", script_path_);
+    std::filesystem::remove(dir.File("cwd.txt"));
+    std::filesystem::current_path(c.start);
+    r.Key('r');
+    r.Check([&](Qav& q) {
+      EXPECT_EQ(RecordedDirectory(), Canonical(dir.Path()));
+      EXPECT_EQ(q.machine.dos.GetCurrentDirectory(), c.start);
+    });
+    r.Key(key::Esc);
+    EXPECT_EQ(r.s.Run(c.arguments), 0);
+    EXPECT_EQ(r.Script().StepsLeft(), 0u);
   }
   Key(key::Esc);
   EXPECT_EQ(RunProgram(), 0);

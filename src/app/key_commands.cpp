@@ -288,8 +288,22 @@ void WriteCommand(Qav& qav) {
   qav.changesPending = 0;
 }
 
-void ReloadCommand(Qav& qav, DosFile* file, const char* message, int16_t pending) {
-  if (file != nullptr) ReadTables(qav, *file);
+// u and z. A file that does not hold every table (a short game executable)
+// is refused before anything is read: the tables and changesPending stay.
+void ReloadCommand(Qav& qav, DosFile* file, const std::string& name, const char* message, int16_t pending) {
+  if (file != nullptr) {
+    if (const TablesOutside outside = FindTableOutside(qav, *file, name)) {
+      Printwindow(qav, outside.text, kErrorAttr);
+      return;
+    }
+    if (!ReadTables(qav, *file)) {
+      // Part of the tables may have been read: they no longer match the file.
+      Printwindow(qav, "Error reading " + name + ".", kErrorAttr);
+      qav.changesPending = 1;
+      qav.redrawLevel = 2;
+      return;
+    }
+  }
   Printwindow(qav, message, kNoticeAttr);
   qav.changesPending = pending;
   qav.redrawLevel = 2;
@@ -338,13 +352,14 @@ int16_t CharacterKey(Qav& qav, uint8_t byte) {
       SavePatchCommand(qav);
       break;
     case 'u':
-      ReloadCommand(qav, qav.files.editExe.get(), "Heretic exe data reloaded.", 0);
+      ReloadCommand(qav, qav.files.editExe.get(), qav.settings.editname, "Heretic exe data reloaded.", 0);
       break;
     case 'w':
       WriteCommand(qav);
       break;
     case 'z':
-      ReloadCommand(qav, qav.files.gameExe.get(), "Original Heretic exe data loaded.", 1);
+      ReloadCommand(qav, qav.files.gameExe.get(), qav.settings.normalname, "Original Heretic exe data loaded.",
+                    1);
       break;
     default:
       break;

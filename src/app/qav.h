@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pages/page_framework.h"
+#include "platform/exit_status.h"
 
 namespace qav {
 
@@ -15,11 +16,18 @@ struct Qav : PageContext {
   // Mouse dispatch state.
   uint32_t lastClickTime = 0;
   int16_t lastRepeatTick = -1;
+
+  // The status the program ends with: that of the first failure of a run.
+  ExitStatus exitStatus = ExitStatus::Success;
+  void Fail(ExitStatus status) {
+    if (exitStatus == ExitStatus::Success) exitStatus = status;
+  }
 };
 
 // Program entry: runs the whole program on `qav` with the argument
 // words (args[0] is word 1, the first word after the program name).
-// Returns the exit code; ProgramExit from deeper down is caught here.
+// Returns the exit code (ExitStatus); ProgramExit from deeper down is
+// caught here.
 int RunQav(Qav& qav, const std::vector<std::string>& args);
 
 // 0: open the editor; -1: end without opening it.

@@ -45,17 +45,47 @@ std::vector<uint8_t> TableBytes(Qav& qav) {
   return bytes;
 }
 
+// Every table must lie inside both executables before anything is read.
+// The edit copy is read and written, so a table outside it (a short copy or
+// an offset moved past its end) ends the start-up before any question; so
+// does an offset moved outside the game executable.
+bool TablesFitTheFiles(Qav& qav) {
+  Machine& machine = qav.machine;
+  const TablesOutside edit = FindTableOutside(qav, *qav.files.editExe, qav.settings.editname);
+  const TablesOutside game = FindTableOutside(qav, *qav.files.gameExe, qav.settings.normalname);
+  const TablesOutside& refused = edit ? edit : game;
+  if (refused && (edit || game.configured)) {
+    machine.Print(refused.text + "\n");
+    return false;
+  }
+  return true;
+}
+
+// A game executable that is merely short still lets the editor work on the
+// edit copy: what needs the untouched tables (saving a patch, reloading
+// them) refuses when asked. Said once here.
+void WarnOfAShortGameExe(Qav& qav) {
+  if (const TablesOutside game = FindTableOutside(qav, *qav.files.gameExe, qav.settings.normalname)) {
+    qav.machine.Print(game.text + "\n");
+    qav.machine.Print("No patch can be saved and the original tables cannot be reloaded.\n");
+  }
+}
+
 void LoadOption(Qav& qav, const std::string& name) {
   Machine& machine = qav.machine;
   std::string buffer = name;
   machine.Printf("Loading patch file:  %s\n\t", buffer.c_str());
   const int16_t result = LoadPatch(qav, buffer, MessageWindowReports(qav));
   bool written = true;
-  if (result != kPatchFailure) written = WriteTables(qav);
+  if (result == kPatchFailure) qav.Fail(ExitStatus::PatchErrors);
+  else written = WriteTables(qav);
   machine.Print(buffer + "\n");
   // The patch is in memory but the edit copy did not take it: say so, as
   // the write command does, rather than leave the success text standing alone.
-  if (!written) machine.Printf("Error writing %s!\n", qav.settings.editname.c_str());
+  if (!written) {
+    machine.Printf("Error writing %s!\n", qav.settings.editname.c_str());
+    qav.Fail(ExitStatus::WriteFailed);
+  }
 }
 
 void SaveOption(Qav& qav, const std::string& name) {
@@ -77,10 +107,41 @@ void SaveOption(Qav& qav, const std::string& name) {
     } else {
       machine.Print("\r" + std::string(8 + kQuestion.size(), ' ') + "\r\t");
     }
-    if (IsYes(key)) result = SavePatch(qav, buffer, 1);
-    else buffer = "Write canceled.";
+    if (IsYes(key)) {
+      result = SavePatch(qav, buffer, 1);
+    } else {
+      buffer = "Write canceled.";
+      qav.Fail(ExitStatus::WriteFailed);
+    }
   }
+  // Without the untouched tables there is nothing to compare against: the
+  // game executable is at fault, not the write.
+  if (result == kPatchFailure)
+    qav.Fail(FindTableOutside(qav, *qav.files.gameExe, {}) ? ExitStatus::GameFiles : ExitStatus::WriteFailed);
   machine.Print(buffer + "\n");
+}
+
+// -reload: the untouched tables replace those read from the edit copy. When
+// they cannot be read, nothing is replaced and the run ends there: the
+// options after it were meant for the untouched tables.
+bool ReloadOption(Qav& qav) {
+  Machine& machine = qav.machine;
+  DosFile& game = *qav.files.gameExe;
+  if (const TablesOutside outside = FindTableOutside(qav, game, qav.settings.normalname)) {
+    machine.Print(outside.text + "\n");
+    return false;
+  }
+  const std::vector<uint8_t> edit_copy_tables = TableBytes(qav);
+  if (!ReadTables(qav, game)) {
+    machine.Printf("Error reading %s.\n", qav.settings.normalname.c_str());
+    return false;
+  }
+  machine.Printf("Heretic data reloaded from %s.\n", qav.settings.editname.c_str());
+  // Nothing is written yet; but where the game's tables differ from the
+  // edit copy's, they are changes like any other: w writes them, and
+  // quitting asks first, so they are not lost unseen.
+  if (TableBytes(qav) != edit_copy_tables) qav.changesPending = 1;
+  return true;
 }
 
 }  // namespace
@@ -99,10 +160,18 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
     next = 1;
   }
 
-  if (GetFiles(qav, qav.directoryArgument, StartUpPrompts(qav)) != 0) return -1;
-  if (!CheckVersion(qav)) return -1;
+  if (GetFiles(qav, qav.directoryArgument, StartUpPrompts(qav)) != 0 || !TablesFitTheFiles(qav) ||
+      !CheckVersion(qav)) {
+    qav.Fail(ExitStatus::GameFiles);
+    return -1;
+  }
+  WarnOfAShortGameExe(qav);
   SetPageLastItems(qav);
-  ReadTables(qav, *qav.files.editExe);
+  if (!ReadTables(qav, *qav.files.editExe)) {
+    machine.Printf("Error reading %s.\n", qav.settings.editname.c_str());
+    qav.Fail(ExitStatus::GameFiles);
+    return -1;
+  }
 
   bool batch = false;
   for (; next < args.size(); ++next) {
@@ -115,17 +184,15 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
       SaveOption(qav, args[++next]);
       batch = true;
     } else if (EqualsNoCase(word, "-reload")) {
-      const std::vector<uint8_t> edit_copy_tables = TableBytes(qav);
-      ReadTables(qav, *qav.files.gameExe);
-      machine.Printf("Heretic data reloaded from %s.\n", qav.settings.editname.c_str());
-      // Nothing is written yet; but where the game's tables differ from the
-      // edit copy's, they are changes like any other: w writes them, and
-      // quitting asks first, so they are not lost unseen.
-      if (TableBytes(qav) != edit_copy_tables) qav.changesPending = 1;
+      if (!ReloadOption(qav)) {
+        qav.Fail(ExitStatus::GameFiles);
+        return -1;
+      }
     } else {
       // Also a -load or -save without a name after it.
       machine.Printf("  Cannot parse command \"%s\"!\n", word.c_str());
       PrintUsage(qav);
+      qav.Fail(ExitStatus::CommandLine);
       return -1;
     }
   }
@@ -146,6 +213,7 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
     ReadIni(qav);
     PlaceSoundCard(qav);
     if (StartUp(qav, args) == 0) RunEditor(qav);
+    code = ExitCode(qav.exitStatus);
   } catch (const ProgramExit& exit) {
     code = exit.code;
   }

@@ -1,6 +1,8 @@
 #include "data/game_files.h"
 
+#include <array>
 #include <cstdio>
+#include <utility>
 
 namespace qav {
 
@@ -61,6 +63,34 @@ bool CreateEditCopy(GameContext& game, const std::string& path) {
   return ok;
 }
 
+// printf into a string, for the texts that name a path of any length.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  const int n = std::snprintf(nullptr, 0, format, args...);
+  if (n <= 0) return {};
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, args...);
+  text.pop_back();
+  return text;
+}
+
+// The edit copy is written; the game executable and the WAD never are. An
+// edit copy that is one of them under another name (a configured editname,
+// a link) is closed again and refused.
+bool EditCopyIsGameFile(GameContext& game) {
+  GameFiles& f = game.files;
+  const std::pair<const DosFile*, const std::string*> never_written[] = {
+      {f.gameExe.get(), &game.settings.normalname}, {f.wadFile.get(), &game.settings.wadname}};
+  for (const auto& [file, path] : never_written) {
+    if (file == nullptr || !f.editExe->IsSameFile(*file)) continue;
+    game.machine.Print(Format("The edit copy %s is the same file as %s, which is never written!\n",
+                              game.settings.editname.c_str(), path->c_str()));
+    f.editExe.reset();
+    return true;
+  }
+  return false;
+}
+
 // Moves every table of the catalogue between `file` and GameTables, in
 // catalogue order, with an absolute seek to each table's offset. `transfer`
 // reads or writes one block and says whether it moved every byte.
@@ -119,7 +149,8 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
     prompts.gameFileMissing();
     return -1;
   }
-  if (TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe) == 0) return 0;
+  if (TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe) == 0)
+    return EditCopyIsGameFile(game) ? -1 : 0;
   // No copy could be made under a path that cannot be opened: no question.
   if (GameFilePath(s.editname, directory, kDefaultEditName).size() > kMaxPathLength) return -1;
 
@@ -134,11 +165,32 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
     machine.Print("\nCreation failed!");
     return -1;
   }
-  return 0;
+  return EditCopyIsGameFile(game) ? -1 : 0;
 }
 
-void ReadTables(GameContext& game, DosFile& file) {
-  ForEachTable(game, file, [&file](uint8_t* block, size_t size) {
+TablesOutside FindTableOutside(GameContext& game, DosFile& file, const std::string& name) {
+  const long size = file.Size();
+  if (size < 0) return {"Error reading " + name + ".", false};
+  const TableProfile& p = game.Profile();
+  const TableProfile own{};
+  for (const TableSpec& table : kTableCatalogue) {
+    const int64_t offset = p.*table.offset;
+    int64_t bytes = 0;
+    for (uint8_t* GameTables::*block : table.blocks)
+      if (block != nullptr) bytes += static_cast<int64_t>(GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table)));
+    if (offset >= 0 && offset + bytes <= size) continue;
+    if (p.*table.offset != own.*table.offset)
+      return {Format("%s = %ld in qav.ini lies outside %s (%ld bytes).", std::string(table.offsetKey).c_str(),
+                     static_cast<long>(offset), name.c_str(), size),
+              true};
+    return {Format("%s is shorter than its tables (%ld bytes).", name.c_str(), size), false};
+  }
+  return {};
+}
+
+bool ReadTables(GameContext& game, DosFile& file) {
+  if (FindTableOutside(game, file, {})) return false;
+  return ForEachTable(game, file, [&file](uint8_t* block, size_t size) {
     return block != nullptr && file.Read(block, size) == size;
   });
 }
@@ -146,6 +198,7 @@ void ReadTables(GameContext& game, DosFile& file) {
 bool WriteTables(GameContext& game) {
   if (!game.files.editExe) return false;
   DosFile& file = *game.files.editExe;
+  if (FindTableOutside(game, file, {})) return false;
   bool ok = ForEachTable(game, file, [&file](uint8_t* block, size_t size) {
     return block != nullptr && file.Write(block, size) == size;
   });

@@ -34,15 +34,31 @@ struct GetFilesPrompts {
 
 // Opens the WAD, the game executable and the edit copy (creating the copy
 // after asking). 0 when all three are open; -1 after a message. A copy that
-// could not be made completely is removed again.
+// could not be made completely is removed again; an edit copy that is the
+// game executable or the WAD itself is refused.
 int GetFiles(GameContext& game, const std::string& directory, const GetFilesPrompts& prompts);
 
-// Reads every table from `file` at the profile's offsets. Short reads leave
-// the unread part of a block as it was. Never touches the clipboard thing.
-void ReadTables(GameContext& game, DosFile& file);
+// Why the tables cannot be moved between GameTables and `file` (named
+// `name` in the text): empty when every table lies inside it. `configured`
+// tells whether the table outside lies at an offset qav.ini moved it to
+// (the text then names the key) or at its own offset (the file is short).
+struct TablesOutside {
+  std::string text;
+  bool configured = false;
+  explicit operator bool() const { return !text.empty(); }
+};
+TablesOutside FindTableOutside(GameContext& game, DosFile& file, const std::string& name);
+
+// Reads every table from `file` at the profile's offsets. When a table does
+// not lie wholly inside the file, nothing is read. False then, and when a
+// read came back short (the unread part of a block keeps what it held).
+// Never touches the clipboard thing.
+bool ReadTables(GameContext& game, DosFile& file);
 
 // Writes every table into the edit copy. Returns true when every seek and
-// write succeeded (and the data reached the file).
+// write succeeded (and the data reached the file). Nothing is written when
+// a table would not lie wholly inside the edit copy: a write there would
+// make the file longer.
 bool WriteTables(GameContext& game);
 
 // The one exit for a failed heap allocation: prints the report in text mode

@@ -35,17 +35,19 @@ uint8_t* PageTable(PageContext& pages, int* record_bytes) {
   return pages.tables.*table.blocks[0];
 }
 
-// Asks for one item number of the copy; the answer counts by its low 16
-// bits. False when cancelled or refused (after the message).
+// Asks for one item number of the copy. The whole number is checked against
+// the page's items, so 65,537 is no other name for item 1. False when
+// cancelled or refused (after the message).
 bool AskCopyNumber(PageContext& pages, const char* prompt_format, int16_t* number) {
   std::string answer;
   if (InputWindow(pages, answer, WithNoun(pages, prompt_format), InputMode::Number, 0, 0) == -1) return false;
-  *number = static_cast<int16_t>(AnswerToNumber(answer));
+  const int32_t typed = AnswerToNumber(answer);
   const PageView& v = pages.CurrentView();
-  if (*number < v.first || *number > v.last) {
+  if (typed < v.first || typed > v.last) {
     Printwindow(pages, WithNoun(pages, "Invalid %s number!"), kErrorAttr);
     return false;
   }
+  *number = static_cast<int16_t>(typed);
   return true;
 }
 

@@ -1,6 +1,9 @@
 // qav.ini: assignments "key = value" that set the Settings, the table
 // offsets of the version profile and the version index.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "patch/config_file.h"
 #include "patch/patch_file.h"
@@ -12,6 +15,9 @@ namespace {
 
 // The line buffer holds 78 characters, the line feed and a terminating zero.
 constexpr size_t kIniLineSize = 80;
+
+// Line numbers are counted in 64 bits and printed as such.
+long long Long(int64_t n) { return static_cast<long long>(n); }
 
 // Stores the value of `key` if it is one of the known keys; false otherwise.
 bool StoreSetting(GameContext& game, const std::string& key, const std::string& value) {
@@ -28,25 +34,35 @@ bool StoreSetting(GameContext& game, const std::string& key, const std::string& 
     return true;
   }
 
-  // The table offsets of game version 1.0, one key a table.
+  // The table offsets of game version 1.0, one key a table. An offset
+  // beyond 32 bits is held at the nearest 32-bit value, which lies outside
+  // any executable: start-up then refuses it by its key instead of reading
+  // the tables from wherever a wrapped value pointed.
   for (const TableSpec& table : kTableCatalogue) {
     if (!EqualsNoCase(key, table.offsetKey)) continue;
-    if (const auto v = ScanDecimal(value)) game.profiles[0].*table.offset = *v;
+    if (const auto v = ScanDecimal(value))
+      game.profiles[0].*table.offset = static_cast<int32_t>(std::clamp<int64_t>(*v, INT32_MIN, INT32_MAX));
     return true;
   }
 
-  // A value that can't be read leaves its setting as it was.
+  // A value that can't be read, or does not fit its setting, leaves the
+  // setting as it was.
+  const auto number = [&value](int64_t low, int64_t high) -> std::optional<int64_t> {
+    const auto v = ScanDecimal(value);
+    if (v && FitsIn(*v, low, high)) return v;
+    return std::nullopt;
+  };
   if (EqualsNoCase(key, "version")) {
     // Only game version 1.0 (index 0) has a profile.
-    if (const auto v = ScanDecimal(value); v && static_cast<int16_t>(*v) == 0) game.versionIndex = 0;
+    if (const auto v = ScanDecimal(value); v && *v == 0) game.versionIndex = 0;
   } else if (EqualsNoCase(key, "size")) {
-    if (const auto v = ScanDecimal(value)) s.size = *v;
+    if (const auto v = number(INT32_MIN, INT32_MAX)) s.size = static_cast<int32_t>(*v);
   } else if (EqualsNoCase(key, "sbaddress")) {
     if (const auto v = ScanHex(value)) s.sbaddress = static_cast<uint16_t>(*v);
   } else if (EqualsNoCase(key, "sbirq")) {
-    if (const auto v = ScanDecimal(value)) s.sbirq = static_cast<int16_t>(*v);
+    if (const auto v = number(INT16_MIN, INT16_MAX)) s.sbirq = static_cast<int16_t>(*v);
   } else if (EqualsNoCase(key, "sbdma")) {
-    if (const auto v = ScanDecimal(value)) s.sbdma = static_cast<int16_t>(*v);
+    if (const auto v = number(INT16_MIN, INT16_MAX)) s.sbdma = static_cast<int16_t>(*v);
   } else {
     return false;
   }
@@ -63,7 +79,7 @@ void ReadIni(GameContext& game) {
     return;
   }
   std::string line, name, value;
-  int16_t line_number = 0;
+  int64_t line_number = 0;
   while (ReadLine(line, kIniLineSize, line_number, *file) == 1) {
     const SplitResult split = SplitLine(line, name, value);
     if (split == SplitResult::Assignment && StoreSetting(game, name, value)) continue;
@@ -71,16 +87,16 @@ void ReadIni(GameContext& game) {
     // closing one stand on one line.
     switch (split) {
       case SplitResult::TwoWords:
-      case SplitResult::SingleWord: m.Printf("Line %d: Invalid single-word line detected.", line_number); break;
-      case SplitResult::NoName: m.Printf("Line %d: No value before equal sign.", line_number); break;
-      case SplitResult::NoValue: m.Printf("Line %d: No value after equal sign.", line_number); break;
+      case SplitResult::SingleWord: m.Printf("Line %lld: Invalid single-word line detected.", Long(line_number)); break;
+      case SplitResult::NoName: m.Printf("Line %lld: No value before equal sign.", Long(line_number)); break;
+      case SplitResult::NoValue: m.Printf("Line %lld: No value after equal sign.", Long(line_number)); break;
       case SplitResult::Assignment: break;
     }
     // A name was split off an assignment or a two-word line; after a split
     // error the whole line is shown.
     const bool named = split == SplitResult::Assignment || split == SplitResult::TwoWords;
     const std::string& shown = named ? name : line;
-    m.Printf("Line %d: Cannot match variable \"%s\" in qav.ini!", line_number, shown.c_str());
+    m.Printf("Line %lld: Cannot match variable \"%s\" in qav.ini!", Long(line_number), shown.c_str());
     break;
   }
   file->Close();

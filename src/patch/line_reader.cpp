@@ -1,6 +1,7 @@
 // The line routines that the patch reader and the qav.ini reader share, and
 // the small text helpers both need.
 #include <cctype>
+#include <climits>
 #include <cstdio>
 
 #include "patch/patch_file.h"
@@ -16,19 +17,21 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::optional<int32_t> ScanDecimal(std::string_view text, size_t* end) {
+std::optional<int64_t> ScanDecimal(std::string_view text, size_t* end) {
   size_t i = 0;
   while (i < text.size() && IsWhite(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const size_t digits = i;
-  uint32_t value = 0;  // wraps like the 32-bit conversion
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-    value = value * 10u + static_cast<uint32_t>(text[i++] - '0');
+  constexpr int64_t kLargest = INT64_MAX;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const int digit = text[i] - '0';
+    value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
+  }
   if (i == digits) return std::nullopt;
   if (end != nullptr) *end = i;
-  if (negative) value = 0u - value;
-  return static_cast<int32_t>(value);
+  return negative ? -value : value;
 }
 
 std::optional<uint32_t> ScanHex(std::string_view text) {
@@ -47,7 +50,7 @@ std::optional<uint32_t> ScanHex(std::string_view text) {
   return value;
 }
 
-int16_t ReadLine(std::string& line, size_t buffer_size, int16_t& line_number, DosFile& file) {
+int16_t ReadLine(std::string& line, size_t buffer_size, int64_t& line_number, DosFile& file) {
   line.clear();
   int c = file.GetC();
   for (;;) {

@@ -32,6 +32,8 @@ bool BuildPatchPath(const GameContext& game, const std::string& name, std::strin
 // name_and_result: the user's file name on entry, the message on return
 // (except for -1). Returns -1 (exists, overwrite 0), 63 or 79.
 int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overwrite);
+// The blocks of a patch: 0 written; -1 no memory for the scratch copies;
+// 1 the untouched tables could not be read from the game executable.
 int16_t WritePatchBody(GameContext& game, DosFile& file);
 // What the reader does after reporting a bad line.
 enum class AfterReport { GoOn, Stop };
@@ -46,7 +48,7 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
 // Reads the next non-blank, non-comment line (its line end included) into
 // `line`, at most buffer_size - 1 bytes; a longer line is cut there and the
 // rest of it skipped. 1 when a line was stored, 0 at the end of the file.
-int16_t ReadLine(std::string& line, size_t buffer_size, int16_t& line_number, DosFile& file);
+int16_t ReadLine(std::string& line, size_t buffer_size, int64_t& line_number, DosFile& file);
 // What SplitLine found in a line.
 enum class SplitResult {
   Assignment,  // a name, "=", a value

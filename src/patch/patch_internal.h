@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +23,14 @@ std::string ResultText(const char* format, const std::string& path);
 
 // Reads a decimal number as scanf's "%d"/"%ld"/"%u" does: leading white
 // space, an optional sign, at least one digit; stops at the first other
-// character. The value wraps at 32 bits. `end` receives the position after
-// the number. Empty when there are no digits.
-std::optional<int32_t> ScanDecimal(std::string_view text, size_t* end = nullptr);
+// character. `end` receives the position after the number. Empty when there
+// are no digits. The value is exact and never wraps: each caller checks it
+// against the range of what it stores (a number of more digits than 64
+// bits hold is kept at the largest magnitude, outside every such range).
+std::optional<int64_t> ScanDecimal(std::string_view text, size_t* end = nullptr);
+
+constexpr bool FitsIn(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
+constexpr bool FitsInt32(int64_t value) { return FitsIn(value, INT32_MIN, INT32_MAX); }
 // Reads a hexadecimal number as "%x" does (an optional "0x" prefix).
 std::optional<uint32_t> ScanHex(std::string_view text);
 

@@ -1,5 +1,7 @@
 // The patch reader: applies a patch file to the tables in memory line by
 // line, reporting each bad line through the caller's report as it goes.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "data/game_files.h"
@@ -34,31 +36,33 @@ class PatchReader {
   void HandleLine(const std::string& line) {
     recognised_ = false;
     value_read_ = true;
+    value_fits_ = true;
     std::string name, value;
     switch (SplitLine(line, name, value)) {
-      case SplitResult::NoValue: Report("Line %d: No value after equal sign."); return;
-      case SplitResult::NoName: Report("Line %d: No value before equal sign."); return;
-      case SplitResult::SingleWord: Report("Line %d: Invalid single word line."); return;
+      case SplitResult::NoValue: Report("Line %lld: No value after equal sign."); return;
+      case SplitResult::NoName: Report("Line %lld: No value before equal sign."); return;
+      case SplitResult::SingleWord: Report("Line %lld: Invalid single word line."); return;
       case SplitResult::Assignment: Assignment(name, value); break;
       case SplitResult::TwoWords:
         if (!Header(name, value)) return;  // aborted
         break;
     }
-    if (!recognised_) Report("Line %d: Unknown line.");
-    if (!value_read_) Report("Line %d: Unreadable value in a %s field.", BlockName(kind_));
+    if (!recognised_) Report("Line %lld: Unknown line.");
+    if (!value_read_) Report("Line %lld: Unreadable value in a %s field.", BlockName(kind_));
+    if (!value_fits_) Report("Line %lld: Value out of range in a %s field.", BlockName(kind_));
   }
 
   void Assignment(const std::string& name, const std::string& value) {
     if (EqualsNoCase(name, "heretic version")) {
       recognised_ = true;
       const auto v = ScanDecimal(value);
-      if (!v || static_cast<int16_t>(*v) != 10) Report("Line %d: Invalid Heretic version number, assuming 1.0.");
+      if (!v || *v != 10) Report("Line %lld: Invalid Heretic version number, assuming 1.0.");
       return;
     }
     if (EqualsNoCase(name, "patch format")) {
       recognised_ = true;
       const auto v = ScanDecimal(value);
-      if (!v || static_cast<int16_t>(*v) != 1) Report("Line %d: Invalid patch format number, assuming format 1.");
+      if (!v || *v != 1) Report("Line %lld: Invalid patch format number, assuming format 1.");
       return;
     }
     // Field lines change a table only while an accepted header names the
@@ -70,7 +74,7 @@ class PatchReader {
       if (!Is(name, field.name)) continue;
       if (field.kind == FieldKind::Text) {
         record.SetText(field, WithoutLineEnd(value));
-      } else if (auto v = Number(value)) {
+      } else if (auto v = Number(value, field)) {
         record.SetNumber(field, *v);  // its low `width` bytes: a pointer byte keeps the low 8 bits
       }
     }
@@ -87,11 +91,11 @@ class PatchReader {
     kind_ = static_cast<PatchBlockKind>(kind);
     has_record_ = false;
     if (const auto v = ScanDecimal(value); !v) {
-      Report("Line %d: Unreadable %s number.", BlockName(kind_));
-    } else if (const int n = static_cast<int16_t>(*v); !InRange(kind_, n)) {
-      Report("Line %d: %s number out of range.", BlockName(kind_));
+      Report("Line %lld: Unreadable %s number.", BlockName(kind_));
+    } else if (!InRange(kind_, *v)) {
+      Report("Line %lld: %s number out of range.", BlockName(kind_));
     } else {
-      record_ = n;
+      record_ = static_cast<int>(*v);
       has_record_ = true;
     }
     if (kind_ == PatchBlockKind::Text) return TextEntry(value);
@@ -99,54 +103,70 @@ class PatchReader {
   }
 
   // A Text header "Text offset length" and the string on the lines after it.
+  // The two numbers are checked as written, before anything is stored: a
+  // string that would not fit the section, or that the file does not hold
+  // as declared, is reported with the header's line and changes nothing.
   bool TextEntry(const std::string& value) {
     size_t end = 0;
     const auto first = ScanDecimal(value, &end);
-    const auto second = first ? ScanDecimal(std::string_view(value).substr(end)) : std::nullopt;
+    const auto second = first ? ScanDecimal(std::string_view(value).substr(end), &end) : std::nullopt;
     if (!second) {
       char text[kResultBufferSize];
-      std::snprintf(text, sizeof text, "Line %d: Unreadable text values, aborting read.", line_number_);
+      std::snprintf(text, sizeof text, "Line %lld: Unreadable text values, aborting read.",
+                    static_cast<long long>(line_number_));
       fatal_text_ = text;
       outcome_ = Outcome::Fatal;
       return false;
     }
-    const int offset = static_cast<int16_t>(*first);
-    const int length = static_cast<int16_t>(*second);
-    const int size = profile_.textSectionSize;
-    if (length < 0) {
-      // Nothing to store or skip: the string would end before it starts.
-      Report("Line %d: Unreadable value in a %s field.", BlockName(PatchBlockKind::Text));
-    } else if (offset < 0 || offset + length >= size) {
-      if (offset + length >= size) Report("Line %d: Text length runs past end of text section.");
-      ReadString(nullptr, length);
-    } else {
-      uint8_t* text = tables_.text + offset;
-      const int stored = ReadString(text, length);
-      text[stored] = 0;
-    }
     kind_ = PatchBlockKind::Thing;
     has_record_ = false;
+    const int64_t header_line = line_number_;
+    const int64_t offset = *first;
+    const int64_t length = *second;
+    const int64_t size = profile_.textSectionSize;
+    if (length < 0) {
+      // Nothing to store or skip: the string would end before it starts.
+      Report("Line %lld: Unreadable value in a %s field.", BlockName(PatchBlockKind::Text));
+      return true;
+    }
+    // The string starts after the header's line feed. A carriage return
+    // inside the line (a file with CR-only line ends) means the line read
+    // runs on into the string: where it starts cannot be told.
+    const size_t cr = value.find('\r');
+    if (cr != std::string::npos && value.find_first_not_of(" \t\v\f\r\n", cr) != std::string::npos) {
+      Report("Line %lld: Text header line does not end in a line feed.");
+      return true;
+    }
+    const bool fits = offset >= 0 && offset + length < size;
+    if (offset + length >= size) Report("Line %lld: Text length runs past end of text section.");
+    std::string text;
+    const bool whole = ReadString(fits ? &text : nullptr, length);
+    if (!whole) {
+      ReportLine(header_line, "Line %lld: Text runs past end of file.");
+    } else if (fits) {
+      uint8_t* at = tables_.text + offset;
+      std::copy(text.begin(), text.end(), at);
+      at[text.size()] = 0;
+    }
     return true;
   }
 
   // Reads `length` characters of string from the file: a CR LF pair (or a
   // bare line feed) is one line feed, every other byte is taken as it is.
-  // Stores them at `out` unless it is null; returns the number read.
-  int ReadString(uint8_t* out, int length) {
-    int n = 0;
-    while (n < length) {
+  // Keeps them in `out` unless it is null. False when the file ends first.
+  bool ReadString(std::string* out, int64_t length) {
+    for (int64_t n = 0; n < length; ++n) {
       int c = file_.GetC();
-      if (c == EOF) break;
+      if (c == EOF) return false;
       if (c == '\r') {
         const int next = file_.GetC();
         if (next == '\n') c = '\n';
         else if (next != EOF) file_.Seek(-1, SEEK_CUR);
       }
       if (c == '\n') ++line_number_;
-      if (out != nullptr) out[n] = static_cast<uint8_t>(c);
-      ++n;
+      if (out != nullptr) out->push_back(static_cast<char>(c));
     }
-    return n;
+    return true;
   }
 
   // A text value without the line end that closes its line.
@@ -159,7 +179,7 @@ class PatchReader {
   // Record numbers run from the table's first patch number; a Text
   // header's number is an offset, which may be the section's very end (the
   // length check then reports it).
-  bool InRange(PatchBlockKind kind, int n) const {
+  bool InRange(PatchBlockKind kind, int64_t n) const {
     const TableSpec& table = Table(kind);
     const int count = profile_.*table.count;
     if (IsByteSection(table)) return n >= 0 && n <= count;
@@ -173,10 +193,26 @@ class PatchReader {
     return true;
   }
 
-  std::optional<int32_t> Number(const std::string& value) {
-    auto v = ScanDecimal(value);
-    if (!v) value_read_ = false;
-    return v;
+  // The value of a field line, when it is readable and fits the field.
+  // Text after the number is ignored. A signed field takes what its width
+  // holds; an unsigned one (the code pointer's, shown unsigned by the pages)
+  // what fits 32 bits read either way, its bytes keeping the low 8 bits.
+  std::optional<int32_t> Number(const std::string& value, const FieldSpec& field) {
+    if (field.kind == FieldKind::Unsigned) return Number(value, INT32_MIN, UINT32_MAX);
+    const int64_t high = (int64_t{1} << (8 * field.width - 1)) - 1;
+    return Number(value, -high - 1, high);
+  }
+  std::optional<int32_t> Number(const std::string& value, int64_t low, int64_t high) {
+    const auto v = ScanDecimal(value);
+    if (!v) {
+      value_read_ = false;
+      return std::nullopt;
+    }
+    if (!FitsIn(*v, low, high)) {
+      value_fits_ = false;
+      return std::nullopt;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(*v));
   }
 
   // The block words are literals, so their views end in a zero.
@@ -185,8 +221,9 @@ class PatchReader {
   // Hands a line problem to the caller's report; when the user asks to stop
   // there (Esc in the message window), the read stops after this line. The format takes the line number and, where it names
   // one, the block name.
-  void Report(const char* format, const char* block_name = "") {
-    std::snprintf(message_, kLineBufferSize, format, line_number_, block_name);
+  void Report(const char* format, const char* block_name = "") { ReportLine(line_number_, format, block_name); }
+  void ReportLine(int64_t line_number, const char* format, const char* block_name = "") {
+    std::snprintf(message_, kLineBufferSize, format, static_cast<long long>(line_number), block_name);
     if (outcome_ != Outcome::Fatal) outcome_ = Outcome::Errors;
     if (report_(message_) == AfterReport::Stop) stop_ = true;
   }
@@ -196,7 +233,7 @@ class PatchReader {
   const TableProfile& profile_;
   char* message_;
   const PatchReport& report_;
-  int16_t line_number_ = 1;
+  int64_t line_number_ = 1;
   Outcome outcome_ = Outcome::Clean;
   bool stop_ = false;
   PatchBlockKind kind_ = PatchBlockKind::Thing;
@@ -204,6 +241,7 @@ class PatchReader {
   bool has_record_ = false;
   bool recognised_ = false;
   bool value_read_ = true;
+  bool value_fits_ = true;
   std::string fatal_text_;
 };
 
@@ -240,13 +278,25 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
   if (!IsSignature(signature, got)) {
     result = "This is not an QAV patch file!";
   } else {
-    // The rest of the signature line (the writer's version) is not read.
+    // The rest of the signature line (the writer's version) is not read. A
+    // file whose lines end in a bare CR would have no line feed at all: its
+    // whole content would pass as this one line, read without a complaint.
+    bool bare_cr = false;
     for (int c = file->GetC(); c != EOF && c != '\n'; c = file->GetC()) {
+      if (c != '\r') continue;
+      int next = file->GetC();
+      while (next == '\r') next = file->GetC();
+      bare_cr = next != '\n' && next != EOF;
+      break;
     }
-    PatchReader reader(game, *file, reinterpret_cast<char*>(line_buffer), report);
-    reader.Run();
-    outcome = reader.outcome();
-    result = reader.fatal_text();
+    if (bare_cr) {
+      result = "Line 1: Line ends in a bare CR, aborting read.";
+    } else {
+      PatchReader reader(game, *file, reinterpret_cast<char*>(line_buffer), report);
+      reader.Run();
+      outcome = reader.outcome();
+      result = reader.fatal_text();
+    }
   }
   heap.Free(line_buffer);
   file->Close();

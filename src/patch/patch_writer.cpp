@@ -140,12 +140,12 @@ int16_t WritePatchBody(GameContext& game, DosFile& file) {
   copy(user_blocks, blocks);
 
   assert(game.files.gameExe != nullptr);
-  ReadTables(game, *game.files.gameExe);
-  WriteDifferences(file, game.Profile(), user, game.tables);
+  const bool read = ReadTables(game, *game.files.gameExe);
+  if (read) WriteDifferences(file, game.Profile(), user, game.tables);
 
   copy(blocks, user_blocks);
   user.Release(heap);
-  return 0;
+  return read ? 0 : 1;
 }
 
 namespace {
@@ -180,6 +180,14 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
     return kPatchFailure;
   }
 
+  // The differences need the untouched tables: a game executable that does
+  // not hold them all leaves an existing patch alone and writes nothing.
+  assert(game.files.gameExe != nullptr);
+  if (const TablesOutside outside = FindTableOutside(game, *game.files.gameExe, game.settings.normalname)) {
+    name_and_result = outside.text;
+    return kPatchFailure;
+  }
+
   OpenError error = OpenError::None;
   std::string target;
   if (auto existing = DosFile::Open(path, "rb", &error)) {
@@ -207,11 +215,14 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
   file->Printf("Heretic version = %d\n", 10);
   file->PutS("Patch format = 1\n\n");
 
-  if (WritePatchBody(game, *file) != 0) {
+  const int16_t body = WritePatchBody(game, *file);
+  if (body != 0) {
     file->Close();
     file.reset();
     dos.Remove(temporary);
-    OutOfMemoryExit(game, "in SavePatch");
+    if (body == -1) OutOfMemoryExit(game, "in SavePatch");
+    name_and_result = ResultText("Error reading %s.", game.settings.normalname);
+    return kPatchFailure;
   }
   const bool written = file->Close();
   file.reset();

@@ -175,6 +175,13 @@ long DosFile::Size() {
   return size;
 }
 
+bool DosFile::IsSameFile(const DosFile& other) const {
+  struct stat mine {}, theirs {};
+  if (file_ == nullptr || other.file_ == nullptr) return false;
+  if (fstat(fileno(file_), &mine) != 0 || fstat(fileno(other.file_), &theirs) != 0) return false;
+  return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 bool DosFile::Error() const { return failed_ || std::ferror(file_) != 0; }
 
 bool DosFile::Close() {

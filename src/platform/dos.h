@@ -47,6 +47,9 @@ class DosFile {
   // Flushes and closes; false when any write or the close failed.
   bool Close();
   const std::string& HostPath() const { return host_path_; }
+  // Whether both streams are open on the same file (the same device and
+  // inode), whatever the names they were opened under.
+  bool IsSameFile(const DosFile& other) const;
 
  private:
   DosFile(std::FILE* file, bool text, std::string host_path);

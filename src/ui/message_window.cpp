@@ -1,5 +1,7 @@
 #include "ui/message_window.h"
 
+#include <climits>
+
 #include "ui/input.h"
 #include "ui/popup_memory.h"
 #include "ui/screen.h"
@@ -23,6 +25,21 @@ void PrintCharAt(UiContext& ui, int column, int row, uint8_t c) {
 bool NumberCharacterAllowed(uint8_t c, size_t count) {
   if (c >= '0' && c <= '9') return true;
   return (c == '+' || c == '-') && count == 0;
+}
+
+// Whether a typed number (sign and at most 11 characters) is a signed 32-bit
+// value. The digit rule stops most overflows while typing, but ten digits
+// can still reach 2,147,483,649.
+bool AnswerFitsInt32(const std::string& answer) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < answer.size() && (answer[i] == '+' || answer[i] == '-')) negative = answer[i++] == '-';
+  int64_t value = 0;
+  for (; i < answer.size() && answer[i] >= '0' && answer[i] <= '9'; ++i) {
+    value = value * 10 + (answer[i] - '0');
+    if (value > int64_t{INT32_MAX} + 1) return false;
+  }
+  return negative ? -value >= INT32_MIN : value <= INT32_MAX;
 }
 
 }  // namespace
@@ -126,6 +143,12 @@ int16_t EditLine(UiContext& ui, int prompt_length, std::string& answer, int maxi
         continue;
       }
       if (c == key::Enter) {
+        if (mode == InputMode::Number && !AnswerFitsInt32(answer)) {
+          // Refused where it was typed: the text stays for correcting, and
+          // nothing reaches the field until the number fits.
+          Printwindow(ui, "Numbers run from -2147483648 to 2147483647!", kErrorAttr);
+          continue;
+        }
         cancelled = answer.empty();
         done = true;
         continue;

@@ -283,18 +283,35 @@ TEST_F(TableIoTest, ReadTablesTakesEveryTableFromItsOffset) {
   EXPECT_EQ(Block(Clipboard(), 96), std::string(96, '\xAB')) << "the clipboard is never read";
 }
 
-TEST_F(TableIoTest, ShortReadKeepsTheRestOfTheBlock) {
+// A file that ends inside a table holds none of the tables as far as the
+// program is concerned: nothing is read, nothing written, and the text says
+// which file is short.
+TEST_F(TableIoTest, AFileShorterThanItsTablesIsNeitherReadNorWritten) {
   for (uint8_t** block : t().Blocks()) std::memset(*block, 0xCD, 1);
   std::memset(t().things, 0xCD, 159 * 96);
-  test::WriteFile("short.exe", exe.substr(0, static_cast<size_t>(p().thingOffset) + 100));
+  const size_t cut = static_cast<size_t>(p().soundOffset) + 4230 - 1;  // the sounds end one byte later
+  test::WriteFile("short.exe", exe.substr(0, cut));
   auto file = Open("short.exe", "rb");
-  ReadTables(bench.game, *file);
-  EXPECT_EQ(Block(t().things, 100), exe.substr(static_cast<size_t>(p().thingOffset), 100));
-  EXPECT_EQ(t().things[100], 0xCD);
-  EXPECT_EQ(t().things[159 * 96 - 1], 0xCD);
-  EXPECT_EQ(t().sounds[0], 0xCD);  // past the end of the file
-  // Tables before the things in the file were read whole.
-  EXPECT_EQ(Block(t().frames, 33712), exe.substr(static_cast<size_t>(p().frameOffset), 33712));
+  const TablesOutside outside = FindTableOutside(bench.game, *file, "short.exe");
+  EXPECT_EQ(outside.text, "short.exe is shorter than its tables (633139 bytes).");
+  EXPECT_FALSE(outside.configured);
+  EXPECT_FALSE(ReadTables(bench.game, *file));
+  EXPECT_EQ(Block(t().things, 159 * 96), std::string(159 * 96, '\xCD'));
+  EXPECT_EQ(t().frames[0], 0xCD);
+  EXPECT_EQ(t().codePointers[0], 0xCD);
+
+  test::WriteFile("qavedits.exe", exe.substr(0, cut));
+  bench.game.files.editExe = Open("qavedits.exe", "r+b");
+  EXPECT_FALSE(WriteTables(bench.game));
+  bench.game.files.editExe.reset();
+  EXPECT_TRUE(test::ReadFile("qavedits.exe") == exe.substr(0, cut)) << "the edit copy was changed";
+
+  // One byte more and every table is there.
+  test::WriteFile("whole.exe", exe.substr(0, cut + 1));
+  auto whole = Open("whole.exe", "rb");
+  EXPECT_FALSE(FindTableOutside(bench.game, *whole, "whole.exe"));
+  EXPECT_TRUE(ReadTables(bench.game, *whole));
+  EXPECT_EQ(Block(t().sounds, 4230), exe.substr(static_cast<size_t>(p().soundOffset), 4230));
 }
 
 TEST_F(TableIoTest, WriteTablesPutsExactlyTheTableBytesIntoTheEditCopy) {
@@ -326,50 +343,47 @@ TEST_F(TableIoTest, ConfiguredThingOffsetMovesOnlyTheThings) {
   EXPECT_EQ(edit.substr(606956, 159 * 96), std::string(159 * 96, '\0'));
 }
 
-// A configured offset the file cannot be positioned at (a negative one)
-// moves nothing of its table, in either direction, and nothing lands in
-// the wrong place: the ammunition arrays, read and written without a seek
-// between them, included.
-TEST_F(TableIoTest, AnOffsetThatCannotBeReachedMovesNothingOfItsTable) {
+// A configured offset that puts its table outside the file, before its
+// start or past its end by a single byte, is named by its key; nothing of
+// any table is read or written then. One that ends the table at the file's
+// last byte is taken.
+TEST_F(TableIoTest, AnOffsetThatPutsItsTableOutsideTheFileMovesNothing) {
   const struct {
     const char* key;
     int32_t TableProfile::*offset;
-    std::vector<size_t> blocks;  // GameTables::Blocks indexes of the table
+    int32_t bytes;  // the table's bytes in the file
   } cases[] = {
-      {"thingoff", &TableProfile::thingOffset, {0}},   {"soundoff", &TableProfile::soundOffset, {1}},
-      {"frameoff", &TableProfile::frameOffset, {2}},   {"spriteoff", &TableProfile::spriteOffset, {3}},
-      {"ammooff", &TableProfile::ammoOffset, {4, 5}},  {"weaponoff", &TableProfile::weaponOffset, {6}},
-      {"textoff", &TableProfile::textOffset, {7}},     {"codepoff", &TableProfile::codePointerOffset, {8}},
+      {"thingoff", &TableProfile::thingOffset, 159 * 96}, {"soundoff", &TableProfile::soundOffset, 4230},
+      {"frameoff", &TableProfile::frameOffset, 33712},    {"spriteoff", &TableProfile::spriteOffset, 512},
+      {"ammooff", &TableProfile::ammoOffset, 56},         {"weaponoff", &TableProfile::weaponOffset, 224},
+      {"textoff", &TableProfile::textOffset, 14770},      {"codepoff", &TableProfile::codePointerOffset, 3609},
   };
-  const auto sizes = GameTables::BlockSizes(p());
+  const int32_t size = kHereticV10ExeSize;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
+    for (const int32_t offset : {-1, size - c.bytes + 1, INT32_MAX}) {
+      SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(offset));
+      TableProfile& profile = bench.game.Profile();
+      profile = TableProfile{};
+      profile.*c.offset = offset;
+      for (uint8_t** block : t().Blocks()) std::memset(*block, 0x5A, 1);
+      auto game = Open("heretic.exe", "rb");
+      const TablesOutside outside = FindTableOutside(bench.game, *game, "heretic.exe");
+      EXPECT_EQ(outside.text, std::string(c.key) + " = " + std::to_string(offset) +
+                                  " in qav.ini lies outside heretic.exe (717239 bytes).");
+      EXPECT_TRUE(outside.configured);
+      EXPECT_FALSE(ReadTables(bench.game, *game));
+      for (uint8_t** block : t().Blocks()) EXPECT_EQ(**block, 0x5A) << "a table was read";
+      bench.game.files.editExe = Open("qavedits.exe", "r+b");
+      EXPECT_FALSE(WriteTables(bench.game));
+      bench.game.files.editExe.reset();
+      EXPECT_EQ(test::ReadFile("qavedits.exe"), std::string(kHereticV10ExeSize, '\0'));
+    }
     TableProfile& profile = bench.game.Profile();
     profile = TableProfile{};
+    profile.*c.offset = size - c.bytes;
     auto game = Open("heretic.exe", "rb");
-    ReadTables(bench.game, *game);
-    // Written from tables read at the default offsets: every other table
-    // reaches its place, the unreachable one none.
-    test::WriteFile("qavedits.exe", std::string(kHereticV10ExeSize, '\0'));
-    bench.game.files.editExe = Open("qavedits.exe", "r+b");
-    profile.*c.offset = -1;
-    EXPECT_FALSE(WriteTables(bench.game));
-    bench.game.files.editExe.reset();
-    std::string expected(exe.size(), '\0');
-    for (const auto& [offset, size] : test::TableRanges(TableProfile{})) expected.replace(offset, size, exe, offset, size);
-    TableProfile original;
-    const size_t from = static_cast<size_t>(original.*c.offset);
-    size_t length = 0;
-    for (size_t b : c.blocks) length += sizes[b];
-    if (c.blocks[0] == 0) length -= ThingRecord::kSize;  // the clipboard has no place in the file
-    expected.replace(from, length, length, '\0');
-    EXPECT_TRUE(test::ReadFile("qavedits.exe") == expected);
-
-    // Read: the table keeps what it held.
-    for (size_t b : c.blocks) std::memset(*t().Blocks()[b], 0x5A, sizes[b]);
-    ReadTables(bench.game, *game);
-    for (size_t b : c.blocks)
-      EXPECT_EQ(Block(*t().Blocks()[b], sizes[b]), std::string(sizes[b], '\x5A')) << "block " << b;
+    EXPECT_FALSE(FindTableOutside(bench.game, *game, "heretic.exe")) << c.key << " at the very end";
+    EXPECT_TRUE(ReadTables(bench.game, *game)) << c.key;
   }
 }
 

@@ -1,6 +1,7 @@
-// An edit copy that is too short or cannot be written, and a disk that fills
-// up while a patch is saved: the program must say so, keep the tables in
-// memory, and leave the files it could not finish as they were.
+// An edit copy that cannot be written, and a disk that fills up while a
+// patch is saved: the program must say so, keep the tables in memory, and
+// leave the files it could not finish as they were. (An edit copy too short
+// for its tables is refused at start-up: bad_game_files_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,51 +32,6 @@ std::set<std::string> FilesIn(const std::string& directory) {
 ThingRecord ThingIn(std::string& exe, int index) {
   return ThingRecord(reinterpret_cast<uint8_t*>(exe.data()) + At(kProfile.thingOffset) +
                      static_cast<size_t>(index * ThingRecord::kSize));
-}
-
-TEST(ShortEditCopy, ReadsWhatIsThereAndTheEditorWritesEveryTableBack) {
-  EditorRun run("y");  // accepts the unknown size
-  const std::string game = ReadFile(run.dir.File("heretic.exe"));
-  // The cut lies inside the frames; things, ammunition, weapons and sounds
-  // lie wholly beyond it, the text and the code pointers before it.
-  constexpr size_t kCut = 600000;
-  WriteFile(run.dir.File("qavedits.exe"), game.substr(0, kCut));
-  const size_t frame_bytes_held = kCut - At(kProfile.frameOffset);
-
-  run.Check([&](Qav& q) {
-    const GameTables& t = q.tables;
-    auto block = [](const uint8_t* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); };
-    auto zeros = [](const uint8_t* p, size_t n) { return std::all_of(p, p + n, [](uint8_t b) { return b == 0; }); };
-    EXPECT_EQ(block(t.frames, frame_bytes_held), game.substr(At(kProfile.frameOffset), frame_bytes_held));
-    EXPECT_TRUE(zeros(t.frames + frame_bytes_held, 1204 * 28 - frame_bytes_held));
-    EXPECT_TRUE(zeros(t.things, 160 * 96));
-    EXPECT_TRUE(zeros(t.sounds, 141 * 30));
-    EXPECT_TRUE(zeros(t.weapons, 8 * 28));
-    EXPECT_TRUE(zeros(t.ammoMax, 7 * 4) && zeros(t.ammoPer, 7 * 4));
-    EXPECT_EQ(block(t.text, 14770), game.substr(At(kProfile.textOffset), 14770));
-    EXPECT_EQ(block(t.codePointers, 401 * 9), game.substr(At(kProfile.codePointerOffset), 401 * 9));
-  });
-  // Every page paints from these tables; then an edit is written.
-  for (uint8_t page : {scan::F3, scan::F4, scan::F5, scan::F6, scan::F7, scan::F8, scan::F9, scan::F2})
-    run.Script().Extended(page);
-  run.Check([](Qav& q) {
-    q.tables.Thing(0).SetField(thing_field::HitPoints, 321);
-    q.changesPending = 1;
-  });
-  run.Script().Key('w');
-  run.ExpectMessage("Changed data written to exe.", 0x3F);
-  run.Script().Key(key::Esc);
-  run.Run();
-
-  EXPECT_NE(run.s.console->output.find("Unknown Heretic exe file size!"), std::string::npos);
-  std::string edit = ReadFile(run.dir.File("qavedits.exe"));
-  // The copy now runs to the end of the last table; what it held is as it
-  // was, and everything after the cut is the zeros read plus the one edit.
-  ASSERT_EQ(edit.size(), At(kProfile.soundOffset) + 141 * 30);
-  EXPECT_TRUE(edit.substr(0, kCut) == game.substr(0, kCut));
-  EXPECT_EQ(ThingIn(edit, 0).Field(thing_field::HitPoints), 321);
-  ThingIn(edit, 0).SetField(thing_field::HitPoints, 0);
-  EXPECT_EQ(edit.find_first_not_of('\0', kCut), std::string::npos);
 }
 
 // The file size limit refuses every write at or past 600,000 bytes: the
@@ -132,7 +88,7 @@ TEST(FullDisk, SavingAPatchKeepsTheOldOneAndSaysSo) {
       Session s(FarHeap::kDefaultCapacity, "y");  // overwrite
       WriteLimit limit;
       limit.Set(kRoom);
-      EXPECT_EQ(s.Run({"-save", "old"}), 0);
+      EXPECT_EQ(s.Run({"-save", "old"}), ExitCode(ExitStatus::WriteFailed));
       limit.Lift();
       EXPECT_TRUE(s.console->output.ends_with("Error writing old.qav!\n")) << s.console->output;
       EXPECT_EQ(ReadFile(dir.File("old.qav")), "keep me");

@@ -78,6 +78,51 @@ TEST(BadPatchFile, LoadsWhatItCanAndChangesNothingElse) {
         "Line 14: Pointer number out of range.", "Line 16: Text number out of range."},
        kErrors,
        ThingHeader(5) + "Mass = 7171\n"},
+      {"block numbers are never taken by their low 16 bits",
+       "Thing 65537\nMass = 1\nThing -65535\nMass = 2\nFrame 66740\nDuration = 3\nText 65636 3\nabc\n",
+       {"Line 2: Thing number out of range.", "Line 4: Thing number out of range.",
+        "Line 6: Frame number out of range.", "Line 8: Text number out of range.",
+        "Line 8: Text length runs past end of text section."},
+       kErrors,
+       ""},
+      {"a field value that does not fit its field is reported and stores nothing",
+       "Thing 6\nSpeed = 2147483648\nMass = -2147483649\nHeight = 99999999999999999999999\n"
+       "Width = 2147483647\nMissile damage = -2147483648\n"
+       "Sound 7\nUnknown 3 = 32768\nUnknown 2 = 4294967296\nUnknown 1 = -32768\n"
+       "Pointer 8\nOffset = 4294967296\nUnknown 4 = -2147483649\nUnknown 5 = 4294967041\n",
+       {"Line 3: Value out of range in a Thing field.", "Line 4: Value out of range in a Thing field.",
+        "Line 5: Value out of range in a Thing field.", "Line 9: Value out of range in a Sound field.",
+        "Line 10: Value out of range in a Sound field.", "Line 13: Value out of range in a Pointer field.",
+        "Line 14: Value out of range in a Pointer field."},
+       kErrors,
+       // The byte fields keep the low 8 bits of what fits 32 bits.
+       ThingHeader(6) + "Width = 2147483647\nMissile damage = -2147483648\n\nSound 7\nUnknown 1 = -32768\n\n"
+       "Pointer 8\nUnknown 5 = 1\n"},
+      {"a text length is checked as written, not as 16 or 32 bits",
+       "Text 100 70000\nabc\nThing 1\nMass = 6\n",
+       {"Line 2: Text length runs past end of text section.", "Line 2: Text runs past end of file."},
+       kErrors,
+       ""},
+      {"a text length that wraps 32 bits to a small one",
+       "Text 0 4294967299\nabc\nThing 1\nMass = 6\n",
+       {"Line 2: Text length runs past end of text section.", "Line 2: Text runs past end of file."},
+       kErrors,
+       ""},
+      {"a string the file does not hold whole stores nothing",
+       "Thing 9\nMass = 99\nText 100 5\nab",
+       {"Line 4: Text runs past end of file."},
+       kErrors,
+       ThingHeader(9) + "Mass = 99\n"},
+      {"CR-only line ends after the header: where the string starts cannot be told",
+       "Text 0 3\rabc\r",
+       {"Line 2: Text header line does not end in a line feed."},
+       kErrors,
+       ""},
+      {"line numbers past 16 bits",
+       std::string(100000, '\n') + "Bogus line\n",
+       {"Line 100002: Unknown line."},
+       kErrors,
+       ""},
   };
   for (const BadPatch& c : cases) {
     SCOPED_TRACE(c.what);
@@ -87,7 +132,8 @@ TEST(BadPatchFile, LoadsWhatItCanAndChangesNothingElse) {
     WriteFile(dir.File("bad.qav"), Crlf("Patch File for QAV v1.0\n" + c.body));
     {
       Session s;
-      EXPECT_EQ(s.Run({"-load", "bad", "-save", "out"}), 0);
+      const bool clean = std::string(c.result) == kClean;
+      EXPECT_EQ(s.Run({"-load", "bad", "-save", "out"}), clean ? 0 : ExitCode(ExitStatus::PatchErrors));
       const std::string& out = s.console->output;
       size_t at = out.find("Loading patch file:  bad\n\t");
       ASSERT_NE(at, std::string::npos) << out;
@@ -113,6 +159,19 @@ TEST(BadPatchFile, LoadsWhatItCanAndChangesNothingElse) {
       EXPECT_TRUE(ReadFile(dir.File("qavedits.exe")) == game) << "the edit copy changed";
     }
   }
+}
+
+// A file saved with CR-only line ends has no line feed: read as lines, it
+// would be its signature line alone and pass as read with nothing applied.
+TEST(BadPatchFile, CrOnlyLineEndsAreRefusedNotReadAsNothing) {
+  TempDir dir;
+  WriteGameWithEditCopy(dir);
+  const std::string edit = ReadFile(dir.File("qavedits.exe"));
+  WriteFile(dir.File("mac.qav"), "Patch File for QAV v1.0\r\rThing 1\rMass = 6\rText 0 3\rabc\r");
+  Session s;
+  EXPECT_EQ(s.Run({"-load", "mac"}), ExitCode(ExitStatus::PatchErrors));
+  EXPECT_TRUE(s.console->output.ends_with("\tLine 1: Line ends in a bare CR, aborting read.\n")) << s.console->output;
+  EXPECT_TRUE(ReadFile(dir.File("qavedits.exe")) == edit) << "the edit copy changed";
 }
 
 // A patch may turn the first string into one that fills nearly the whole

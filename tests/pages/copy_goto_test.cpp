@@ -46,7 +46,6 @@ TEST_F(CopyGoTo, CopyMovesOneWholeRecordOfThePageTable) {
   };
   const Case kCases[] = {
       {EditorKind::Frame, qav.tables.frames, p.frameCount, p.frameSize, "0", 0, "1203", 1203},
-      {EditorKind::Frame, qav.tables.frames, p.frameCount, p.frameSize, "65537", 1, "2", 2},  // low 16 bits
       {EditorKind::Weapon, qav.tables.weapons, p.weaponCount, p.weaponSize, "1", 0, "8", 7},
       {EditorKind::Sound, qav.tables.sounds, p.soundCount, p.soundSize, "141", 140, "1", 0},
       {EditorKind::Sprite, qav.tables.sprites, p.spriteCount, p.spriteSize, "127", 127, "0", 0},
@@ -83,7 +82,9 @@ TEST_F(CopyGoTo, CopyRefusals) {
       {EditorKind::Frame, {"-1"}, "Invalid Frame number!"},
       {EditorKind::Weapon, {"1", "9"}, "Invalid Weapon number!"},
       {EditorKind::ThingList, {"7", "7"}, "Duplicate Thing number!"},
-      {EditorKind::Sprite, {"65536", "0"}, "Duplicate Sprite number!"},  // 65536 counts as 0
+      {EditorKind::Sprite, {"0", "0"}, "Duplicate Sprite number!"},
+      {EditorKind::Frame, {"65537"}, "Invalid Frame number!"},  // no other name for frame 1
+      {EditorKind::Sprite, {"1", "65536"}, "Invalid Sprite number!"},
       {EditorKind::Text, {}, "Text strings cannot be copied."},
   };
   FillDistinct(qav.tables.frames, qav.Profile().frameCount, qav.Profile().frameSize);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "patch/config_file.h"
 #include "support/test_support.h"
 
@@ -86,7 +88,19 @@ TEST(ReadIni, NumbersThatDoNotReadLeaveTheSetting) {
   EXPECT_EQ(ini.settings.sbaddress, 0x2a0);
   EXPECT_EQ(ini.settings.size, 12);
   EXPECT_EQ(ini.profile.thingOffset, 606956);
-  EXPECT_EQ(ini.settings.sbdma, static_cast<int16_t>(99999));  // 16-bit, as read
+  EXPECT_EQ(ini.settings.sbdma, -1) << "99999 does not fit 16 bits";
+}
+
+// A number too wide for its setting never wraps into some other value. An
+// offset is held at the nearest 32-bit value, outside every executable, so
+// start-up refuses it by its key rather than read from a wrapped place.
+TEST(ReadIni, NumbersBeyondTheirWidthDoNotWrap) {
+  Ini ini("size = 4295684535\nsbirq = 65541\nthingoff = 4295574252\nframeoff = -99999999999999999999999\n");
+  EXPECT_EQ(ini.output, "");
+  EXPECT_EQ(ini.settings.size, 0);
+  EXPECT_EQ(ini.settings.sbirq, 7);
+  EXPECT_EQ(ini.profile.thingOffset, INT32_MAX);
+  EXPECT_EQ(ini.profile.frameOffset, INT32_MIN);
 }
 
 TEST(ReadIni, VersionZeroOnly) {

@@ -46,8 +46,8 @@ std::vector<std::pair<std::string, int>> ReadAll(const std::string& content, siz
   auto file = DosFile::Open(dir.File("f"), mode);
   std::vector<std::pair<std::string, int>> lines;
   std::string line;
-  int16_t number = 0;
-  while (ReadLine(line, size, number, *file) == 1) lines.emplace_back(line, number);
+  int64_t number = 0;
+  while (ReadLine(line, size, number, *file) == 1) lines.emplace_back(line, static_cast<int>(number));
   return lines;
 }
 

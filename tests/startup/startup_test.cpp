@@ -125,7 +125,9 @@ TEST_F(StartUpTest, EditCopySizeCheck) {
       {700000, 0, "", -1, kUnknownSize},  // end of input
       {700000, 700000, "", 0, "Using user-specified Heretic size, 700000.\n"},
       {700000, 700001, "n", -1, kUnknownSize},
-      {0, 0, "n", -1, kUnknownSize},  // an empty file is not taken for a configured size of 0
+      // Too short for its tables: refused before any question.
+      {0, 0, "", -1, "qavedits.exe is shorter than its tables (0 bytes).\n"},
+      {600000, 600000, "", -1, "qavedits.exe is shorter than its tables (600000 bytes).\n"},
       {kHereticV10ExeSize, 700000, "", 0, "Using Heretic v1.0.\n"},
   };
   for (const auto& c : cases) {
@@ -195,7 +197,7 @@ class RunQavTest : public ::testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(RunQavTest, FailedStartsEndWithExitCodeZero) {
+TEST_F(RunQavTest, FailedStartsEndWithTheGameFilesStatus) {
   const struct {
     const char* what;
     bool wad, exe, edit;
@@ -206,7 +208,8 @@ TEST_F(RunQavTest, FailedStartsEndWithExitCodeZero) {
       {"no WAD", false, true, true, kHereticV10ExeSize, "", kUsage},
       {"no exe", true, false, true, kHereticV10ExeSize, "", kUsage},
       {"no edit copy, n", true, true, false, 0, "n", "Do you want to do this?  \n"},
-      {"unknown size, n", true, true, true, 12345, "n", "If you are not positive about this, answer no!\n"},
+      {"unknown size, n", true, true, true, 700000, "n", "If you are not positive about this, answer no!\n"},
+      {"short edit copy", true, true, true, 12345, "", "qavedits.exe is shorter than its tables (12345 bytes).\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove("heretic.wad");
@@ -217,7 +220,7 @@ TEST_F(RunQavTest, FailedStartsEndWithExitCodeZero) {
     if (!c.exe) std::filesystem::remove("heretic.exe");
     if (c.edit) WriteEditCopy(c.edit_size);
     test::Session s(FarHeap::kDefaultCapacity, c.keys);
-    EXPECT_EQ(s.Run({}), 0) << c.what;
+    EXPECT_EQ(s.Run({}), ExitCode(ExitStatus::GameFiles)) << c.what;
     EXPECT_TRUE(s.console->output.ends_with(c.last_words)) << c.what << "\n" << s.console->output;
     ExpectEndedCleanly(s);
     EXPECT_EQ(test::FileExists("qavedits.exe"), c.edit) << c.what;
@@ -292,7 +295,7 @@ TEST_F(BatchTest, FailedLoadWritesNothingAndTheOptionsGoOn) {
   const std::string before = test::ReadFile("qavedits.exe");
   {
     test::Session s;
-    EXPECT_EQ(s.Run({"-load", dir.File("missing.qav")}), 0);
+    EXPECT_EQ(s.Run({"-load", dir.File("missing.qav")}), ExitCode(ExitStatus::PatchErrors));
     EXPECT_EQ(test::ReadFile("qavedits.exe"), before);
     EXPECT_NE(FromBanner(s).find("Loading patch file:  " + dir.File("missing.qav") + "\n\t"), std::string::npos);
     ExpectEndedCleanly(s);
@@ -300,7 +303,7 @@ TEST_F(BatchTest, FailedLoadWritesNothingAndTheOptionsGoOn) {
   {
     // One -load with two names: the first is loaded and written, the second refused.
     test::Session s;
-    EXPECT_EQ(s.Run({"-load", good, "extra.qav"}), 0);
+    EXPECT_EQ(s.Run({"-load", good, "extra.qav"}), ExitCode(ExitStatus::CommandLine));
     EXPECT_EQ(EditCopyHitPoints(3), 4321);
     EXPECT_TRUE(FromBanner(s).ends_with("  Cannot parse command \"extra.qav\"!\n" + std::string(kUsage)));
   }
@@ -318,7 +321,7 @@ TEST_F(BatchTest, LoadThatCannotBeWrittenSaysSo) {
     test::FileSizeLimit limit(600000);
     code = s.Run({"-load", patch});
   }
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, ExitCode(ExitStatus::WriteFailed));
   EXPECT_TRUE(FromBanner(s).ends_with("\tPatch file " + patch + " read.\nError writing qavedits.exe!\n"))
       << FromBanner(s);
   EXPECT_EQ(EditCopyHitPoints(1), ReadS32(reinterpret_cast<const uint8_t*>(before.data()) +
@@ -336,6 +339,42 @@ TEST_F(BatchTest, ReloadThenLoadWritesTheGameTablesPlusThePatch) {
   EXPECT_EQ(EditCopyHitPoints(1), 99);
 }
 
+// Every way a batch run can fail has its own status, so a script can tell;
+// when several things fail, the first one's status is the run's. A failed
+// option changes no file.
+TEST_F(BatchTest, EachFailureEndsWithItsExitStatus) {
+  const std::string good = WritePatch("good.qav", 1, 4321);
+  test::WriteFile(dir.File("bad.qav"), "Patch File for QAV v1.0\r\nThing 1\r\nSpeed = fast\r\n");
+  test::WriteFile(dir.File("exists.qav"), "keep me");
+  const struct {
+    std::vector<std::string> args;
+    const char* keys;
+    ExitStatus status;
+  } cases[] = {
+      {{"-bogus"}, "", ExitStatus::CommandLine},
+      {{"-load"}, "", ExitStatus::CommandLine},
+      {{"-save"}, "", ExitStatus::CommandLine},
+      {{"-load", dir.File("nosuch.qav")}, "", ExitStatus::PatchErrors},
+      {{"-load", dir.File("bad.qav")}, "", ExitStatus::PatchErrors},
+      {{"-save", dir.File("nodir/p.qav")}, "", ExitStatus::WriteFailed},
+      {{"-save", dir.File("exists.qav")}, "n", ExitStatus::WriteFailed},
+      {{"-load", dir.File("nosuch.qav"), "-bogus"}, "", ExitStatus::PatchErrors},
+      {{"-bogus", "-load", dir.File("nosuch.qav")}, "", ExitStatus::CommandLine},
+      {{"-save", dir.File("nodir/p.qav"), "-load", dir.File("bad.qav")}, "", ExitStatus::WriteFailed},
+  };
+  const std::string edit = test::ReadFile("qavedits.exe");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    test::Session s(FarHeap::kDefaultCapacity, c.keys);
+    EXPECT_EQ(s.Run(c.args), ExitCode(c.status)) << s.console->output;
+    EXPECT_TRUE(test::ReadFile("qavedits.exe") == edit) << "the edit copy changed";
+    EXPECT_EQ(test::ReadFile(dir.File("exists.qav")), "keep me");
+    EXPECT_FALSE(test::FileExists(dir.File("nodir")));
+  }
+  test::Session s;
+  EXPECT_EQ(s.Run({"-load", good, "-save", dir.File("out.qav")}), 0);
+}
+
 TEST_F(BatchTest, SaveAsksBeforeOverwriting) {
   const std::string path = dir.File("out.qav");
   {
@@ -349,7 +388,7 @@ TEST_F(BatchTest, SaveAsksBeforeOverwriting) {
   for (const char* keys : {"n", ""}) {
     test::WriteFile(path, "keep me");
     test::Session s(FarHeap::kDefaultCapacity, keys);
-    EXPECT_EQ(s.Run({"-Save", path}), 0);
+    EXPECT_EQ(s.Run({"-Save", path}), ExitCode(ExitStatus::WriteFailed)) << "the patch was not written";
     EXPECT_EQ(test::ReadFile(path), "keep me");
     const std::string out = FromBanner(s);
     EXPECT_NE(out.find("File exists!  Overwrite?  "), std::string::npos);

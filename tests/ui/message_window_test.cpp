@@ -208,10 +208,10 @@ TEST(InputWindow, NumberModeRules) {
       {"12\x1b", -1, ""},
       {"1\b\r", -1, ""},
       {"2147483657\r", 0, "214748367"},       // 214748365 is past the limit
-      {"2147483649\r", 0, "2147483649"},      // 214748364 still takes a tenth digit
-      {"21474836491\r", 0, "2147483641"},
+      {"2147483647\r", 0, "2147483647"},      // 214748364 still takes a tenth digit
+      {"21474836471\r", 0, "2147483641"},
       {"-2147483651\r", 0, "-214748361"},
-      {"-2147483649\r", 0, "-2147483649"},
+      {"-2147483648\r", 0, "-2147483648"},
       {"000000000000007\r", 0, "00000000007"},  // never more than 11 characters
       {"-00000000000007\r", 0, "-0000000007"},
   };
@@ -222,6 +222,35 @@ TEST(InputWindow, NumberModeRules) {
     EXPECT_EQ(Ask(rig, "Offset:", InputMode::Number, 70), std::make_pair(c.result, std::string(c.answer)));
     EXPECT_EQ(rig.front->StepsLeft(), 0u);
   }
+}
+
+// Ten digits can still pass the 32-bit range; Enter then shows why the
+// number is not taken, and the typed text waits for correcting.
+TEST(InputWindow, ANumberPastThirtyTwoBitsIsRefusedWhereItWasTyped) {
+  struct Case {
+    const char* typed;
+    const char* corrected;
+  };
+  const Case cases[] = {{"2147483648", "2147483647"}, {"-2147483649", "-2147483648"}, {"+2147483649", "+2147483647"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    UiRig rig;
+    const std::string typed = c.typed;
+    rig.front->Text(typed).Key(key::Enter);
+    rig.During([&] {
+      EXPECT_NE(rig.Row(25).find("Numbers run from -2147483648 to 2147483647!"), std::string::npos) << rig.Row(25);
+      EXPECT_EQ(rig.Attr(40, 25), 0x4F);
+    });
+    rig.front->Key(key::Enter);  // dismisses the message
+    rig.During([&] { EXPECT_EQ(rig.Span(25, 39, 38 + static_cast<int>(typed.size())), typed); });
+    rig.front->Key(key::Backspace).Text(std::string(1, c.corrected[typed.size() - 1])).Key(key::Enter);
+    EXPECT_EQ(Ask(rig, "Offset:", InputMode::Number, 0), std::make_pair(int16_t{0}, std::string(c.corrected)));
+    EXPECT_EQ(rig.front->StepsLeft(), 0u);
+  }
+  // Esc after the message cancels, as always.
+  UiRig rig;
+  rig.front->Text("2147483648").Key(key::Enter).Key(key::Enter).Key(key::Esc);
+  EXPECT_EQ(Ask(rig, "Offset:", InputMode::Number, 0), std::make_pair(int16_t{-1}, std::string()));
 }
 
 TEST(InputWindow, ReplacedDigitIsShownInPlace) {

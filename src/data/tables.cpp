@@ -60,13 +60,16 @@ const std::array<std::string_view, 160> kThingNames = {
 
 namespace {
 
-// Every field lies inside its record, and the blocks of the catalogue are the
-// nine of GameTables.
-constexpr bool FieldsFit(const TableSpec& t) {
+// Checks of the catalogue: every field lies inside its record (and in a
+// block its table has), a table with record names has one for every record
+// a patch can name, and the blocks of the catalogue are the nine of
+// GameTables.
+constexpr bool Consistent(const TableSpec& t) {
   const TableProfile p{};
+  if (IsByteSection(t)) return t.fields.empty() && t.recordNames.empty();
   for (const FieldSpec& f : t.fields)
     if (f.offset + f.width > p.*t.recordSize || (f.block == 1 && t.blocks[1] == nullptr)) return false;
-  return true;
+  return t.recordNames.empty() || t.recordNames.size() >= static_cast<size_t>(RecordsInFile(p, t));
 }
 constexpr int CatalogueBlocks() {
   int n = 0;
@@ -77,7 +80,7 @@ constexpr int CatalogueBlocks() {
 static_assert(CatalogueBlocks() == GameTables::kBlockCount);
 static_assert([] {
   for (const TableSpec& t : kTableCatalogue)
-    if (!IsByteSection(t) && !FieldsFit(t)) return false;
+    if (!Consistent(t)) return false;
   return true;
 }());
 

@@ -1,6 +1,7 @@
 // The main loop pass, the cursor bar and every keyboard command of the
 // editor.
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "app/patch_reports.h"
@@ -21,44 +22,19 @@ namespace {
 
 constexpr uint8_t kCursorBarAttr = 0x2E;
 
-bool IsListPage(EditorKind page) { return PageLayout[static_cast<size_t>(PageIndex(page))].isList != 0; }
-
 // The largest item index of the page.
 int16_t LastIndex(const PageView& v) { return static_cast<int16_t>(v.last - v.first); }
 
 // Record values used for Space and j: their low 16 bits, signed.
 int16_t Low16(int32_t value) { return static_cast<int16_t>(value); }
 
-bool IsSoundField(int field) { return ThingSectionOf(field) == 1; }
-bool IsFrameField(int field) { return ThingSectionOf(field) == 2; }
-
-WeaponRecord CurrentWeapon(Qav& qav) { return qav.tables.Weapon(qav.View(EditorKind::Weapon).current); }
-FrameRecord CurrentFrame(Qav& qav) { return qav.tables.Frame(qav.View(EditorKind::Frame).current); }
-
-// Space: view or play what the current field shows.
+// Space: the frame or sound the current field refers to; any other field
+// views the page's own item, where that is a frame, a sound or a text string.
 void ViewCurrentField(Qav& qav) {
-  PageView& v = qav.CurrentView();
-  switch (qav.currentPage) {
-    case EditorKind::Thing:
-      if (IsFrameField(v.field)) ShowFrameAndRepaint(qav, Low16(ThingPageFieldValue(qav, v.field)));
-      else if (IsSoundField(v.field)) PlaySoundNumber(qav, Low16(ThingPageFieldValue(qav, v.field)));
-      break;
-    case EditorKind::Frame:
-      if (v.field == 4) ShowFrameAndRepaint(qav, Low16(CurrentFrame(qav).Field(frame_field::NextFrame)));
-      else ShowFrameAndRepaint(qav, v.current);
-      break;
-    case EditorKind::Weapon:
-      if (v.field >= 4 && v.field <= 8) ShowFrameAndRepaint(qav, Low16(CurrentWeapon(qav).Field(v.field - 3)));
-      break;
-    case EditorKind::Sound:
-      PlaySoundNumber(qav, v.current + 1);
-      break;
-    case EditorKind::Text:
-      Inputtext(qav, 1, v.current);
-      break;
-    default:
-      break;
-  }
+  const PageView& v = qav.CurrentView();
+  const std::optional<FieldReference> ref = ReferenceOf(qav, qav.currentPage, v.current, v.field);
+  if (ref && ViewReference(qav, *ref)) return;
+  ViewItem(qav, Page(qav.currentPage).items, v.current);
 }
 
 // Makes item `index` current on `target` and shows that page. An index that
@@ -71,50 +47,53 @@ void JumpTo(Qav& qav, EditorKind target, int index) {
   SwitchPage(qav, target);
 }
 
-// j: jump to the item the current field refers to.
+// j: to the item the current field refers to; from a field that refers to
+// nothing, to the page's own item on the page that shows it (the Thing List
+// page's thing on the Thing page).
 void JumpFromCurrentField(Qav& qav) {
-  PageView& v = qav.CurrentView();
-  switch (qav.currentPage) {
-    case EditorKind::Thing:
-      if (IsFrameField(v.field)) {
-        JumpTo(qav, EditorKind::Frame, Low16(ThingPageFieldValue(qav, v.field)));
-      } else if (IsSoundField(v.field)) {
-        const int16_t sound = Low16(ThingPageFieldValue(qav, v.field));
-        if (sound != 0) JumpTo(qav, EditorKind::Sound, sound - 1);
-      }
-      break;
-    case EditorKind::Frame:
-      if (v.field == 1 || v.field == 2) {
-        JumpTo(qav, EditorKind::Sprite, Low16(CurrentFrame(qav).Field(frame_field::SpriteNumber)));
-      } else if (v.field == 4) {
-        const int16_t next = Low16(CurrentFrame(qav).Field(frame_field::NextFrame));
-        JumpTo(qav, EditorKind::Frame, next);
-      }
-      break;
-    case EditorKind::Weapon:
-      if (v.field >= 4 && v.field <= 8) JumpTo(qav, EditorKind::Frame, Low16(CurrentWeapon(qav).Field(v.field - 3)));
-      break;
-    case EditorKind::Sprite:
-      if (v.field == 1) {
-        const int16_t offset = Low16(qav.tables.Sprite(v.current));
-        JumpTo(qav, EditorKind::Text, TextStringIndex(qav, offset));
-      }
-      break;
-    case EditorKind::ThingList:
-      JumpTo(qav, EditorKind::Thing, v.current);
-      break;
-    default:
-      break;
+  const PageView& v = qav.CurrentView();
+  if (const std::optional<FieldReference> ref = ReferenceOf(qav, qav.currentPage, v.current, v.field)) {
+    JumpTo(qav, HomePage(ref->kind), ReferencedIndex(qav, *ref));
+    return;
   }
+  const EditorKind home = HomePage(Page(qav.currentPage).items);
+  if (home != qav.currentPage) JumpTo(qav, home, v.current);
+}
+
+// The current field's group on a form page; the cursor keys keep to it.
+const FieldGroup* GroupOf(const PageDeclaration& page, int field) {
+  for (const FieldGroup& g : page.groups)
+    if (field >= g.firstField && field <= g.lastField) return &g;
+  return page.groups.empty() ? nullptr : &page.groups.front();
+}
+
+// Up and Down on a form page: the previous or next field of the group,
+// wrapping at its ends.
+void MoveInGroup(Qav& qav, int step) {
+  PageView& v = qav.CurrentView();
+  const FieldGroup* g = GroupOf(Page(qav.currentPage), v.field);
+  if (g == nullptr) return;
+  int field = v.field + step;
+  if (v.field <= g->firstField && step < 0) field = g->lastField;
+  if (v.field >= g->lastField && step > 0) field = g->firstField;
+  v.field = static_cast<int16_t>(field);
+}
+
+// Left and Right on a form page: the first field of the previous or next
+// group, wrapping; a page of one group has nowhere to go.
+void MoveToGroup(Qav& qav, int step) {
+  PageView& v = qav.CurrentView();
+  const PageDeclaration& page = Page(qav.currentPage);
+  const int count = static_cast<int>(page.groups.size());
+  if (count < 2) return;
+  const int g = static_cast<int>(GroupOf(page, v.field) - page.groups.data());
+  v.field = page.groups[static_cast<size_t>((g + step + count) % count)].firstField;
 }
 
 void MoveUp(Qav& qav) {
   PageView& v = qav.CurrentView();
-  if (qav.currentPage == EditorKind::Thing) {
-    const ThingSection& s = ThingSections[static_cast<size_t>(ThingSectionOf(v.field))];
-    v.field = static_cast<int16_t>(v.field <= s.firstField ? s.lastField : v.field - 1);
-  } else if (qav.currentPage == EditorKind::Weapon) {
-    v.field = static_cast<int16_t>(v.field <= 1 ? 8 : v.field - 1);
+  if (!IsListPage(qav.currentPage)) {
+    MoveInGroup(qav, -1);
   } else {
     if (v.current > 0) --v.current;
     if (v.top > v.current) {
@@ -126,11 +105,8 @@ void MoveUp(Qav& qav) {
 
 void MoveDown(Qav& qav) {
   PageView& v = qav.CurrentView();
-  if (qav.currentPage == EditorKind::Thing) {
-    const ThingSection& s = ThingSections[static_cast<size_t>(ThingSectionOf(v.field))];
-    v.field = static_cast<int16_t>(v.field >= s.lastField ? s.firstField : v.field + 1);
-  } else if (qav.currentPage == EditorKind::Weapon) {
-    v.field = static_cast<int16_t>(v.field >= 8 ? 1 : v.field + 1);
+  if (!IsListPage(qav.currentPage)) {
+    MoveInGroup(qav, 1);
   } else {
     if (v.current < LastIndex(v)) ++v.current;
     if (v.top + kListRowCount - 1 < v.current) {
@@ -142,11 +118,9 @@ void MoveDown(Qav& qav) {
 
 void MoveLeft(Qav& qav) {
   PageView& v = qav.CurrentView();
-  if (qav.currentPage == EditorKind::Thing) {
-    const int group = ThingSectionOf(v.field);
-    const int previous = group == 0 ? 4 : group - 1;
-    v.field = ThingSections[static_cast<size_t>(previous)].firstField;
-  } else if (IsListPage(qav.currentPage)) {
+  if (!IsListPage(qav.currentPage)) {
+    MoveToGroup(qav, -1);
+  } else {
     const int count = ListFieldCounts[static_cast<size_t>(PageIndex(qav.currentPage))];
     v.field = static_cast<int16_t>(v.field > 1 ? v.field - 1 : count);
   }
@@ -154,11 +128,9 @@ void MoveLeft(Qav& qav) {
 
 void MoveRight(Qav& qav) {
   PageView& v = qav.CurrentView();
-  if (qav.currentPage == EditorKind::Thing) {
-    const int group = ThingSectionOf(v.field);
-    const int next = group == 4 ? 0 : group + 1;
-    v.field = ThingSections[static_cast<size_t>(next)].firstField;
-  } else if (IsListPage(qav.currentPage)) {
+  if (!IsListPage(qav.currentPage)) {
+    MoveToGroup(qav, 1);
+  } else {
     const int count = ListFieldCounts[static_cast<size_t>(PageIndex(qav.currentPage))];
     v.field = static_cast<int16_t>(v.field < count ? v.field + 1 : 1);
   }
@@ -332,11 +304,7 @@ int16_t CharacterKey(Qav& qav, uint8_t byte) {
       break;
     case 'g':
       PaintCursorBar(qav, kPageAttr);
-      if (qav.currentPage == EditorKind::Thing) {
-        PickThing(qav);
-      } else if (GoToNumber(qav, 0) != -1) {
-        qav.redrawLevel = 2;
-      }
+      GoToCommand(qav);
       break;
     case 'j':
       PaintCursorBar(qav, kPageAttr);
@@ -398,8 +366,45 @@ void EditCurrentField(Qav& qav) {
   }
 }
 
+bool ViewReference(Qav& qav, const FieldReference& reference) {
+  if (reference.kind == ItemKind::Frame) {
+    ShowFrameAndRepaint(qav, Low16(reference.value));
+  } else if (reference.kind == ItemKind::Sound) {
+    PlaySoundNumber(qav, Low16(reference.value));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ViewItem(Qav& qav, ItemKind kind, int index) {
+  // A number formed from an item index is passed as an unsigned 16-bit value.
+  const auto number = static_cast<uint16_t>(index + Page(HomePage(kind)).firstNumber);
+  switch (kind) {
+    case ItemKind::Frame:
+      ShowFrameAndRepaint(qav, number);
+      break;
+    case ItemKind::Sound:
+      PlaySoundNumber(qav, number);
+      break;
+    case ItemKind::TextString:
+      Inputtext(qav, 1, index);
+      break;
+    default:
+      break;  // things, weapons, sprites and code pointers have no view
+  }
+}
+
 void ShowFrameAndRepaint(Qav& qav, int32_t frame_number) {
   if (Showframe(qav, frame_number) != -1) qav.redrawLevel = 3;
+}
+
+void GoToCommand(Qav& qav) {
+  if (qav.currentPage == EditorKind::Thing) {
+    PickThing(qav);
+  } else if (GoToNumber(qav, 0) != -1) {
+    qav.redrawLevel = 2;
+  }
 }
 
 void PickThing(Qav& qav) {

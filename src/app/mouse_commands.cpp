@@ -2,6 +2,8 @@
 // the menu and status bars, selecting fields and list items, double clicks,
 // and clicks on the names the pages show. Positions here are cells counted
 // from 0, as the mouse layer delivers them.
+#include <optional>
+
 #include "app/qav.h"
 #include "media/media.h"
 #include "pages/pages.h"
@@ -67,35 +69,30 @@ void FieldClick(Qav& qav, int x, int y) {
   }
 }
 
-// Clicks on the names beside the values: the thing's name opens the picker,
-// sound names play, frame names show the picture.
+// Clicks on names: the current item's own name (on a form page it acts as
+// g, on a list row it views that row's item), and the looked-up
+// name beside a form page's field, which views what the field refers to.
 void NameClick(Qav& qav, int x, int y) {
-  PageView& v = qav.CurrentView();
-  switch (qav.currentPage) {
-    case EditorKind::Thing:
-      if (y == 5 && InRange(x, 4, 34)) {
-        PickThing(qav);
-      } else if (InRange(y, 4, 8) && InRange(x, 64, 74)) {
-        PlaySoundNumber(qav, ThingPageFieldValue(qav, y + 8));
-      } else if (InRange(y, 15, 22) && InRange(x, 67, 74)) {
-        ShowFrameAndRepaint(qav, ThingPageFieldValue(qav, y + 2));
-      }
-      break;
-    case EditorKind::Frame:
-      if (OnListRow(y) && InRange(x, 15, 19))
-        ShowFrameAndRepaint(qav, static_cast<uint16_t>(v.top + y - kFirstListRow));
-      break;
-    case EditorKind::Weapon:
-      if (InRange(y, 25, 29) && InRange(x, 52, 57))
-        ShowFrameAndRepaint(qav, qav.tables.Weapon(v.current).Field(y - 24));
-      break;
-    case EditorKind::Sound:
-      // Sound numbers count from 1, list items from 0.
-      if (OnListRow(y) && InRange(x, 25, 31))
-        PlaySoundNumber(qav, static_cast<uint16_t>(v.top + y - kFirstListRow + 1));
-      break;
-    default:
-      break;
+  const PageDeclaration& page = Page(qav.currentPage);
+  const PageView& v = qav.CurrentView();
+  const int column = x + 1, row = y + 1;  // the declarations count from 1
+  if (page.itemName.cells.Holds(column)) {
+    if (page.list == nullptr && row == page.itemName.row) {
+      GoToCommand(qav);
+      return;
+    }
+    if (page.list != nullptr && OnListRow(y)) {
+      ViewItem(qav, page.items, v.top + y - kFirstListRow);
+      return;
+    }
+  }
+  if (page.list != nullptr) return;
+  for (int field = 1; field <= static_cast<int>(page.fields.size()); ++field) {
+    const FieldDeclaration& f = page.fields[static_cast<size_t>(field - 1)];
+    if (row != f.row || !f.name.Holds(column)) continue;
+    if (const std::optional<FieldReference> ref = ReferenceOf(qav, qav.currentPage, v.current, field))
+      ViewReference(qav, *ref);
+    return;
   }
 }
 

@@ -53,6 +53,14 @@ void EditCurrentField(Qav& qav);
 // Shows a frame's picture; the viewer leaves the screen blank, so the whole
 // screen is rebuilt after it.
 void ShowFrameAndRepaint(Qav& qav, int32_t frame_number);
+// Shows the frame or plays the sound a field refers to (by the value's low
+// 16 bits); false for a reference to anything else.
+bool ViewReference(Qav& qav, const FieldReference& reference);
+// Views item `index` of a kind: shows a frame, plays a sound, shows a text
+// string in the text popup; other kinds have no view.
+void ViewItem(Qav& qav, ItemKind kind, int index);
+// g: on the Thing page the thing picker, elsewhere a typed item number.
+void GoToCommand(Qav& qav);
 // The thing picker: the chosen thing becomes the Thing page's current item.
 void PickThing(Qav& qav);
 

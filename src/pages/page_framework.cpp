@@ -1,9 +1,12 @@
-// The page tables, the list-page painting scheme, page switching and the
-// number prompt that the field editors share.
+// The page tables built from the eight page declarations and the lookups in
+// them, the list-page painting scheme, page switching and the number prompt
+// that the field editors share.
 #include "pages/page_framework.h"
 
+#include <cassert>
+
+#include "data/name_lookup.h"
 #include "pages/page_helpers.h"
-#include "pages/pages.h"
 #include "ui/message_window.h"
 #include "ui/screen.h"
 
@@ -13,117 +16,101 @@ namespace {
 
 constexpr int kListRows = kListRowCount;
 
-// Builds the 86 field positions: five runs for the Thing page, where the
-// row follows the field number, then one entry per field of the other pages.
-constexpr std::array<FieldLayoutEntry, 86> MakeFieldLayout() {
-  std::array<FieldLayoutEntry, 86> t{};
-  size_t e = 0;
-  auto run = [&](int first_field, int last_field, int row_offset, uint8_t hit_first, uint8_t hit_last,
-                 uint8_t bar_first, uint8_t bar_last) {
-    for (int f = first_field; f <= last_field; ++f) {
-      t[e++] = {static_cast<uint8_t>(f + row_offset), hit_first, hit_last, bar_first, bar_last};
+// In EditorKind order.
+constexpr std::array<const PageDeclaration*, kPageCount> kPages = {
+    &kThingPage, &kFramePage, &kWeaponPage, &kSoundPage, &kSpritePage, &kTextPage, &kPointerPage, &kThingListPage};
+
+template <typename T>
+std::array<T, kPageCount> PerPage(T (*of)(const PageDeclaration&)) {
+  std::array<T, kPageCount> table{};
+  for (size_t k = 0; k < table.size(); ++k) table[k] = of(*kPages[k]);
+  return table;
+}
+
+std::vector<FieldLayoutEntry> MakeFieldLayout() {
+  std::vector<FieldLayoutEntry> layout;
+  for (const PageDeclaration* page : kPages) {
+    for (const FieldDeclaration& f : page->fields) {
+      // The declarations count rows and columns from 1; the table counts
+      // rows and mouse columns from 0.
+      const uint8_t row = f.row == 0 ? 0 : static_cast<uint8_t>(f.row - 1);
+      layout.push_back({row, static_cast<uint8_t>(f.click.first - 1), static_cast<uint8_t>(f.click.last - 1),
+                        f.bar.first, f.bar.last});
     }
-  };
-  run(1, 11, 11, 5, 30, 21, 31);
-  run(12, 16, -8, 40, 62, 54, 64);
-  run(17, 24, -2, 37, 66, 57, 67);
-  run(25, 40, 4, 11, 37, 15, 17);
-  run(41, 56, -12, 41, 67, 45, 47);
-  // Frame page.
-  t[e++] = {0, 21, 26, 22, 26};
-  t[e++] = {0, 27, 29, 28, 30};
-  t[e++] = {0, 34, 36, 35, 37};
-  t[e++] = {0, 41, 50, 42, 51};
-  t[e++] = {0, 51, 59, 52, 60};
-  t[e++] = {0, 60, 69, 61, 70};
-  // Ammo/Weapon page: fields 1..8 on rows 22..29.
-  run(1, 8, 21, 21, 50, 38, 50);
-  // Sound page.
-  t[e++] = {0, 24, 33, 24, 33};
-  t[e++] = {0, 34, 41, 35, 42};
-  t[e++] = {0, 43, 49, 44, 50};
-  t[e++] = {0, 52, 61, 53, 62};
-  // Sprite page.
-  t[e++] = {0, 36, 42, 36, 44};
-  // Text page.
-  t[e++] = {0, 13, 74, 13, 75};
-  // Pointer page.
-  t[e++] = {0, 27, 35, 28, 36};
-  t[e++] = {0, 36, 40, 37, 41};
-  t[e++] = {0, 41, 45, 42, 46};
-  t[e++] = {0, 46, 50, 47, 51};
-  t[e++] = {0, 51, 55, 52, 56};
-  t[e++] = {0, 56, 60, 57, 61};
-  // Thing List page.
-  t[e++] = {0, 32, 38, 32, 39};
-  t[e++] = {0, 40, 47, 40, 48};
-  t[e++] = {0, 51, 55, 51, 56};
-  t[e++] = {0, 59, 65, 59, 66};
-  return t;
+  }
+  return layout;
+}
+
+std::array<PageLayoutEntry, kPageCount> MakePageLayout() {
+  std::array<PageLayoutEntry, kPageCount> layout{};
+  size_t entry = 0;
+  for (size_t k = 0; k < layout.size(); ++k) {
+    const PageDeclaration& page = *kPages[k];
+    layout[k] = {static_cast<uint8_t>(entry), static_cast<uint8_t>(page.fields.size()),
+                 static_cast<uint8_t>(page.list != nullptr ? 1 : 0)};
+    entry += page.fields.size();
+  }
+  return layout;
 }
 
 }  // namespace
 
+const PageDeclaration& Page(EditorKind kind) { return *kPages[static_cast<size_t>(kind)]; }
+
+std::optional<FieldDeclaration> FieldInView(const PageContext& pages, EditorKind kind, int field) {
+  const PageDeclaration& page = Page(kind);
+  if (field < 1 || field > static_cast<int>(page.fields.size())) return std::nullopt;
+  const FieldDeclaration& declared = page.fields[static_cast<size_t>(field - 1)];
+  return page.inView != nullptr ? page.inView(pages, declared) : declared;
+}
+
+EditorKind HomePage(ItemKind kind) {
+  for (const PageDeclaration* page : kPages)
+    if (page->items == kind) return page->kind;
+  return EditorKind::Thing;  // ItemKind::Nothing: no page lists it
+}
+
+std::optional<FieldReference> ReferenceOf(const PageContext& pages, EditorKind kind, int item, int field) {
+  std::optional<FieldDeclaration> f = FieldInView(pages, kind, field);
+  if (f && f->referenceOf != 0) f = FieldInView(pages, kind, f->referenceOf);
+  if (!f || f->refersTo == ItemKind::Nothing) return std::nullopt;
+  const PageDeclaration& page = Page(kind);
+  assert(page.recordValue != nullptr && f->recordField != kNoRecordField);
+  return FieldReference{f->refersTo, page.recordValue(pages, item, f->recordField)};
+}
+
+int ReferencedIndex(const PageContext& pages, const FieldReference& reference) {
+  const auto low16 = static_cast<int16_t>(reference.value);
+  if (reference.kind == ItemKind::TextString) return TextStringIndex(pages, low16);
+  return low16 - Page(HomePage(reference.kind)).firstNumber;
+}
+
 PageContext::PageContext(Machine& m) : UiContext(m) {
-  constexpr std::array<int16_t, kPageCount> kFirstNumbers = {1, 0, 1, 1, 0, 0, 0, 1};
-  for (size_t k = 0; k < pageViews.size(); ++k) {
-    pageViews[k] = PageView{0, 1, 0, kFirstNumbers[k], 0};
-  }
+  for (size_t k = 0; k < pageViews.size(); ++k) pageViews[k] = PageView{0, 1, 0, kPages[k]->firstNumber, 0};
 }
 
 void SetPageLastItems(PageContext& pages) {
-  const TableProfile& p = pages.Profile();
-  pages.View(EditorKind::Thing).last = p.thingCount;
-  pages.View(EditorKind::Frame).last = static_cast<int16_t>(p.frameCount - 1);
-  pages.View(EditorKind::Weapon).last = p.weaponCount;
-  pages.View(EditorKind::Sound).last = p.soundCount;
-  pages.View(EditorKind::Sprite).last = static_cast<int16_t>(p.spriteCount - 1);
-  pages.View(EditorKind::Text).last = static_cast<int16_t>(p.textStringCount - 1);
-  pages.View(EditorKind::Pointer).last = static_cast<int16_t>(p.codePointerCount - 1);
-  pages.View(EditorKind::ThingList).last = p.thingCount;
+  for (size_t k = 0; k < pages.pageViews.size(); ++k) pages.pageViews[k].last = kPages[k]->lastNumber(pages.Profile());
 }
 
-const std::array<PagePainter, kPageCount> PagePainters = {
-    PaintThingPage, PaintFramePage,   PaintWeaponPage,  PaintSoundPage,
-    PaintSpritePage, PaintTextPage, PaintPointerPage, PaintThingListPage};
+const std::array<PagePainter, kPageCount> PagePainters =
+    PerPage<PagePainter>([](const PageDeclaration& p) { return p.paint; });
 
-const std::array<FieldEditor, kPageCount> FieldEditors = {
-    EditThingField,   EditFrameField, EditWeaponField,  EditSoundField,
-    EditSpriteOffset, EditTextString, EditPointerField, EditThingListField};
+const std::array<FieldEditor, kPageCount> FieldEditors =
+    PerPage<FieldEditor>([](const PageDeclaration& p) { return p.edit; });
 
-const std::array<const char*, kPageCount> PageNouns = {"Thing",  "Frame", "Weapon",  "Sound",
-                                                      "Sprite", "Text",  "Pointer", "Thing"};
+const std::array<const char*, kPageCount> PageNouns =
+    PerPage<const char*>([](const PageDeclaration& p) { return p.noun; });
 
-const std::array<PageLayoutEntry, kPageCount> PageLayout = {{
-    {0, 56, 0},   // Thing
-    {56, 6, 1},   // Frame
-    {62, 8, 0},   // Ammo/Weapon
-    {70, 4, 1},   // Sound
-    {74, 1, 1},   // Sprite
-    {75, 1, 1},   // Text
-    {76, 6, 1},   // Pointer
-    {82, 4, 1},   // Thing List
-}};
+const std::array<PageLayoutEntry, kPageCount> PageLayout = MakePageLayout();
 
-const std::array<FieldLayoutEntry, 86> FieldLayout = MakeFieldLayout();
+const std::vector<FieldLayoutEntry> FieldLayout = MakeFieldLayout();
 
-const std::array<uint8_t, kPageCount> ListFieldCounts = {0, 6, 0, 4, 1, 1, 6, 4};
+const std::array<uint8_t, kPageCount> ListFieldCounts = PerPage<uint8_t>(
+    [](const PageDeclaration& p) { return static_cast<uint8_t>(p.list != nullptr ? p.fields.size() : 0); });
 
-const std::array<ThingSection, 5> ThingSections = {{{1, 11}, {12, 16}, {17, 24}, {25, 40}, {41, 56}}};
-
-const std::array<uint8_t, 24> ThingFieldOrder = {0, 2,  16, 17, 18, 20, 5,  8,  19, 22, 23, 4,
-                                                 6, 9,  15, 21, 1,  3,  7,  10, 11, 13, 14, 12};
-
-const std::array<std::array<ScreenPosition, 2>, kPageCount> ScrollArrows = {{
-    {{{77, 5}, {77, 23}}},   // Thing: the sounds box and the frames box
-    {{{76, 8}, {76, 42}}},   // Frame
-    {{{60, 20}, {60, 30}}},  // Ammo/Weapon
-    {{{64, 8}, {64, 42}}},   // Sound
-    {{{54, 8}, {54, 42}}},   // Sprite
-    {{{77, 8}, {77, 42}}},   // Text
-    {{{64, 8}, {64, 42}}},   // Pointer
-    {{{76, 8}, {76, 42}}},   // Thing List
-}};
+const std::array<std::array<ScreenPosition, 2>, kPageCount> ScrollArrows =
+    PerPage<std::array<ScreenPosition, 2>>([](const PageDeclaration& p) { return p.arrows; });
 
 int ThingSectionOf(int field) {
   if (field < 1 || field > ThingSections.back().lastField) return 0;
@@ -158,9 +145,9 @@ void ListRowsToPaint(const PageContext& pages, EditorKind kind, int* first_row, 
   *last_row = last;
 }
 
-void ListPageFrame(PageContext& pages, EditorKind kind, const ListPageLayout& layout,
-                   void (*paint_row)(PageContext&, int list_row)) {
+void ListPageFrame(PageContext& pages, EditorKind kind, void (*paint_row)(PageContext&, int list_row)) {
   if (pages.redrawLevel == 3) {
+    const ListPageLayout& layout = *Page(kind).list;
     DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, layout.boxLeft, layout.boxTop,
             layout.boxRight, layout.boxBottom);
     SetTextAttribute(pages, kPageAttr);
@@ -221,9 +208,9 @@ void SwitchPage(PageContext& pages, EditorKind page) {
   }
 }
 
-bool AskNumber(PageContext& pages, const std::string& name, int32_t* value) {
+bool AskNumber(PageContext& pages, std::string_view name, int32_t* value) {
   std::string answer;
-  if (InputWindow(pages, answer, name + ":", InputMode::Number, 0, 0) == -1) return false;
+  if (InputWindow(pages, answer, std::string(name) + ":", InputMode::Number, 0, 0) == -1) return false;
   *value = AnswerToNumber(answer);
   return true;
 }

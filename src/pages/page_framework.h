@@ -1,28 +1,19 @@
-// What the eight editor pages share: the per-page view state, the layout
-// tables the cursor bar and the mouse use, the painting protocol (redraw
-// levels), page switching, and the per-page painters and field editors.
+// What the eight editor pages share: the per-page view state, the page
+// tables built from the pages' declarations, the painting protocol (redraw
+// levels), page switching and the field editors' number prompt.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "pages/page_declaration.h"
 #include "ui/ui_context.h"
 
 namespace qav {
-
-enum class EditorKind : int16_t {
-  Thing = 0,
-  Frame = 1,
-  Weapon = 2,
-  Sound = 3,
-  Sprite = 4,
-  Text = 5,
-  Pointer = 6,
-  ThingList = 7
-};
-constexpr int kPageCount = 8;
-inline int PageIndex(EditorKind k) { return static_cast<int>(k); }
 
 struct PageView {
   int16_t current = 0;
@@ -47,9 +38,9 @@ struct PageContext : UiContext {
 // Stores `last` of every PageView from the profile (start-up step 5).
 void SetPageLastItems(PageContext& pages);
 
-using PagePainter = void (*)(PageContext&);
-using FieldEditor = int16_t (*)(PageContext&);
-
+// The page tables, built from the eight page declarations (page order,
+// indexed by EditorKind). FieldLayout counts rows and mouse columns from 0
+// and cursor-bar columns from 1.
 struct PageLayoutEntry {
   uint8_t firstEntry;
   uint8_t fieldCount;
@@ -64,25 +55,17 @@ struct FieldLayoutEntry {
   uint8_t barLast;
 };
 
-struct ScreenPosition {
-  int16_t column;
-  int16_t row;
-};
-
-struct ThingSection {
-  uint8_t firstField;
-  uint8_t lastField;
-};
-
 extern const std::array<PagePainter, kPageCount> PagePainters;
 extern const std::array<FieldEditor, kPageCount> FieldEditors;
 extern const std::array<const char*, kPageCount> PageNouns;
 extern const std::array<PageLayoutEntry, kPageCount> PageLayout;
-extern const std::array<FieldLayoutEntry, 86> FieldLayout;
+extern const std::vector<FieldLayoutEntry> FieldLayout;  // one entry per field of every page
 extern const std::array<uint8_t, kPageCount> ListFieldCounts;
-extern const std::array<ThingSection, 5> ThingSections;
-extern const std::array<uint8_t, 24> ThingFieldOrder;
 extern const std::array<std::array<ScreenPosition, 2>, kPageCount> ScrollArrows;  // up, down
+// The Thing page's field groups, and the record field of each of its
+// fields that shows a whole record field (fields 1..24).
+extern const std::span<const FieldGroup> ThingSections;
+extern const std::span<const uint8_t> ThingFieldOrder;
 
 // The group (0..4) of Thing page field f; outside 1..56 counts as group 0.
 int ThingSectionOf(int field);
@@ -100,14 +83,8 @@ inline int ListScreenRow(int list_row) { return list_row + 8; }
 // paint_row(list_row) for every row to paint, in order. Rows past the
 // table's last item are not painted. A null paint_row paints only the
 // level-3 frame (for a painter that walks its rows itself).
-struct ListPageLayout {
-  int boxLeft, boxTop, boxRight, boxBottom;
-  int headerColumn;
-  const char* header1;
-  const char* header2;
-};
-void ListPageFrame(PageContext& pages, EditorKind kind, const ListPageLayout& layout,
-                   void (*paint_row)(PageContext&, int list_row));
+// The box and headers are the page's declared ListPageLayout.
+void ListPageFrame(PageContext& pages, EditorKind kind, void (*paint_row)(PageContext&, int list_row));
 // The list rows (0..37) that ListPageFrame paints at the current level.
 void ListRowsToPaint(const PageContext& pages, EditorKind kind, int* first_row, int* last_row);
 
@@ -119,6 +96,6 @@ void SwitchPage(PageContext& pages, EditorKind page);
 
 // The field editors' prompt: the name and a colon, then a Number-mode
 // InputWindow; returns false when cancelled, else stores the number.
-bool AskNumber(PageContext& pages, const std::string& name, int32_t* value);
+bool AskNumber(PageContext& pages, std::string_view name, int32_t* value);
 
 }  // namespace qav

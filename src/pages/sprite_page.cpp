@@ -12,6 +12,12 @@ namespace {
 
 constexpr ListPageLayout kSpriteList = {26, 3, 54, 47, 29, "Sprite   Text    Sprite", "Number   Offset  Name"};
 
+// A sprite's entry is one 32-bit offset into the text section, where its
+// name stands: j goes to that string.
+constexpr FieldDeclaration kFields[] = {
+    {.label = kSpriteFields[0].name, .recordField = 0, .click = {37, 43}, .bar = {36, 44}, .refersTo = ItemKind::TextString},
+};
+
 void PaintSpriteRow(PageContext& pages, int list_row) {
   const int y = ListScreenRow(list_row);
   const int n = pages.View(EditorKind::Sprite).top + list_row;
@@ -21,18 +27,30 @@ void PaintSpriteRow(PageContext& pages, int list_row) {
   PrintLookedUpName(pages, 46, y, "%-4s", SpriteName(pages, static_cast<int16_t>(n)));
 }
 
-}  // namespace
-
-void PaintSpritePage(PageContext& pages) {
-  ListPageFrame(pages, EditorKind::Sprite, kSpriteList, PaintSpriteRow);
-}
+void PaintSpritePage(PageContext& pages) { ListPageFrame(pages, EditorKind::Sprite, PaintSpriteRow); }
 
 // The page has one field, so the field number is not looked at.
 int16_t EditSpriteOffset(PageContext& pages) {
   int32_t value = 0;
-  if (!AskNumber(pages, std::string(kSpriteFields[0].name), &value)) return -1;
+  if (!AskNumber(pages, kFields[0].label, &value)) return -1;
   pages.tables.SetSprite(pages.View(EditorKind::Sprite).current, value);
   return 0;
 }
+
+}  // namespace
+
+constinit const PageDeclaration kSpritePage = {
+    .kind = EditorKind::Sprite,
+    .noun = "Sprite",
+    .items = ItemKind::Sprite,
+    .firstNumber = 0,
+    .lastNumber = [](const TableProfile& p) { return static_cast<int16_t>(p.spriteCount - 1); },
+    .list = &kSpriteList,
+    .arrows = {{{54, 8}, {54, 42}}},
+    .paint = PaintSpritePage,
+    .edit = EditSpriteOffset,
+    .fields = kFields,
+    .recordValue = [](const GameContext& game, int item, int) { return game.tables.Sprite(item); },
+};
 
 }  // namespace qav

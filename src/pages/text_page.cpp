@@ -17,6 +17,9 @@ namespace {
 constexpr ListPageLayout kTextList = {3, 3, 77, 47, 5, "Text", "Offset   Text"};
 constexpr size_t kShownWhole = 59;
 
+// The string itself, edited in the text popup.
+constexpr FieldDeclaration kFields[] = {{.label = "Text", .click = {14, 75}, .bar = {13, 75}}};
+
 // A string as its row shows it: at most 59 characters, a longer one cut
 // there with "..." added, and its control bytes shown as ~.
 std::string DisplayForm(const uint8_t* text, int length) {
@@ -30,10 +33,8 @@ std::string DisplayForm(const uint8_t* text, int length) {
   return MaskControlBytes(std::move(shown));
 }
 
-}  // namespace
-
 void PaintTextPage(PageContext& pages) {
-  ListPageFrame(pages, EditorKind::Text, kTextList, nullptr);
+  ListPageFrame(pages, EditorKind::Text, nullptr);
   const PageView& v = pages.View(EditorKind::Text);
   const int section_size = pages.Profile().textSectionSize;
   const uint8_t* text = pages.tables.text;
@@ -59,5 +60,20 @@ void PaintTextPage(PageContext& pages) {
 }
 
 int16_t EditTextString(PageContext& pages) { return Inputtext(pages, 0, pages.View(EditorKind::Text).current); }
+
+}  // namespace
+
+constinit const PageDeclaration kTextPage = {
+    .kind = EditorKind::Text,
+    .noun = "Text",
+    .items = ItemKind::TextString,
+    .firstNumber = 0,
+    .lastNumber = [](const TableProfile& p) { return static_cast<int16_t>(p.textStringCount - 1); },
+    .list = &kTextList,
+    .arrows = {{{77, 8}, {77, 42}}},
+    .paint = PaintTextPage,
+    .edit = EditTextString,
+    .fields = kFields,
+};
 
 }  // namespace qav

@@ -1,5 +1,6 @@
 // The Thing List page: four fields of every thing, one thing a row, so that
 // they can be compared and edited across things.
+#include <optional>
 #include <string>
 
 #include "pages/page_helpers.h"
@@ -15,9 +16,16 @@ constexpr ListPageLayout kThingList = {
     "Thing                      Thing     Hit             Missile",
     "Number   Name              ID #     Points   Speed   Damage"};
 
-// The record fields of columns 1..4.
-constexpr int kRecordFieldOf[5] = {-1, thing_field::IdNumber, thing_field::HitPoints, thing_field::Speed,
-                                   thing_field::MissileDamage};
+// Each column is labelled with its record field's name.
+constexpr FieldDeclaration Column(int8_t k, Columns click, Columns bar) {
+  return {.label = kThingFields[static_cast<size_t>(k)].name, .recordField = k, .click = click, .bar = bar};
+}
+constexpr FieldDeclaration kFields[] = {
+    Column(thing_field::IdNumber, {33, 39}, {32, 39}),
+    Column(thing_field::HitPoints, {41, 48}, {40, 48}),
+    Column(thing_field::Speed, {52, 56}, {51, 56}),
+    Column(thing_field::MissileDamage, {60, 66}, {59, 66}),
+};
 
 void PaintThingRow(PageContext& pages, int list_row) {
   const int y = ListScreenRow(list_row);
@@ -36,22 +44,34 @@ void PaintThingRow(PageContext& pages, int list_row) {
   PrintfAt(pages, 61, y, "%4ld", static_cast<long>(thing.Field(thing_field::MissileDamage)));
 }
 
-}  // namespace
-
-void PaintThingListPage(PageContext& pages) {
-  ListPageFrame(pages, EditorKind::ThingList, kThingList, PaintThingRow);
-}
+void PaintThingListPage(PageContext& pages) { ListPageFrame(pages, EditorKind::ThingList, PaintThingRow); }
 
 int16_t EditThingListField(PageContext& pages) {
   const PageView& v = pages.View(EditorKind::ThingList);
-  const int f = v.field;
-  if (f < 1 || f > 4) return -1;
-  const int k = kRecordFieldOf[f];
+  const std::optional<FieldDeclaration> f = FieldInView(pages, EditorKind::ThingList, v.field);
+  if (!f) return -1;
+  const int k = f->recordField;
   int32_t value = 0;
-  if (!AskNumber(pages, std::string(kThingFieldNames[static_cast<size_t>(k)]), &value)) return -1;
+  if (!AskNumber(pages, f->label, &value)) return -1;
   if (k == thing_field::Speed && ThingSpeedScaled(pages, v.current)) value = WholeToFixed(value);
   pages.tables.Thing(v.current).SetField(k, value);
   return 0;
 }
+
+}  // namespace
+
+// Its items are things, shown on the Thing page: j goes there.
+constinit const PageDeclaration kThingListPage = {
+    .kind = EditorKind::ThingList,
+    .noun = "Thing",
+    .items = ItemKind::Thing,
+    .firstNumber = 1,
+    .lastNumber = [](const TableProfile& p) { return p.thingCount; },
+    .list = &kThingList,
+    .arrows = {{{76, 8}, {76, 42}}},
+    .paint = PaintThingListPage,
+    .edit = EditThingListField,
+    .fields = kFields,
+};
 
 }  // namespace qav

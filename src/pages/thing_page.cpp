@@ -1,6 +1,11 @@
 // The Thing page: every field of one thing record, with the names of the
 // sounds and frames it refers to and one Bits word as 32 check boxes.
+#include <array>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "data/name_lookup.h"
 #include "pages/page_helpers.h"
@@ -51,58 +56,151 @@ constexpr FlagNames kFlagNames[32] = {
     {"Unused", "Unknown"},
 };
 
-constexpr int kFirstFlagField = 25;
-constexpr int kLastField = 56;
+// A run of fields shown one a row from `firstRow`, with the same cells on
+// every row; each run is one of the cursor's groups.
+struct FieldRun {
+  uint8_t firstRow;
+  Columns click, bar, name;
+  ItemKind refersTo;
+};
+// The label starts the click cells and the value starts the cursor bar.
+constexpr FieldRun kNumbersRun = {13, {6, 31}, {21, 31}, {}, ItemKind::Nothing};
+constexpr FieldRun kSoundsRun = {5, {41, 63}, {54, 64}, {65, 75}, ItemKind::Sound};
+constexpr FieldRun kFramesRun = {16, {38, 67}, {57, 67}, {68, 75}, ItemKind::Frame};
+// A flag's bit number starts the click cells and its "[ ]" is the bar.
+constexpr FieldRun kLowBitsRun = {30, {12, 38}, {15, 17}, {}, ItemKind::Nothing};
+constexpr FieldRun kHighBitsRun = {30, {42, 68}, {45, 47}, {}, ItemKind::Nothing};
+
+// The record fields of the numbers, sounds and frames boxes, each labelled
+// with the field's own name.
+constexpr int8_t kNumberFields[] = {
+    thing_field::IdNumber, thing_field::HitPoints,     thing_field::Speed,      thing_field::Width,
+    thing_field::Height,   thing_field::MissileDamage, thing_field::ReactionTime, thing_field::PainChance,
+    thing_field::Mass,     thing_field::Bits1,         thing_field::Bits2,
+};
+constexpr int8_t kSoundReferenceFields[] = {
+    thing_field::AlertSound, thing_field::AttackSound, thing_field::PainSound, thing_field::DeathSound,
+    thing_field::ActionSound,
+};
+constexpr int8_t kFrameReferenceFields[] = {
+    thing_field::InitialFrame,  thing_field::FirstMovingFrame, thing_field::InjuryFrame,
+    thing_field::CloseAttackFrame, thing_field::FarAttackFrame, thing_field::DeathFrame,
+    thing_field::ExplodingFrame, thing_field::BurningFrame,
+};
+constexpr size_t kWholeFieldCount =
+    std::size(kNumberFields) + std::size(kSoundReferenceFields) + std::size(kFrameReferenceFields);
+
+// The 56 fields in their groups: numbers, sounds, frames, then the 32 flag
+// boxes of the Bits word in view (declared as Bits 1; see FlagInView).
+struct ThingLayout {
+  std::array<FieldDeclaration, kWholeFieldCount + 32> fields{};
+  std::array<FieldGroup, 5> groups{};
+  size_t fieldCount = 0, groupCount = 0;
+
+  constexpr void Group(const FieldRun& run, std::span<const int8_t> record_fields) {
+    StartGroup();
+    for (const int8_t k : record_fields) Add(run, kThingFields[static_cast<size_t>(k)].name, k, -1);
+  }
+  constexpr void FlagGroup(const FieldRun& run, int first_bit) {
+    StartGroup();
+    for (int b = first_bit; b < first_bit + 16; ++b) Add(run, kFlagNames[b].bits1, thing_field::Bits1, b);
+  }
+  constexpr void StartGroup() {
+    groups[groupCount++] = {static_cast<uint8_t>(fieldCount + 1), static_cast<uint8_t>(fieldCount)};
+  }
+  constexpr void Add(const FieldRun& run, std::string_view label, int8_t record_field, int bit) {
+    FieldGroup& group = groups[groupCount - 1];
+    const int row = run.firstRow + static_cast<int>(fieldCount) - (group.firstField - 1);
+    fields[fieldCount++] = {.label = label,
+                            .recordField = record_field,
+                            .bit = static_cast<int8_t>(bit),
+                            .row = static_cast<uint8_t>(row),
+                            .click = run.click,
+                            .bar = run.bar,
+                            .name = run.name,
+                            .refersTo = run.refersTo};
+    group.lastField = static_cast<uint8_t>(fieldCount);
+  }
+};
+
+constexpr ThingLayout MakeThingLayout() {
+  ThingLayout t;
+  t.Group(kNumbersRun, kNumberFields);
+  t.Group(kSoundsRun, kSoundReferenceFields);
+  t.Group(kFramesRun, kFrameReferenceFields);
+  t.FlagGroup(kLowBitsRun, 0);
+  t.FlagGroup(kHighBitsRun, 16);
+  return t;
+}
+constexpr ThingLayout kLayout = MakeThingLayout();
+static_assert(kLayout.fieldCount == kLayout.fields.size() && kLayout.groupCount == kLayout.groups.size());
+
+constexpr std::array<uint8_t, kWholeFieldCount> kFieldOrder = [] {
+  std::array<uint8_t, kWholeFieldCount> order{};
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint8_t>(kLayout.fields[i].recordField);
+  return order;
+}();
+
+constexpr int kNumbersGroup = 0, kSoundsGroup = 1, kFramesGroup = 2;
+
+// The thing's name, on the header box's second row: a click on it opens the
+// thing picker.
+constexpr ItemNameCells kThingNameCells = {6, {5, 35}};
 
 // The record field that holds the Bits word the flag boxes show.
 int BitsFieldInView(const PageContext& pages) {
   return pages.showBits2 == 0 ? thing_field::Bits1 : thing_field::Bits2;
 }
 
-const char* FieldLabel(int order_index) {
-  return kThingFieldNames[ThingFieldOrder[static_cast<size_t>(order_index)]].data();
+// In the Bits 2 view a flag box is that bit of Bits 2, under its Bits 2 name.
+FieldDeclaration FlagInView(const PageContext& pages, FieldDeclaration field) {
+  if (field.bit >= 0 && pages.showBits2 != 0) {
+    field.recordField = thing_field::Bits2;
+    field.label = kFlagNames[field.bit].bits2;
+  }
+  return field;
+}
+
+FieldDeclaration Shown(const PageContext& pages, int field) {
+  return FlagInView(pages, kLayout.fields[static_cast<size_t>(field - 1)]);
+}
+
+// The fields of cursor group g, as shown now.
+template <typename Visit>
+void ForEachFieldOf(const PageContext& pages, int g, Visit visit) {
+  const FieldGroup& group = kLayout.groups[static_cast<size_t>(g)];
+  for (int f = group.firstField; f <= group.lastField; ++f) visit(Shown(pages, f));
 }
 
 // A box of fields that hold sound or frame numbers: each row shows the
 // number and, in brackets, the name it refers to.
 struct ReferenceBox {
   int left, top, right, bottom;
-  int firstOrderIndex, count;  // ThingFieldOrder entries shown, one a row
-  int labelColumn, numberColumn, openColumn;  // the name follows "[", "]" stands in column 75
+  int group;
+  int openColumn, closeColumn;  // "[" and "]"; the name follows "["
   const char* nameFormat;
   std::string (*lookUp)(const GameContext&, int16_t);
 };
-// Sounds box: fields 12..16; frames box: fields 17..24.
-constexpr ReferenceBox kSoundsBox = {39, 3, 77, 11, 11, 5, 41, 54, 66, "%-8s", SoundName};
-constexpr ReferenceBox kFramesBox = {36, 14, 77, 25, 16, 8, 38, 57, 69, "%-5s", FrameName};
+constexpr ReferenceBox kSoundsBox = {39, 3, 77, 11, kSoundsGroup, 66, 75, "%-8s", SoundName};
+constexpr ReferenceBox kFramesBox = {36, 14, 77, 25, kFramesGroup, 69, 75, "%-5s", FrameName};
 
 void PaintReferenceBox(PageContext& pages, const ThingRecord& thing, bool full, const ReferenceBox& box) {
   if (full) {
     DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, box.left, box.top, box.right,
             box.bottom);
   }
-  for (int i = 0; i < box.count; ++i) {
-    const int y = box.top + 2 + i;
-    const int order_index = box.firstOrderIndex + i;
-    const int32_t number = thing.Field(ThingFieldOrder[static_cast<size_t>(order_index)]);
+  ForEachFieldOf(pages, box.group, [&](const FieldDeclaration& f) {
+    const int32_t number = thing.Field(f.recordField);
     SetTextAttribute(pages, kPageAttr);
     if (full) {
-      PrintAt(pages, box.labelColumn, y, FieldLabel(order_index));
-      PrintAt(pages, box.openColumn, y, "[");
-      PrintAt(pages, 75, y, "]");
+      PrintAt(pages, f.click.first, f.row, std::string(f.label).c_str());
+      PrintAt(pages, box.openColumn, f.row, "[");
+      PrintAt(pages, box.closeColumn, f.row, "]");
     }
-    PrintfAt(pages, box.numberColumn, y, "%-11ld", static_cast<long>(number));
-    PrintLookedUpName(pages, box.openColumn + 1, y, box.nameFormat,
+    PrintfAt(pages, f.bar.first, f.row, "%-11ld", static_cast<long>(number));
+    PrintLookedUpName(pages, box.openColumn + 1, f.row, box.nameFormat,
                       box.lookUp(pages, static_cast<int16_t>(number)));
-  }
-}
-
-}  // namespace
-
-int32_t ThingPageFieldValue(PageContext& pages, int field) {
-  if (field < 1 || field > static_cast<int>(ThingFieldOrder.size())) return 0;
-  const int current = pages.View(EditorKind::Thing).current;
-  return pages.tables.Thing(current).Field(ThingFieldOrder[static_cast<size_t>(field - 1)]);
+  });
 }
 
 void PaintThingPage(PageContext& pages) {
@@ -111,77 +209,101 @@ void PaintThingPage(PageContext& pages) {
   const ThingRecord thing = pages.tables.Thing(current);
   SetTextAttribute(pages, kPageAttr);
 
-  // Numbers box: fields 1..11.
+  // Numbers box.
   if (full) DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, 3, 11, 33, 25);
-  for (int i = 0; i <= 10; ++i) {
-    const int y = 13 + i;
-    const int k = ThingFieldOrder[static_cast<size_t>(i)];
+  ForEachFieldOf(pages, kNumbersGroup, [&](const FieldDeclaration& f) {
     SetTextAttribute(pages, kPageAttr);
-    if (full) PrintAt(pages, 6, y, FieldLabel(i));
-    int32_t value = thing.Field(k);
-    if (ThingFieldScaled(pages, current, k)) value = FixedToWhole(value);
-    PrintfAt(pages, 21, y, "%-11ld", static_cast<long>(value));
-  }
+    if (full) PrintAt(pages, f.click.first, f.row, std::string(f.label).c_str());
+    int32_t value = thing.Field(f.recordField);
+    if (ThingFieldScaled(pages, current, f.recordField)) value = FixedToWhole(value);
+    PrintfAt(pages, f.bar.first, f.row, "%-11ld", static_cast<long>(value));
+  });
 
   PaintReferenceBox(pages, thing, full, kSoundsBox);
   PaintReferenceBox(pages, thing, full, kFramesBox);
 
-  // Bits box: bits 0..15 on the left, 16..31 on the right, rows 30..45.
+  // Bits box: bits 0..15 on the left, 16..31 on the right. The bit number
+  // starts a row, the flag's name follows its "[ ]" after a blank.
   const uint32_t bits = static_cast<uint32_t>(thing.Field(BitsFieldInView(pages)));
   if (full) DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, 10, 28, 70, 47);
-  for (int b = 0; b < 32; ++b) {
-    const int y = 30 + (b & 15);
-    const int column = b < 16 ? 12 : 42;
-    SetTextAttribute(pages, kPageAttr);
-    if (full) {
-      PrintfAt(pages, column, y, "%2d", b);
-      const FlagNames& names = kFlagNames[b];
-      PrintAt(pages, column + 7, y, pages.showBits2 == 0 ? names.bits1 : names.bits2);
-    }
-    // "[ ]" first, so a check mark that is no longer set disappears.
-    PrintAt(pages, column + 3, y, "[ ]");
-    if ((bits >> b) & 1) PrintAt(pages, column + 4, y, "X");
+  for (int g = kFramesGroup + 1; g < static_cast<int>(kLayout.groups.size()); ++g) {
+    ForEachFieldOf(pages, g, [&](const FieldDeclaration& f) {
+      SetTextAttribute(pages, kPageAttr);
+      if (full) {
+        PrintfAt(pages, f.click.first, f.row, "%2d", f.bit);
+        PrintAt(pages, f.bar.last + 2, f.row, std::string(f.label).c_str());
+      }
+      // "[ ]" first, so a check mark that is no longer set disappears.
+      PrintAt(pages, f.bar.first, f.row, "[ ]");
+      if ((bits >> f.bit) & 1) PrintAt(pages, f.bar.first + 1, f.row, "X");
+    });
   }
 
   // Header box.
   SetTextAttribute(pages, kPageAttr);
   if (full) {
     DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, 3, 3, 36, 8);
-    PrintAt(pages, 5, 5, "Thing Number:");
-    PrintAt(pages, 5, 6, "Thing Name:");
+    PrintAt(pages, 5, kThingNameCells.row - 1, "Thing Number:");
+    PrintAt(pages, 5, kThingNameCells.row, "Thing Name:");
   }
-  PrintfAt(pages, 19, 5, "%-5d", current + 1);
+  PrintfAt(pages, 19, kThingNameCells.row - 1, "%-5d", current + 1);
   const char* name = static_cast<size_t>(current) < kThingNames.size()
                          ? kThingNames[static_cast<size_t>(current)].data()
                          : "";
-  PrintfAt(pages, 17, 6, "%-19s", name);
+  PrintfAt(pages, 17, kThingNameCells.row, "%-19s", name);
 
   // The arrows stand on the right frame lines of the sounds and frames boxes.
-  const auto& arrows = ScrollArrows[PageIndex(EditorKind::Thing)];
+  const auto& arrows = kThingPage.arrows;
   PrintAt(pages, arrows[0].column, arrows[0].row, "\x1E");
   PrintAt(pages, arrows[1].column, arrows[1].row, "\x1F");
 }
 
 int16_t EditThingField(PageContext& pages) {
   const PageView& v = pages.View(EditorKind::Thing);
-  const int f = v.field;
-  if (f < 1 || f > kLastField) return -1;
+  const std::optional<FieldDeclaration> f = FieldInView(pages, EditorKind::Thing, v.field);
+  if (!f) return -1;
   ThingRecord thing = pages.tables.Thing(v.current);
 
-  if (f >= kFirstFlagField) {
+  if (f->bit >= 0) {
     // A check box: flip its bit at once, no prompt.
-    const int k = BitsFieldInView(pages);
-    const uint32_t flipped = static_cast<uint32_t>(thing.Field(k)) ^ (1u << (f - kFirstFlagField));
-    thing.SetField(k, static_cast<int32_t>(flipped));
+    const uint32_t flipped = static_cast<uint32_t>(thing.Field(f->recordField)) ^ (1u << f->bit);
+    thing.SetField(f->recordField, static_cast<int32_t>(flipped));
     return 0;
   }
 
-  const int k = ThingFieldOrder[static_cast<size_t>(f - 1)];
   int32_t value = 0;
-  if (!AskNumber(pages, std::string(kThingFieldNames[static_cast<size_t>(k)]), &value)) return -1;
-  if (ThingFieldScaled(pages, v.current, k)) value = WholeToFixed(value);
-  thing.SetField(k, value);
+  if (!AskNumber(pages, f->label, &value)) return -1;
+  if (ThingFieldScaled(pages, v.current, f->recordField)) value = WholeToFixed(value);
+  thing.SetField(f->recordField, value);
   return 0;
+}
+
+}  // namespace
+
+constinit const PageDeclaration kThingPage = {
+    .kind = EditorKind::Thing,
+    .noun = "Thing",
+    .items = ItemKind::Thing,
+    .firstNumber = 1,
+    .lastNumber = [](const TableProfile& p) { return p.thingCount; },
+    .list = nullptr,
+    .arrows = {{{77, 5}, {77, 23}}},  // on the sounds box and the frames box
+    .paint = PaintThingPage,
+    .edit = EditThingField,
+    .fields = kLayout.fields,
+    .groups = kLayout.groups,
+    .itemName = kThingNameCells,
+    .recordValue = [](const GameContext& game, int item, int k) { return game.tables.Thing(item).Field(k); },
+    .inView = FlagInView,
+};
+
+constinit const std::span<const FieldGroup> ThingSections = kLayout.groups;
+constinit const std::span<const uint8_t> ThingFieldOrder = kFieldOrder;
+
+int32_t ThingPageFieldValue(PageContext& pages, int field) {
+  if (field < 1 || field > static_cast<int>(ThingFieldOrder.size())) return 0;
+  const int current = pages.View(EditorKind::Thing).current;
+  return pages.tables.Thing(current).Field(ThingFieldOrder[static_cast<size_t>(field - 1)]);
 }
 
 }  // namespace qav

@@ -1,4 +1,7 @@
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "page_fixture.h"
 
@@ -82,6 +85,113 @@ TEST_F(PageFramework, ThingFieldOrderNamesTheFieldsShown) {
       "Action sound",  "Initial frame",      "First moving frame", "Injury frame", "Close attack frame",
       "Far attack frame", "Death frame",     "Exploding frame", "Burning frame"};
   for (size_t i = 0; i < 24; ++i) EXPECT_EQ(kThingFieldNames[ThingFieldOrder[i]], kLabels[i]) << "field " << i + 1;
+}
+
+TEST_F(PageFramework, FlagBoxesAreBitsOfTheBitsWordInView) {
+  struct Case {
+    uint8_t showBits2;
+    int field;
+    const char* label;
+    int recordField, bit;
+  };
+  static const Case kCases[] = {
+      {0, 25, "Gettable Thing", thing_field::Bits1, 0},  {1, 25, "Subject to Inertia", thing_field::Bits2, 0},
+      {0, 41, "Projectiles", thing_field::Bits1, 16},    {1, 41, "Causes Burning Death", thing_field::Bits2, 16},
+      {1, 56, "Unknown", thing_field::Bits2, 31},        {1, 24, "Burning frame", thing_field::BurningFrame, -1},
+  };
+  for (const Case& c : kCases) {
+    qav.showBits2 = c.showBits2;
+    const std::optional<FieldDeclaration> f = FieldInView(qav, EditorKind::Thing, c.field);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->label, c.label);
+    EXPECT_EQ(f->recordField, c.recordField) << c.label;
+    EXPECT_EQ(f->bit, c.bit) << c.label;
+  }
+  EXPECT_FALSE(FieldInView(qav, EditorKind::Thing, 57).has_value());
+  EXPECT_FALSE(FieldInView(qav, EditorKind::Weapon, 0).has_value());
+}
+
+// What each field's value names, read from the page's first item; the
+// frame's subnumber follows its sprite number, fields naming nothing have
+// no reference.
+TEST_F(PageFramework, FieldsSayWhatTheyReferTo) {
+  const std::vector<int> text = PutStrings({"one", "TROO", "two"});  // offsets 0, 4, 12
+  ThingRecord thing = qav.tables.Thing(0);
+  thing.SetField(thing_field::AlertSound, 5);
+  thing.SetField(thing_field::ActionSound, 0);
+  thing.SetField(thing_field::InitialFrame, 0x10009);  // an index from the low 16 bits
+  FrameRecord frame = qav.tables.Frame(0);
+  frame.SetField(frame_field::SpriteNumber, 3);
+  frame.SetField(frame_field::SpriteSubnumber, 0x8002);
+  frame.SetField(frame_field::NextFrame, -1);
+  qav.tables.Weapon(0).SetField(weapon_field::SelectFrame, 11);
+  qav.tables.SetSprite(0, text[2]);
+
+  struct Case {
+    EditorKind page;
+    int field;
+    ItemKind kind;  // Nothing: no reference
+    int32_t value;
+    EditorKind target;
+    int index;
+  };
+  static const Case kCases[] = {
+      {EditorKind::Thing, 12, ItemKind::Sound, 5, EditorKind::Sound, 4},
+      {EditorKind::Thing, 16, ItemKind::Sound, 0, EditorKind::Sound, -1},  // no sound
+      {EditorKind::Thing, 17, ItemKind::Frame, 0x10009, EditorKind::Frame, 9},
+      {EditorKind::Thing, 2, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+      {EditorKind::Thing, 25, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+      {EditorKind::Frame, 1, ItemKind::Sprite, 3, EditorKind::Sprite, 3},
+      {EditorKind::Frame, 2, ItemKind::Sprite, 3, EditorKind::Sprite, 3},
+      {EditorKind::Frame, 3, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+      {EditorKind::Frame, 4, ItemKind::Frame, -1, EditorKind::Frame, -1},
+      {EditorKind::Frame, 5, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+      {EditorKind::Weapon, 5, ItemKind::Frame, 11, EditorKind::Frame, 11},
+      {EditorKind::Weapon, 1, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+      {EditorKind::Weapon, 2, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+      {EditorKind::Sprite, 1, ItemKind::TextString, 12, EditorKind::Text, 2},
+      {EditorKind::Sound, 1, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+      {EditorKind::Text, 1, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+      {EditorKind::Pointer, 1, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+      {EditorKind::ThingList, 3, ItemKind::Nothing, 0, EditorKind::Thing, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "page " << PageIndex(c.page) << " field " << c.field);
+    const std::optional<FieldReference> ref = ReferenceOf(qav, c.page, 0, c.field);
+    ASSERT_EQ(ref.has_value(), c.kind != ItemKind::Nothing);
+    if (!ref) continue;
+    EXPECT_EQ(ref->kind, c.kind);
+    EXPECT_EQ(ref->value, c.value);
+    EXPECT_EQ(HomePage(ref->kind), c.target);
+    EXPECT_EQ(ReferencedIndex(qav, *ref), c.index);
+  }
+}
+
+// Every record that refers to one frame, found by walking the pages'
+// declarations over all their items: the records and labels a user would
+// be shown.
+TEST_F(PageFramework, EveryReferenceToAFrameIsFoundThroughTheDeclarations) {
+  constexpr int32_t kFrame = 42;
+  qav.tables.Thing(3).SetField(thing_field::InjuryFrame, kFrame);
+  qav.tables.Thing(159).SetField(thing_field::InitialFrame, kFrame);
+  qav.tables.Frame(10).SetField(frame_field::NextFrame, kFrame);
+  qav.tables.Frame(kFrame).SetField(frame_field::SpriteNumber, kFrame);  // a sprite number, not a frame
+  qav.tables.Weapon(2).SetField(weapon_field::FiringFrame, kFrame);
+  std::vector<std::string> found;
+  for (int k = 0; k < kPageCount; ++k) {
+    const auto page = static_cast<EditorKind>(k);
+    const PageView& v = qav.View(page);
+    for (int item = 0; item <= v.last - v.first; ++item) {
+      for (int f = 1; f <= FieldCount(page); ++f) {
+        const std::optional<FieldReference> ref = ReferenceOf(qav, page, item, f);
+        if (ref && ref->kind == ItemKind::Frame && ReferencedIndex(qav, *ref) == kFrame)
+          found.push_back(std::string(PageNouns[static_cast<size_t>(k)]) + " " + std::to_string(item + v.first) +
+                          " " + std::string(FieldInView(qav, page, f)->label));
+      }
+    }
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{"Thing 4 Injury frame", "Thing 160 Initial frame",
+                                             "Frame 10 Next frame", "Weapon 3 Firing frame"}));
 }
 
 TEST_F(PageFramework, LevelOneRepaintsOnlyTheCurrentRowAndItsNeighbours) {

@@ -1,0 +1,164 @@
+// What each editor page declares about itself, once, in its own file: its
+// noun, what its items are and how they are numbered, whether it is a form
+// (one item) or a list (38 items a screen), and a table of its fields. A
+// field names its label, the record field it shows, its row and cells (for
+// the cursor bar, for clicks, for the looked-up name beside it) and what its
+// value refers to. The framework's page tables, the cursor bar, Space, j and
+// the mouse are all read from these declarations, so a field is added to a
+// page in that page's file alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "data/tables.h"
+
+namespace qav {
+
+struct GameContext;
+struct PageContext;
+
+enum class EditorKind : int16_t {
+  Thing = 0,
+  Frame = 1,
+  Weapon = 2,
+  Sound = 3,
+  Sprite = 4,
+  Text = 5,
+  Pointer = 6,
+  ThingList = 7
+};
+constexpr int kPageCount = 8;
+inline int PageIndex(EditorKind k) { return static_cast<int>(k); }
+
+using PagePainter = void (*)(PageContext&);
+using FieldEditor = int16_t (*)(PageContext&);
+
+// What the items of a page are, and what a field's value names. A text
+// string is named by its offset in the text section, every other item by
+// its number (index + the first number of the page that lists it).
+enum class ItemKind : uint8_t { Nothing, Thing, Frame, Weapon, Sound, Sprite, TextString, CodePointer };
+
+// Cells of one screen row, columns counted from 1 as PrintAt takes them.
+// A first column of 0 means no cells.
+struct Columns {
+  uint8_t first = 0, last = 0;
+  constexpr bool Holds(int column) const { return first != 0 && column >= first && column <= last; }
+};
+
+struct ScreenPosition {
+  int16_t column;
+  int16_t row;
+};
+
+constexpr int8_t kNoRecordField = -1;
+
+struct FieldDeclaration {
+  // The label as the page spells it; the field editor prompts with it and
+  // a colon. Most pages label a field with its record field's name.
+  std::string_view label = {};
+  // The record field shown, numbered as the field-name list of the page's
+  // record kind numbers it (thing field 2 is "Hit points"); kNoRecordField
+  // for a value that is no field of the page's record.
+  int8_t recordField = kNoRecordField;
+  // A check box for this bit of the record field; -1 for the whole field.
+  int8_t bit = -1;
+  // Screen row (from 1) on a form page; 0 on a list page, where the field
+  // stands on every list row.
+  uint8_t row = 0;
+  Columns click = {};  // a click here selects the field
+  Columns bar = {};    // the cursor bar
+  Columns name = {};   // the looked-up name beside the value; a click views it
+  ItemKind refersTo = ItemKind::Nothing;
+  // Space and j follow the reference of this field (counted from 1)
+  // instead: a frame's subnumber is a letter of field 1's sprite. 0: the
+  // field's own.
+  uint8_t referenceOf = 0;
+};
+
+// A list page's box and header lines (the rows are the page's own).
+struct ListPageLayout {
+  int boxLeft, boxTop, boxRight, boxBottom;
+  int headerColumn;
+  const char* header1;
+  const char* header2;
+};
+
+// Fields the cursor keys treat as one group on a form page: Up and Down
+// wrap inside a group, Left and Right step to the first field of the
+// neighbouring group.
+struct FieldGroup {
+  uint8_t firstField;
+  uint8_t lastField;
+};
+
+// Cells showing the current item's own name. On a form page (row given) a
+// click there opens the go-to command; on a list page (row 0) a click on
+// them on any list row views that row's item.
+struct ItemNameCells {
+  uint8_t row = 0;
+  Columns cells = {};
+};
+
+struct PageDeclaration {
+  EditorKind kind;
+  const char* noun;  // in prompts and messages: "Enter a new %s number:"
+  ItemKind items;    // the Thing List page lists things
+  int16_t firstNumber;  // the number of item index 0
+  int16_t (*lastNumber)(const TableProfile&);
+  const ListPageLayout* list;  // null on a form page
+  std::array<ScreenPosition, 2> arrows;  // up, down
+  PagePainter paint;
+  FieldEditor edit;
+  std::span<const FieldDeclaration> fields;  // field f is fields[f - 1]
+  std::span<const FieldGroup> groups = {};  // form pages only
+  ItemNameCells itemName = {};
+  // Record field k of item `item` as a 32-bit number, for the fields that
+  // refer to something; null on a page without such fields.
+  int32_t (*recordValue)(const GameContext& game, int item, int record_field) = nullptr;
+  // A field as the page shows it now, for a page whose fields follow a view
+  // setting (the Thing page's flag boxes show Bits 1 or Bits 2); null:
+  // every field as declared.
+  FieldDeclaration (*inView)(const PageContext& pages, FieldDeclaration field) = nullptr;
+};
+
+// The declarations, each in its page's file.
+extern const PageDeclaration kThingPage;
+extern const PageDeclaration kFramePage;
+extern const PageDeclaration kWeaponPage;
+extern const PageDeclaration kSoundPage;
+extern const PageDeclaration kSpritePage;
+extern const PageDeclaration kTextPage;
+extern const PageDeclaration kPointerPage;
+extern const PageDeclaration kThingListPage;
+
+const PageDeclaration& Page(EditorKind kind);
+inline bool IsListPage(EditorKind kind) { return Page(kind).list != nullptr; }
+inline int FieldCount(EditorKind kind) { return static_cast<int>(Page(kind).fields.size()); }
+
+// Field f (from 1) of the page as it is shown now; nullopt outside the
+// page's fields.
+std::optional<FieldDeclaration> FieldInView(const PageContext& pages, EditorKind kind, int field);
+
+// The first page that lists items of `kind` (the Thing page for things).
+EditorKind HomePage(ItemKind kind);
+
+// What a field's value names: a frame, sound or sprite number, or a text
+// offset.
+struct FieldReference {
+  ItemKind kind;
+  int32_t value;
+};
+// The reference of field f of item `item` on the page (following a field
+// that shares another's reference); nullopt when it refers to nothing.
+std::optional<FieldReference> ReferenceOf(const PageContext& pages, EditorKind kind, int item, int field);
+// The index, on HomePage(reference.kind), of the item the reference names,
+// from the value's low 16 bits as a signed number. Not checked against the
+// table: a value that names no item gives an index outside it (a sound
+// number 0 gives -1).
+int ReferencedIndex(const PageContext& pages, const FieldReference& reference);
+
+}  // namespace qav

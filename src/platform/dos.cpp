@@ -1,47 +1,13 @@
 #include "platform/dos.h"
 
-#include <dirent.h>
-#include <spawn.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
-#include <cstring>
-#include <thread>
-#include <vector>
 
 #include "platform/format.h"
-
-extern char** environ;
 
 namespace qav {
 
 namespace {
-
-bool PathExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-// Finds `name` in `directory` without regard to case.
-bool FindCaseInsensitive(const std::string& directory, const std::string& name, std::string* found) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return false;
-  bool ok = false;
-  while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-      *found = entry->d_name;
-      ok = true;
-      break;
-    }
-  }
-  closedir(dir);
-  return ok;
-}
 
 // The DOS path with every separator the host's '/'.
 std::string WithHostSeparators(std::string path) {
@@ -56,11 +22,35 @@ std::string JoinHostPath(const std::string& directory, const std::string& name) 
   return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
+// The stdio mode for a DOS mode ('t' dropped, always binary); true for a
+// text mode.
+bool HostMode(const char* mode, std::string* host_mode) {
+  bool text = true;
+  for (const char* m = mode; *m != '\0'; ++m) {
+    if (*m == 'b') text = false;
+    else if (*m != 't') host_mode->push_back(*m);
+  }
+  host_mode->push_back('b');
+  return text;
+}
+
+// The host path a new file gets: its directory looked up without regard to
+// case, the name as given.
+std::string HostPathForNewFile(const std::string& dos_path) {
+  const std::string path = WithHostSeparators(dos_path);
+  const std::string directory = host::DirectoryOf(path);
+  const std::string name = path.substr(directory.size());
+  if (directory.empty()) return name;
+  std::string host_dir = ResolveHostPath(directory);
+  if (host_dir.empty() || host_dir.back() != '/') host_dir += '/';
+  return host_dir + name;
+}
+
 }  // namespace
 
 std::string ResolveHostPath(const std::string& dos_path) {
   const std::string path = WithHostSeparators(dos_path);
-  if (path.empty() || PathExists(path)) return path;
+  if (path.empty() || host::Exists(path)) return path;
   // Walk the components, matching each without regard to case.
   std::string resolved;
   size_t pos = 0;
@@ -75,10 +65,10 @@ std::string ResolveHostPath(const std::string& dos_path) {
     pos = next + 1;
     if (component.empty()) continue;
     std::string candidate = JoinHostPath(resolved, component);
-    if (!PathExists(candidate)) {
-      std::string found;
-      if (component == "." || component == ".." || !FindCaseInsensitive(resolved, component, &found)) return path;
-      candidate = JoinHostPath(resolved, found);
+    if (!host::Exists(candidate)) {
+      std::optional<std::string> found;
+      if (component == "." || component == ".." || !(found = host::FindNoCase(resolved, component))) return path;
+      candidate = JoinHostPath(resolved, *found);
     }
     resolved = candidate;
   }
@@ -88,37 +78,52 @@ std::string ResolveHostPath(const std::string& dos_path) {
 DosFile::DosFile(std::FILE* file, bool text, std::string host_path)
     : file_(file), text_(text), host_path_(std::move(host_path)) {}
 
-DosFile::~DosFile() {
+DosFile::~DosFile() { Discard(); }
+
+void DosFile::Discard() {
   if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!temporary_.empty()) host::Remove(temporary_);
+  temporary_.clear();
 }
 
 std::unique_ptr<DosFile> DosFile::Open(const std::string& path, const char* mode, OpenError* error) {
   std::string host_mode;
-  bool text = true;
-  for (const char* m = mode; *m != '\0'; ++m) {
-    if (*m == 'b') text = false;
-    else if (*m != 't') host_mode.push_back(*m);
-  }
-  host_mode.push_back('b');
+  const bool text = HostMode(mode, &host_mode);
   const std::string host_path = ResolveHostPath(path);
-  errno = 0;
-  std::FILE* f = host_path.empty() ? nullptr : std::fopen(host_path.c_str(), host_mode.c_str());
-  if (f == nullptr) {
-    if (error != nullptr) *error = (errno == ENOENT || host_path.empty()) ? OpenError::NotFound : OpenError::Other;
-    return nullptr;
-  }
-  // A directory opens for reading on Linux; DOS would refuse it.
-  struct stat st {};
-  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(f);
-    if (error != nullptr) *error = OpenError::Other;
-    return nullptr;
-  }
-  if (error != nullptr) *error = OpenError::None;
+  OpenError result = OpenError::None;
+  std::FILE* f = host::OpenStream(host_path, host_mode.c_str(), &result);
+  if (error != nullptr) *error = result;
+  if (f == nullptr) return nullptr;
   return std::unique_ptr<DosFile>(new DosFile(f, text, host_path));
 }
 
+std::unique_ptr<DosFile> DosFile::CreateReplacement(const std::string& path, const char* mode, OpenError* error) {
+  std::string host_mode;
+  const bool text = HostMode(mode, &host_mode);
+  // The file that writing `path` would write: an existing one under its
+  // name as found, a new one in its directory as found, under the name as
+  // given; through links to their end.
+  std::string host_path = ResolveHostPath(path);
+  if (!host::Exists(host_path)) host_path = HostPathForNewFile(path);
+  const std::string target = host::FollowLinks(host_path);
+  OpenError result = OpenError::Other;
+  std::FILE* f = nullptr;
+  std::string temporary;
+  if (!target.empty() && !host::IsDirectory(target)) {
+    const std::string directory = host::DirectoryOf(target);
+    f = host::CreateUniqueStream(directory, target.substr(directory.size()), host_mode.c_str(), target, &temporary,
+                                 &result);
+  }
+  if (error != nullptr) *error = result;
+  if (f == nullptr) return nullptr;
+  std::unique_ptr<DosFile> file(new DosFile(f, text, target));
+  file->temporary_ = std::move(temporary);
+  return file;
+}
+
 size_t DosFile::Read(void* buffer, size_t size_bytes) {
+  if (file_ == nullptr) return 0;
   if (!text_) return std::fread(buffer, 1, size_bytes, file_);
   auto* out = static_cast<uint8_t*>(buffer);
   size_t n = 0;
@@ -132,7 +137,8 @@ size_t DosFile::Read(void* buffer, size_t size_bytes) {
 
 size_t DosFile::Write(const void* buffer, size_t size_bytes) {
   size_t written = 0;
-  if (!text_) {
+  if (file_ == nullptr) {
+  } else if (!text_) {
     written = std::fwrite(buffer, 1, size_bytes, file_);
   } else {
     const auto* in = static_cast<const uint8_t*>(buffer);
@@ -146,6 +152,7 @@ size_t DosFile::Write(const void* buffer, size_t size_bytes) {
 }
 
 int DosFile::GetC() {
+  if (file_ == nullptr) return EOF;
   const int c = std::fgetc(file_);
   if (!text_ || c != '\r') return c;
   const int next = std::fgetc(file_);
@@ -165,9 +172,10 @@ bool DosFile::Printf(const char* format, ...) {
   return ok && PutS(text);
 }
 
-bool DosFile::Seek(long offset, int origin) { return std::fseek(file_, offset, origin) == 0; }
+bool DosFile::Seek(long offset, int origin) { return file_ != nullptr && std::fseek(file_, offset, origin) == 0; }
 
 long DosFile::Size() {
+  if (file_ == nullptr) return -1;
   const long here = std::ftell(file_);
   std::fseek(file_, 0, SEEK_END);
   const long size = std::ftell(file_);
@@ -176,38 +184,54 @@ long DosFile::Size() {
 }
 
 bool DosFile::IsSameFile(const DosFile& other) const {
-  struct stat mine {}, theirs {};
-  if (file_ == nullptr || other.file_ == nullptr) return false;
-  if (fstat(fileno(file_), &mine) != 0 || fstat(fileno(other.file_), &theirs) != 0) return false;
-  return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+  const std::optional<FileIdentity> mine = Identity();
+  return mine && mine == other.Identity();
 }
 
-bool DosFile::Error() const { return failed_ || std::ferror(file_) != 0; }
+bool DosFile::Error() const { return failed_ || file_ == nullptr || std::ferror(file_) != 0; }
 
 bool DosFile::Close() {
-  if (file_ == nullptr) return !failed_;
-  bool ok = !Error();
+  if (file_ == nullptr) return !failed_ && temporary_.empty();
+  bool ok = !Error() && temporary_.empty();
   if (std::fflush(file_) != 0) ok = false;
   if (std::fclose(file_) != 0) ok = false;
   file_ = nullptr;
+  Discard();
   return ok;
 }
 
-std::string Dos::GetCurrentDirectory() const {
-  std::vector<char> buffer(4096);
-  if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
-  return buffer.data();
+OpenError DosFile::Install(bool replace) {
+  if (file_ == nullptr || temporary_.empty()) return OpenError::Other;
+  OpenError result = OpenError::Other;
+  if (!Error() && host::SyncStream(file_)) result = host::InstallFile(temporary_, host_path_, replace);
+  if (result != OpenError::None) {
+    failed_ = true;
+    Discard();
+    return result;
+  }
+  temporary_.clear();
+  return OpenError::None;
 }
+
+std::optional<FileLock> DosFile::Lock() { return FileLock::TryTake(file_); }
+
+std::optional<FileIdentity> DosFile::Identity() const { return host::IdentifyStream(file_); }
+
+std::string Dos::GetCurrentDirectory() const { return host::CurrentDirectory(); }
 
 bool Dos::ChangeDirectory(const std::string& path) {
   if (path.empty()) return false;
-  return chdir(ResolveHostPath(path).c_str()) == 0;
+  return host::ChangeDirectory(ResolveHostPath(path));
 }
 
-bool Dos::Remove(const std::string& path) { return std::remove(ResolveHostPath(path).c_str()) == 0; }
+bool Dos::Remove(const std::string& path) { return host::Remove(ResolveHostPath(path)); }
 
 bool Dos::Rename(const std::string& from, const std::string& to) {
-  return std::rename(ResolveHostPath(from).c_str(), WithHostSeparators(to).c_str()) == 0;
+  return host::Rename(ResolveHostPath(from), WithHostSeparators(to));
+}
+
+std::optional<FileIdentity> Dos::Identify(const std::string& path) const {
+  return host::IdentifyPath(ResolveHostPath(path));
 }
 
 std::optional<std::string> Dos::GetEnv(const std::string& name) const {
@@ -220,27 +244,7 @@ std::optional<std::string> Dos::GetEnv(const std::string& name) const {
 
 int Dos::Spawn(const std::string& path, const std::vector<std::string>& args,
                const std::function<void()>& pump) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const std::string host_path = ResolveHostPath(path);
-  // Once before the child starts, so a front end can hand the display over
-  // (a terminal in its normal modes) before the child sets it up.
-  if (pump) pump();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, host_path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, pump ? WNOHANG : 0);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return -1;
-    if (pump) {
-      pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return -1;
+  return host::Spawn(ResolveHostPath(path), args, pump);
 }
 
 }  // namespace qav

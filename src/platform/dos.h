@@ -1,6 +1,8 @@
 // The DOS services the program uses: buffered file streams, the current
 // directory, the environment and child programs, over the host system.
 //
+// The host is reached through host.h.
+//
 // Paths: the program writes DOS paths. Both '\' and '/' are separators; they
 // become the host's '/' when a file is opened. A file that is not found under
 // its exact name is looked for component by component without regard to case,
@@ -16,13 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
+
 namespace qav {
 
 // The separator the program adds when it joins a directory and a name.
 constexpr char kPathSeparator = '/';
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
-enum class OpenError { None, NotFound, Other };
+using host::FileIdentity;
+using host::FileLock;
+// Exists: only from DosFile::Install without replacing.
+using host::OpenError;
 
 // A stdio-like stream. Modes as fopen takes them: "rb", "r+b", "wb" are
 // binary; "r", "rt", "w", "wt" are text: on writing each '\n' is stored as
@@ -31,6 +38,13 @@ class DosFile {
  public:
   static std::unique_ptr<DosFile> Open(const std::string& path, const char* mode,
                                        OpenError* error = nullptr);
+  // A new version of the file at `path` (binary "wb" or "w+b", text "w"),
+  // written under a fresh name beside it with the old file's permissions.
+  // Through a symbolic link at `path` the file it points to is replaced;
+  // the link stays. Nothing at `path` changes before Install, and a
+  // replacement that is closed or destroyed without it is removed.
+  static std::unique_ptr<DosFile> CreateReplacement(const std::string& path, const char* mode,
+                                                    OpenError* error = nullptr);
   ~DosFile();
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
@@ -44,8 +58,20 @@ class DosFile {
   bool Seek(long offset, int origin = SEEK_SET);
   long Size();  // seeks to the end, takes the position, seeks back
   bool Error() const;
-  // Flushes and closes; false when any write or the close failed.
+  // Flushes and closes; false when any write or the close failed (and for
+  // a replacement that was not installed).
   bool Close();
+  // A replacement: flushes it to the storage device, then renames it over
+  // the file it replaces, so that name holds the old file or the new one,
+  // whole, whatever happens meanwhile. With `replace` false, a file that is
+  // at the name by now is kept and the result is OpenError::Exists. Any
+  // result but None removes the replacement (the stream is then closed);
+  // after None the stream is the file at the name.
+  OpenError Install(bool replace = true);
+  // The advisory lock on this file (see FileLock); empty when another
+  // process holds it.
+  std::optional<FileLock> Lock();
+  std::optional<FileIdentity> Identity() const;
   const std::string& HostPath() const { return host_path_; }
   // Whether both streams are open on the same file (the same device and
   // inode), whatever the names they were opened under.
@@ -53,10 +79,14 @@ class DosFile {
 
  private:
   DosFile(std::FILE* file, bool text, std::string host_path);
+  // Closes the stream and removes a replacement that was not installed.
+  void Discard();
   std::FILE* file_;
   bool text_;
   bool failed_ = false;
   std::string host_path_;
+  // A replacement before Install: the name it is written under.
+  std::string temporary_;
 };
 
 // Turns a DOS path into the host path to open: separators become '/', and
@@ -71,6 +101,8 @@ class Dos {
   bool ChangeDirectory(const std::string& path);
   bool Remove(const std::string& path);
   bool Rename(const std::string& from, const std::string& to);
+  // Which file `path` names now (for a same-file test); empty when none.
+  std::optional<FileIdentity> Identify(const std::string& path) const;
 
   // The environment starts as the host's; tests may set and unset values.
   std::optional<std::string> GetEnv(const std::string& name) const;
@@ -80,7 +112,8 @@ class Dos {
   // Runs `path` as a child program with `args` (args[0] is the program
   // path, as argv[0]), without a shell, and waits for it to end. `pump` is
   // called while waiting, so a front end can keep its window alive. Returns
-  // the child's exit status, or -1 when it could not be started.
+  // the child's exit status, or -1 when it could not be started. A
+  // termination signal ends the wait (see host::Spawn).
   int Spawn(const std::string& path, const std::vector<std::string>& args,
             const std::function<void()>& pump);
 

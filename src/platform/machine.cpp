@@ -9,6 +9,7 @@
 #include "platform/adlib.h"
 #include "platform/dma_controller.h"
 #include "platform/format.h"
+#include "platform/host.h"
 #include "platform/interrupt_controller.h"
 #include "platform/sound_blaster.h"
 
@@ -68,7 +69,12 @@ void Machine::Printf(const char* format, ...) {
 }
 
 int Machine::ReadKeyNoEcho() {
-  if (!vga.ModeEverSet()) return console_->ReadKey();
+  if (!vga.ModeEverSet()) {
+    // The console's wait ends early on a termination signal.
+    const int key = console_->ReadKey();
+    StopIfRequested();
+    return key;
+  }
   while (!keyboard.KbHit()) Idle();
   return keyboard.GetCh();
 }
@@ -98,10 +104,18 @@ bool Machine::DeliverEvents(bool& devices_busy) {
 }
 
 void Machine::Idle() {
+  StopIfRequested();
   bool busy = false;
   if (DeliverEvents(busy)) return;
   front_end_->Wait(link_, link_, busy ? 5 : 55);
+  StopIfRequested();
   DeliverEvents();
+}
+
+int Machine::StopSignal() const { return stop_signal_ != 0 ? stop_signal_ : host::CaughtTerminationSignal(); }
+
+void Machine::StopIfRequested() const {
+  if (const int signal = StopSignal(); signal != 0) throw TerminationRequest{signal};
 }
 
 void Machine::Exit(int code) { throw ProgramExit{code}; }

@@ -37,6 +37,13 @@ struct ProgramExit {
   int code;
 };
 
+// Thrown by the program's next wait once a termination signal was caught
+// (or a test asked for one with Machine::RequestStop), and caught by
+// program entry, which saves unwritten changes on its way out.
+struct TerminationRequest {
+  int signal;
+};
+
 class Machine {
  public:
   explicit Machine(std::unique_ptr<FrontEnd> front_end,
@@ -98,6 +105,14 @@ class Machine {
   // delivers every raised line to vector line + 8 (or 0x70 + line - 8).
   std::function<bool(int line)> irqAccepted;
 
+  // The termination signal caught (host::CatchTerminationSignals) or
+  // requested, 0 when there is none. Every wait ends the program on one by
+  // throwing TerminationRequest (StopIfRequested).
+  int StopSignal() const;
+  void StopIfRequested() const;
+  // Ends the program at its next wait as if `signal` had been caught.
+  void RequestStop(int signal) { stop_signal_ = signal; }
+
   // Ends the program with an exit code (throws ProgramExit).
   [[noreturn]] void Exit(int code);
   [[noreturn]] void Exit(ExitStatus status) { Exit(ExitCode(status)); }
@@ -134,6 +149,7 @@ class Machine {
   std::unique_ptr<HostConsole> console_;
   bool front_end_open_ = false;
   uint16_t pending_irqs_ = 0;
+  int stop_signal_ = 0;
 };
 
 }  // namespace qav

@@ -1,9 +1,8 @@
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <strings.h>
 
 #include "ui/input.h"
 #include "ui/popup_memory.h"
@@ -13,6 +12,15 @@
 namespace qav {
 
 namespace {
+
+// strcasecmp's order: the two compared byte by byte as lower-case letters.
+int CompareNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int ca = std::tolower(static_cast<unsigned char>(*a));
+    const int cb = std::tolower(static_cast<unsigned char>(*b));
+    if (ca != cb || ca == 0) return ca - cb;
+  }
+}
 
 constexpr int kSlotSize = 19;       // a name of at most 18 characters and its terminator
 constexpr int kTypeAheadMax = 18;
@@ -45,7 +53,7 @@ struct Picker {
   void Search(const std::string& typed) {
     selection = n - 1;
     for (int i = 0; i < n; ++i)
-      if (strcasecmp(Name(i), typed.c_str()) >= 0) {
+      if (CompareNoCase(Name(i), typed.c_str()) >= 0) {
         selection = i;
         break;
       }

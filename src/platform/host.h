@@ -1,0 +1,133 @@
+// The host operating system under the emulated PC: files, processes,
+// signals and locks. Every call into the host from src/platform goes through
+// here (the front ends make their own, for their screens and input). This
+// header names no header of a particular host, so each host system has one
+// implementation file (host_posix.cpp for Linux and the other Unixes).
+//
+// Paths here are host paths: the DOS services (dos.h) turn the program's DOS
+// paths into these before they call in.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qav::host {
+
+// ---- Names and directories
+
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+// The entry of `directory` ("" for the current one) whose name matches
+// `name` without regard to case.
+std::optional<std::string> FindNoCase(const std::string& directory, const std::string& name);
+std::string CurrentDirectory();
+bool ChangeDirectory(const std::string& path);
+bool Remove(const std::string& path);
+// Renames, replacing a file at `to`.
+bool Rename(const std::string& from, const std::string& to);
+// The directory part of `path` with its final '/' ("" for a bare name).
+std::string DirectoryOf(const std::string& path);
+// Follows symbolic links at the end of `path` (each relative one from the
+// link's own directory) to the name that is finally written when `path` is;
+// `path` itself when it is no link. Empty when the links go round in a loop.
+std::string FollowLinks(const std::string& path);
+
+// ---- Which file a name refers to
+
+// Two names (or open streams) are one file when their identities are equal:
+// the device and the file number on the host's file system.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentifyPath(const std::string& path);
+std::optional<FileIdentity> IdentifyStream(std::FILE* stream);
+
+// ---- Streams
+
+enum class OpenError { None, NotFound, Exists, Other };
+
+// fopen's modes ("rb", "r+b", "wb", "w+b"); a directory is refused.
+std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* error);
+// A file that did not exist before, made for this stream alone: `directory`
+// (ending in '/', or "" for the current one), then `stem`, a dot, a few
+// random characters and ".tmp". Exclusive creation never opens or follows
+// an existing name, so a file or link that happens to bear the name is left
+// alone and another name is drawn. `mode` as for OpenStream, "w" or "w+".
+// The new file gets the permissions of `permissions_of` when that names a
+// file, else the host's defaults. `*created` receives the name.
+std::FILE* CreateUniqueStream(const std::string& directory, const std::string& stem, const char* mode,
+                              const std::string& permissions_of, std::string* created, OpenError* error);
+// Writes the stream's buffer out and waits until the file's data are on the
+// storage device.
+bool SyncStream(std::FILE* stream);
+// Renames `from` over `to` and waits until the directory entry is on the
+// storage device, so that after a crash the name holds the old file or the
+// new one, whole. With `replace` false an existing `to` is never replaced:
+// the result is then OpenError::Exists.
+OpenError InstallFile(const std::string& from, const std::string& to, bool replace);
+
+// ---- Locks
+
+// An advisory lock on a whole file, held while this object lives (it keeps
+// its own handle, so closing the stream it was taken from keeps the lock).
+// Other processes that ask for the same file's lock are refused. The lock
+// belongs to the file, not its name: a file renamed over the locked one is
+// not locked by it.
+class FileLock {
+ public:
+  // Takes the lock on `stream`'s file without waiting; empty when another
+  // holder (or another lock of this process on the file) has it.
+  static std::optional<FileLock> TryTake(std::FILE* stream);
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+  const FileIdentity& Identity() const { return identity_; }
+
+ private:
+  FileLock(intptr_t handle, FileIdentity identity) : handle_(handle), identity_(identity) {}
+  intptr_t handle_ = -1;
+  FileIdentity identity_;
+};
+
+// ---- Processes
+
+// Runs `path` with `args` (args[0] is the program path), without a shell,
+// and waits for it; `pump` is called while waiting. A termination signal
+// caught meanwhile is passed on to the child, which is given half a second
+// to end. Returns the child's exit status, or -1 when it could not be
+// started, was ended by a signal or did not end in time.
+int Spawn(const std::string& path, const std::vector<std::string>& args, const std::function<void()>& pump);
+
+// ---- The console before a screen is up
+
+// One key from standard input without echo (the terminal in raw mode for
+// the read, and back in its own mode afterwards); one byte when standard
+// input is not a terminal. -1 at the end of input or when a termination
+// signal was caught while waiting.
+int ReadConsoleKey();
+
+// ---- Signals
+
+// From now on the signals that ask a program to end (TERM, INT, HUP, QUIT)
+// are caught: the first one is remembered and makes the wake handle ready,
+// and the program ends at its next wait. The file-size signal (XFSZ) is
+// ignored, so a write beyond the file-size limit fails like one to a full
+// disk and is reported. Called once at program start.
+void CatchTerminationSignals();
+// The first termination signal caught, 0 when none was.
+int CaughtTerminationSignal();
+// A descriptor that becomes readable when a termination signal is caught,
+// for a front end's wait to include; -1 before CatchTerminationSignals.
+int TerminationWakeDescriptor();
+// "SIGTERM", "SIGINT", ...
+std::string SignalName(int signal);
+
+}  // namespace qav::host

@@ -1,0 +1,368 @@
+// The host layer on Linux and the other POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+#include "platform/host.h"
+
+extern char** environ;
+
+namespace qav::host {
+
+namespace {
+
+// The caught termination signal and the pipe that wakes waits on it. A
+// signal handler can reach nothing but process-wide state, so these two are
+// the one exception to the program keeping its state in one object; they
+// are written only by the handler (and set up once before it is installed).
+volatile sig_atomic_t caughtSignal = 0;
+int wakePipe[2] = {-1, -1};
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+void OnTerminationSignal(int signal) {
+  const int saved_errno = errno;
+  if (caughtSignal == 0) caughtSignal = signal;
+  if (wakePipe[1] >= 0) {
+    const char byte = 1;
+    // The pipe is non-blocking; once it is full, it is readable anyway.
+    if (write(wakePipe[1], &byte, 1) < 0) {
+    }
+  }
+  errno = saved_errno;
+}
+
+// Waits up to `timeout_ms` (-1: no limit) until `fd` can be read or a
+// termination signal was caught. True when `fd` is readable.
+bool WaitReadable(int fd, int timeout_ms) {
+  for (;;) {
+    if (caughtSignal != 0) return false;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    const int n = poll(fds, wakePipe[0] >= 0 ? 2 : 1, timeout_ms);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  }
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// fsync of the directory holding `path`, so a rename in it is on the device.
+// File systems that cannot sync a directory say EINVAL; that is no failure.
+bool SyncDirectory(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+  close(fd);
+  return ok;
+}
+
+// The name of a new temporary file: letters and digits drawn afresh each
+// time, so a name taken by someone else is simply passed over.
+std::string RandomSuffix() {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix.push_back(kChars[pick(device)]);
+  return suffix;
+}
+
+}  // namespace
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::string> FindNoCase(const std::string& directory, const std::string& name) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+std::string CurrentDirectory() {
+  std::vector<char> buffer(4096);
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
+  return buffer.data();
+}
+
+bool ChangeDirectory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+
+bool Remove(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool Rename(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  // As many links as the system itself follows in one name.
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+    const ssize_t n = readlink(current.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return current;
+    const std::string next(target.data(), static_cast<size_t>(n));
+    current = (!next.empty() && next[0] == '/') ? next : DirectoryOf(current) + next;
+  }
+  return {};
+}
+
+std::optional<FileIdentity> IdentifyPath(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return IdentityOf(st);
+}
+
+std::optional<FileIdentity> IdentifyStream(std::FILE* stream) {
+  struct stat st {};
+  if (stream == nullptr || fstat(fileno(stream), &st) != 0) return std::nullopt;
+  return IdentityOf(st);
+}
+
+std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* error) {
+  // 'e': the descriptor is not handed to child programs (the game).
+  const std::string host_mode = std::string(mode) + "e";
+  errno = 0;
+  std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), host_mode.c_str());
+  if (f == nullptr) {
+    *error = (errno == ENOENT || path.empty()) ? OpenError::NotFound : OpenError::Other;
+    return nullptr;
+  }
+  // A directory opens for reading on Linux; DOS would refuse it.
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    *error = OpenError::Other;
+    return nullptr;
+  }
+  *error = OpenError::None;
+  return f;
+}
+
+std::FILE* CreateUniqueStream(const std::string& directory, const std::string& stem, const char* mode,
+                              const std::string& permissions_of, std::string* created, OpenError* error) {
+  const bool update = std::strchr(mode, '+') != nullptr;
+  const int flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = directory + stem + "." + RandomSuffix() + ".tmp";
+    const int fd = open(name.c_str(), flags, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      *error = errno == ENOENT ? OpenError::NotFound : OpenError::Other;
+      return nullptr;
+    }
+    struct stat st {};
+    if (!permissions_of.empty() && stat(permissions_of.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      fchmod(fd, st.st_mode & 0777);
+    std::FILE* f = fdopen(fd, update ? "w+b" : "wb");
+    if (f == nullptr) {
+      close(fd);
+      unlink(name.c_str());
+      *error = OpenError::Other;
+      return nullptr;
+    }
+    *created = name;
+    *error = OpenError::None;
+    return f;
+  }
+  *error = OpenError::Other;
+  return nullptr;
+}
+
+bool SyncStream(std::FILE* stream) { return std::fflush(stream) == 0 && fsync(fileno(stream)) == 0; }
+
+OpenError InstallFile(const std::string& from, const std::string& to, bool replace) {
+  if (replace) {
+    if (rename(from.c_str(), to.c_str()) != 0) return OpenError::Other;
+  } else {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) return OpenError::Exists;
+      if (errno != EINVAL && errno != ENOSYS) return OpenError::Other;
+#else
+    {
+#endif
+      // No exclusive rename here: a second name for the file, which is
+      // refused when the name is taken, and the temporary one removed.
+      if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+      } else if (errno == EEXIST) {
+        return OpenError::Exists;
+      } else {
+        // A file system without links (FAT): the test and the rename are
+        // two steps, the best it allows.
+        if (Exists(to)) return OpenError::Exists;
+        if (rename(from.c_str(), to.c_str()) != 0) return OpenError::Other;
+      }
+    }
+  }
+  // The rename happened; the directory is synced on a best-effort basis
+  // (the new name is in place either way, and reporting a failure now would
+  // tell the user an installed file was not written).
+  SyncDirectory(to);
+  return OpenError::None;
+}
+
+std::optional<FileLock> FileLock::TryTake(std::FILE* stream) {
+  if (stream == nullptr) return std::nullopt;
+  // A duplicate shares the stream's open file, and with it the lock; it
+  // keeps the lock when the stream is closed (while the game runs).
+  const int fd = fcntl(fileno(stream), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return std::nullopt;
+  }
+  return FileLock(fd, IdentityOf(st));
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_), identity_(other.identity_) {
+  other.handle_ = -1;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (handle_ >= 0) close(static_cast<int>(handle_));
+    handle_ = other.handle_;
+    identity_ = other.identity_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+FileLock::~FileLock() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+int Spawn(const std::string& path, const std::vector<std::string>& args, const std::function<void()>& pump) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  // Once before the child starts, so a front end can hand the display over
+  // (a terminal in its normal modes) before the child sets it up.
+  if (pump) pump();
+  // The child starts with every signal at its default: the file-size
+  // signal this program ignores would otherwise stay ignored in the game.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGXFSZ);
+  for (int s : kTerminationSignals) sigaddset(&defaults, s);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (started != 0) return -1;
+
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return -1;
+    if (const int signal = caughtSignal; signal != 0) {
+      // The program is ending: so is the game, given a moment to do so.
+      kill(pid, signal);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+      while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) usleep(10000);
+      return -1;
+    }
+    if (pump) pump();
+    WaitReadable(-1, 20);
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return -1;
+}
+
+int ReadConsoleKey() {
+  std::fflush(stdout);
+  const bool terminal = isatty(STDIN_FILENO) != 0;
+  termios saved{};
+  if (terminal) {
+    tcgetattr(STDIN_FILENO, &saved);
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  int key = -1;
+  unsigned char c = 0;
+  if (WaitReadable(STDIN_FILENO, -1) && read(STDIN_FILENO, &c, 1) == 1) key = c;
+  if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return key;
+}
+
+void CatchTerminationSignals() {
+  if (wakePipe[0] < 0 && pipe(wakePipe) == 0) {
+    for (int fd : wakePipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : kTerminationSignals) sigaddset(&action.sa_mask, s);
+  // No SA_RESTART: a blocking call that a signal interrupts returns, so
+  // the program gets to look at the signal.
+  action.sa_flags = 0;
+  for (int s : kTerminationSignals) sigaction(s, &action, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+int CaughtTerminationSignal() { return caughtSignal; }
+
+int TerminationWakeDescriptor() { return wakePipe[0]; }
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "signal " + std::to_string(signal);
+  }
+}
+
+}  // namespace qav::host

@@ -1,0 +1,113 @@
+// The DOS file services' durable side, over the host: replacements that
+// take a file's place whole or not at all, locks, and the end of waits on a
+// termination signal.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "support/test_support.h"
+
+namespace qav {
+namespace {
+
+size_t Entries() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++n;
+  return n;
+}
+
+std::unique_ptr<DosFile> Replacement(const char* path, const std::string& bytes) {
+  auto file = DosFile::CreateReplacement(path, "wb");
+  EXPECT_NE(file, nullptr);
+  if (file) file->PutS(bytes);
+  return file;
+}
+
+// Until Install the old file is untouched; a replacement dropped or
+// refused leaves no trace; one installed without replacing never takes an
+// existing file's place.
+TEST(DosFileReplacement, TakesThePlaceWholeOrLeavesNoTrace) {
+  test::TempDir dir;
+  test::WriteFile("a.bin", "old");
+  {
+    auto file = Replacement("a.bin", "new");
+    EXPECT_EQ(test::ReadFile("a.bin"), "old");
+    EXPECT_EQ(Entries(), 2u);
+  }
+  EXPECT_EQ(test::ReadFile("a.bin"), "old");
+  EXPECT_EQ(Entries(), 1u) << "a dropped replacement stays behind";
+
+  auto file = Replacement("a.bin", "new");
+  EXPECT_EQ(file->Install(false), OpenError::Exists);
+  EXPECT_EQ(test::ReadFile("a.bin"), "old");
+  EXPECT_EQ(Entries(), 1u);
+
+  file = Replacement("a.bin", "new");
+  ASSERT_EQ(file->Install(), OpenError::None);
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(test::ReadFile("a.bin"), "new");
+
+  file = Replacement("b.bin", "fresh");
+  ASSERT_EQ(file->Install(false), OpenError::None);
+  file.reset();
+  EXPECT_EQ(test::ReadFile("b.bin"), "fresh");
+  EXPECT_EQ(Entries(), 2u);
+
+  // Closing without installing is no success.
+  file = Replacement("a.bin", "never");
+  EXPECT_FALSE(file->Close());
+  EXPECT_EQ(test::ReadFile("a.bin"), "new");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+// A file's lock is refused to every other handle, stays while the game runs
+// with the stream closed, and is free again once released.
+TEST(DosFileLock, IsExclusiveAndOutlivesItsStream) {
+  test::TempDir dir;
+  test::WriteFile("edit.exe", "x");
+  auto first = DosFile::Open("edit.exe", "r+b");
+  auto second = DosFile::Open("EDIT.EXE", "rb");
+  std::optional<FileLock> lock = first->Lock();
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->Identity(), second->Identity());
+  EXPECT_EQ(Dos().Identify("edit.exe"), lock->Identity());
+  EXPECT_FALSE(second->Lock());
+  first.reset();
+  EXPECT_FALSE(second->Lock());
+  // Another process is refused too.
+  EXPECT_EXIT(_exit(DosFile::Open("edit.exe", "rb")->Lock() ? 1 : 0), testing::ExitedWithCode(0), "");
+  lock.reset();
+  EXPECT_TRUE(second->Lock());
+}
+
+// With termination signals caught, a signal ends the console's key read at
+// once, and a child program's wait: the child gets the signal too.
+TEST(TerminationSignals, EndTheConsoleReadAndTheChildsWait) {
+  EXPECT_EXIT(
+      {
+        host::CatchTerminationSignals();
+        int never[2];
+        if (pipe(never) != 0 || dup2(never[0], STDIN_FILENO) < 0) _exit(10);
+        if (fork() == 0) {
+          usleep(100000);
+          kill(getppid(), SIGHUP);
+          _exit(0);
+        }
+        const int key = host::ReadConsoleKey();  // nothing ever arrives
+        if (key != -1 || host::CaughtTerminationSignal() != SIGHUP) _exit(11);
+        const auto start = std::chrono::steady_clock::now();
+        const int status = host::Spawn("/bin/sleep", {"sleep", "10"}, nullptr);
+        const auto took = std::chrono::steady_clock::now() - start;
+        _exit(status == -1 && took < std::chrono::seconds(2) ? 0 : 12);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace qav

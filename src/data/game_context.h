@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/tables.h"
@@ -35,10 +36,14 @@ struct GameFiles {
   std::unique_ptr<DosFile> wadFile;  // "rb"
   std::unique_ptr<DosFile> gameExe;  // "rb"
   std::unique_ptr<DosFile> editExe;  // "r+b"
+  // The edit copy's lock, held from GetFiles to the end, also while the
+  // game runs with the files closed.
+  std::optional<FileLock> editLock;
   void CloseAll() {
     editExe.reset();
     wadFile.reset();
     gameExe.reset();
+    editLock.reset();
   }
 };
 

@@ -1,7 +1,9 @@
 #include "data/game_files.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace qav {
@@ -23,8 +25,11 @@ std::string GameFilePath(const std::string& settings_path, const std::string& di
 }
 
 // Copies the open game executable into `path` in 4,096-byte blocks through
-// one heap buffer. Any failed open, short read, short write or failed close
-// removes what was written, so a broken copy is never left to be edited.
+// one heap buffer. The copy is written under a fresh name beside `path` and
+// takes that name only when it is whole and on the disk, and only while no
+// file has it; any failed open, short read or write removes what was
+// written, so a broken copy is never left to be edited. A copy made by
+// another QAV meanwhile is kept (and found when the name is opened next).
 bool CreateEditCopy(GameContext& game, const std::string& path) {
   Machine& machine = game.machine;
   // The size comes first: when it cannot be had, no file is created.
@@ -32,15 +37,13 @@ bool CreateEditCopy(GameContext& game, const std::string& path) {
   const long size = source.Size();
   machine.Printf("Creating %s...", path.c_str());
   if (size < 0 || !source.Seek(0, SEEK_SET) || path.size() > kMaxPathLength) return false;
-  std::unique_ptr<DosFile> copy = DosFile::Open(path, "wb");
+  std::unique_ptr<DosFile> copy = DosFile::CreateReplacement(path, "wb");
   if (!copy) return false;
   bool ok = true;
 
   uint8_t* buffer = machine.heap.Alloc(kCopyBlockBytes);
   if (buffer == nullptr) {
-    // The empty file would otherwise be found as the edit copy next time.
-    copy.reset();
-    machine.dos.Remove(path);
+    copy.reset();  // removes the new file, which would otherwise be found next time
     OutOfMemoryExit(game, "in GetFiles!");
   }
 
@@ -56,11 +59,41 @@ bool CreateEditCopy(GameContext& game, const std::string& path) {
   // multiple of 4,096).
   if (ok) ok = move(static_cast<size_t>(size - copied));
   machine.heap.Free(buffer);
+  if (!ok) return false;
+  const OpenError installed = copy->Install(false);
+  return installed == OpenError::None ? copy->Close() : installed == OpenError::Exists;
+}
 
-  if (!copy->Close()) ok = false;
-  copy.reset();
-  if (!ok) machine.dos.Remove(path);
-  return ok;
+// Takes the edit copy's lock, so that a second QAV keeps its hands off the
+// file while this one has it. The lock is on the file, and every write puts
+// a new file in the old one's place (WriteTables); so after taking it, the
+// name must still lead to the locked file. When another QAV renamed a new
+// one over it in the meantime, the new one is opened and locked instead.
+// False when another QAV holds the lock.
+bool LockEditCopy(GameContext& game) {
+  GameFiles& f = game.files;
+  for (int attempt = 0; attempt < 16 && f.editExe; ++attempt) {
+    const std::optional<FileIdentity> open = f.editExe->Identity();
+    // Still held from before the game ran, on this very file.
+    if (f.editLock && open && f.editLock->Identity() == *open) return true;
+    std::optional<FileLock> lock = f.editExe->Lock();
+    if (!lock) return false;
+    if (game.machine.dos.Identify(game.settings.editname) == lock->Identity()) {
+      f.editLock = std::move(lock);
+      return true;
+    }
+    f.editExe = DosFile::Open(game.settings.editname, "r+b");
+  }
+  return false;
+}
+
+// GetFiles' end once the edit copy is open: 0 with its lock; a second QAV
+// ends here, before it has read or written anything.
+int LockedEditCopy(GameContext& game) {
+  if (LockEditCopy(game)) return 0;
+  game.files.editExe.reset();
+  game.machine.Printf("%s is in use by another QAV.\n", game.settings.editname.c_str());
+  game.machine.Exit(ExitStatus::GameFiles);
 }
 
 // printf into a string, for the texts that name a path of any length.
@@ -150,7 +183,7 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
     return -1;
   }
   if (TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe) == 0)
-    return EditCopyIsGameFile(game) ? -1 : 0;
+    return EditCopyIsGameFile(game) ? -1 : LockedEditCopy(game);
   // No copy could be made under a path that cannot be opened: no question.
   if (GameFilePath(s.editname, directory, kDefaultEditName).size() > kMaxPathLength) return -1;
 
@@ -165,7 +198,7 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
     machine.Print("\nCreation failed!");
     return -1;
   }
-  return EditCopyIsGameFile(game) ? -1 : 0;
+  return EditCopyIsGameFile(game) ? -1 : LockedEditCopy(game);
 }
 
 TablesOutside FindTableOutside(GameContext& game, DosFile& file, const std::string& name) {
@@ -196,16 +229,38 @@ bool ReadTables(GameContext& game, DosFile& file) {
 }
 
 bool WriteTables(GameContext& game) {
-  if (!game.files.editExe) return false;
-  DosFile& file = *game.files.editExe;
-  if (FindTableOutside(game, file, {})) return false;
-  bool ok = ForEachTable(game, file, [&file](uint8_t* block, size_t size) {
-    return block != nullptr && file.Write(block, size) == size;
+  GameFiles& f = game.files;
+  if (!f.editExe) return false;
+  // A new edit copy: the old one's bytes with the tables laid over them,
+  // written beside it and renamed over it once it is on the disk, so that
+  // however the write ends (a full disk, a file-size limit, the power) the
+  // edit copy is the old one or the new one, whole. The lock goes onto the
+  // new file before it takes the name; the old file's lock ends with it.
+  std::unique_ptr<DosFile> copy = DosFile::CreateReplacement(f.editExe->HostPath(), "w+b");
+  if (!copy) return false;
+  DosFile& old = *f.editExe;
+  if (FindTableOutside(game, old, {})) return false;
+  const long size = old.Size();
+  bool ok = size >= 0 && old.Seek(0, SEEK_SET);
+  // A buffer of its own rather than the heap's: this is also the write that
+  // OutOfMemoryExit offers.
+  std::array<uint8_t, kCopyBlockBytes> buffer;
+  for (long left = size; ok && left > 0;) {
+    const size_t n = static_cast<size_t>(std::min<long>(left, kCopyBlockBytes));
+    ok = old.Read(buffer.data(), n) == n && copy->Write(buffer.data(), n) == n;
+    left -= static_cast<long>(n);
+  }
+  DosFile& file = *copy;
+  if (ok) ok = ForEachTable(game, file, [&file](uint8_t* block, size_t bytes) {
+    return block != nullptr && file.Write(block, bytes) == bytes;
   });
-  // A seek pushes the buffered data to the file and reports when that fails;
-  // it also leaves the stream ready for the next read.
-  if (!file.Seek(0, SEEK_CUR)) ok = false;
-  return ok;
+  std::optional<FileLock> lock = ok ? copy->Lock() : std::nullopt;
+  if (!lock || copy->Install() != OpenError::None) return false;
+  // Leaves the stream ready for the next read.
+  copy->Seek(0, SEEK_SET);
+  f.editExe = std::move(copy);
+  f.editLock = std::move(lock);
+  return true;
 }
 
 }  // namespace qav

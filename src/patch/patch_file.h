@@ -44,6 +44,12 @@ using PatchReport = std::function<AfterReport(const std::string& message)>;
 // with the next unless told to stop. Returns 63 when read without a
 // problem, 79 otherwise; name_and_result then holds the summary to show.
 int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchReport& report);
+// Saves the patch of the tables in memory where no file is: the first free
+// name of rescue.qav, rescue1.qav, ... rescue99.qav in the patch directory,
+// else in the start directory. Never replaces a file and never ends the
+// program. True with the path in `result`; false with the reason.
+constexpr int kRescueNames = 100;
+bool SaveRescuePatch(GameContext& game, std::string& result);
 
 // Reads the next non-blank, non-comment line (its line end included) into
 // `line`, at most buffer_size - 1 bytes; a longer line is cut there and the

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "data/game_files.h"
 #include "patch/patch_file.h"
@@ -150,16 +152,11 @@ int16_t WritePatchBody(GameContext& game, DosFile& file) {
 
 namespace {
 
-// The host path a new file in `path`'s directory gets: the directory is
-// looked up without regard to case, the name stays as given.
-std::string HostPathForNewFile(const std::string& path) {
-  const size_t base = BaseNameStart(path);
-  const std::string directory = path.substr(0, base);
-  const std::string name = path.substr(base);
-  if (directory.empty()) return name;
-  std::string host_dir = ResolveHostPath(directory);
-  if (host_dir.empty() || host_dir.back() != '/') host_dir += '/';
-  return host_dir + name;
+void WritePatchHeader(DosFile& file) {
+  file.PutS("Patch File for QAV v1.0\n\n");
+  file.PutS("# Note: Use the pound sign ('#') to start comment lines.\n\n");
+  file.Printf("Heretic version = %d\n", 10);
+  file.PutS("Patch format = 1\n\n");
 }
 
 }  // namespace
@@ -189,50 +186,76 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
   }
 
   OpenError error = OpenError::None;
-  std::string target;
   if (auto existing = DosFile::Open(path, "rb", &error)) {
-    target = existing->HostPath();
     existing->Close();
     if (overwrite == 0) return -1;
-  } else if (error == OpenError::NotFound) {
-    target = HostPathForNewFile(path);
-  } else {
+  } else if (error != OpenError::NotFound) {
     name_and_result = ResultText("Error writing %s!", path);
     return kPatchFailure;
   }
 
-  // The patch goes into a temporary file beside the target and replaces it
-  // only once everything was written and closed, so a failed save leaves an
-  // existing patch as it was.
-  const std::string temporary = target + ".$$$";
-  auto file = DosFile::Open(temporary, "w", &error);
+  // The patch is written as a new file beside the old one and replaces it
+  // only once all of it is on the disk, so a failed save (or one cut short)
+  // leaves an existing patch as it was.
+  auto file = DosFile::CreateReplacement(path, "w", &error);
   if (file == nullptr) {
     name_and_result = ResultText("Error writing %s!", path);
     return kPatchFailure;
   }
-  file->PutS("Patch File for QAV v1.0\n\n");
-  file->PutS("# Note: Use the pound sign ('#') to start comment lines.\n\n");
-  file->Printf("Heretic version = %d\n", 10);
-  file->PutS("Patch format = 1\n\n");
-
+  WritePatchHeader(*file);
   const int16_t body = WritePatchBody(game, *file);
   if (body != 0) {
-    file->Close();
-    file.reset();
-    dos.Remove(temporary);
+    file.reset();  // removes what was written
     if (body == -1) OutOfMemoryExit(game, "in SavePatch");
     name_and_result = ResultText("Error reading %s.", game.settings.normalname);
     return kPatchFailure;
   }
-  const bool written = file->Close();
-  file.reset();
-  if (!written || !dos.Rename(temporary, target)) {
-    dos.Remove(temporary);
+  if (file->Install() != OpenError::None || !file->Close()) {
     name_and_result = ResultText("Error writing %s!", path);
     return kPatchFailure;
   }
   name_and_result = ResultText("Patch file %s written.", path);
   return kPatchSuccess;
+}
+
+bool SaveRescuePatch(GameContext& game, std::string& result) {
+  Dos& dos = game.machine.dos;
+  // The game may be running (its files closed, the game's directory
+  // current): the paths are from the start directory.
+  dos.ChangeDirectory(game.startDirectory);
+  if (!game.files.gameExe) game.files.gameExe = DosFile::Open(game.settings.normalname, "rb");
+  if (!game.files.gameExe) {
+    result = "the game executable " + game.settings.normalname + " cannot be read";
+    return false;
+  }
+  std::vector<std::string> directories{game.settings.patchdir};
+  if (!game.settings.patchdir.empty()) directories.emplace_back();
+  std::string path;
+  for (const std::string& directory : directories) {
+    const std::string prefix =
+        directory.empty() || IsPathSeparator(directory.back()) ? directory : directory + kPathSeparator;
+    for (int n = 0; n < kRescueNames; ++n) {
+      path = prefix + "rescue" + (n == 0 ? std::string() : std::to_string(n)) + ".qav";
+      if (DosFile::Open(path, "rb") != nullptr) continue;
+      auto file = DosFile::CreateReplacement(path, "w");
+      if (file == nullptr) break;  // not a directory that can be written
+      WritePatchHeader(*file);
+      const int16_t body = WritePatchBody(game, *file);
+      if (body != 0) {
+        result = body == -1 ? "no memory was left to compare the tables"
+                            : "the tables of " + game.settings.normalname + " cannot be read";
+        return false;
+      }
+      // Never over a file: one that appeared meanwhile is passed over.
+      const OpenError installed = file->Install(false);
+      if (installed == OpenError::Exists) continue;
+      if (installed != OpenError::None || !file->Close()) break;
+      result = path;
+      return true;
+    }
+  }
+  result = "Error writing " + path + "!";
+  return false;
 }
 
 }  // namespace qav

@@ -2,6 +2,7 @@
 // the Bits view, writing and reloading the tables, quitting, j and Space.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "demo_game.h"
 #include "editor_fixture.h"
 #include "platform/keyboard.h"
+#include "support/file_size_limit.h"
 
 namespace qav::test {
 namespace {
@@ -361,14 +363,15 @@ TEST_F(EditorTest, PatchSaveAsksBeforeOverwritingAndLoadAppliesIt) {
 }
 
 TEST_F(EditorTest, FailedWriteReportsAndKeepsTheChangesPending) {
-  Check([](Qav& q) {
-    // An edit copy that can't be written.
-    q.files.editExe = DosFile::Open(q.settings.editname, "rb");
-    ASSERT_NE(q.files.editExe, nullptr);
+  // A full disk, as the file size limit has it.
+  std::optional<test::FileSizeLimit> limit;
+  Check([&limit](Qav& q) {
+    limit.emplace(4096);
     q.changesPending = 1;
   });
   Key('w');
-  Check([this](Qav& q) {
+  Check([this, &limit](Qav& q) {
+    limit.reset();
     EXPECT_TRUE(Shows("Error writing " + q.settings.editname + "!"));
     EXPECT_FALSE(Shows("Changed data written to exe."));
     EXPECT_EQ(s.Attr(40, 25), 0x4F);

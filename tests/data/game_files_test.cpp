@@ -134,6 +134,41 @@ TEST(GetFilesTest, OpensAllThreeAndStoresTheirPaths) {
   EXPECT_NE(bench.game.files.editExe, nullptr);
 }
 
+// While one QAV has the edit copy, another is refused it before reading or
+// writing anything, also after the first has written it (a new file) or
+// while the first runs the game (its files closed); once the first is
+// done, the edit copy is free.
+TEST(GetFilesTest, ASecondQavIsRefusedTheEditCopy) {
+  test::TempDir dir;
+  test::WriteGameFiles("", kHereticV10ExeSize);
+  test::WriteFile("qavedits.exe", test::ReadFile("heretic.exe"));
+  Bench first;
+  ASSERT_TRUE(first.AllocateTables());
+  ASSERT_EQ(GetFiles(first.game, "", StartUpPrompts(first.game)), 0);
+  auto refused = [] {
+    Bench second;
+    try {
+      GetFiles(second.game, "", StartUpPrompts(second.game));
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, ExitCode(ExitStatus::GameFiles));
+      EXPECT_TRUE(second.console->output.ends_with("found!\nqavedits.exe is in use by another QAV.\n"))
+          << second.console->output;
+      EXPECT_EQ(second.game.files.editExe, nullptr);
+      return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused());
+  ReadTables(first.game, *first.game.files.gameExe);
+  ASSERT_TRUE(WriteTables(first.game));
+  EXPECT_TRUE(refused()) << "after a write";
+  first.game.files.editExe.reset();  // as while the game runs
+  EXPECT_TRUE(refused()) << "while the game runs";
+  ASSERT_EQ(GetFiles(first.game, "", StartUpPrompts(first.game)), 0) << "the first takes its edit copy back";
+  first.game.files.CloseAll();
+  EXPECT_FALSE(refused());
+}
+
 TEST(GetFilesTest, MissingEditCopyNotWanted) {
   test::TempDir dir;
   test::WriteGameFiles("", 5000);
@@ -197,6 +232,9 @@ void ExpectCreationFailed(Bench& bench, const std::string& path) {
   EXPECT_TRUE(bench.console->output.ends_with("Creating " + path + "...\nCreation failed!"))
       << bench.console->output;
   EXPECT_FALSE(test::FileExists(path)) << "no partial copy is left behind";
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 2u) << "only the game's two files (no temporary one)";
   EXPECT_EQ(bench.game.files.editExe, nullptr);
 }
 
@@ -260,6 +298,12 @@ class TableIoTest : public ::testing::Test {
   uint8_t* Clipboard() { return t().Thing(p().thingCount - 1).Bytes(); }
   std::string Block(const uint8_t* block, size_t size) { return {reinterpret_cast<const char*>(block), size}; }
   std::unique_ptr<DosFile> Open(const char* path, const char* mode) { return DosFile::Open(path, mode); }
+  // heretic.exe, heretic.wad and qavedits.exe, and whatever else is there.
+  size_t DirectoryEntries() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++n;
+    return n;
+  }
 
   test::TempDir dir;
   Bench bench;
@@ -387,11 +431,64 @@ TEST_F(TableIoTest, AnOffsetThatPutsItsTableOutsideTheFileMovesNothing) {
   }
 }
 
-TEST_F(TableIoTest, WriteTablesReportsFailure) {
+// Every write makes a whole new edit copy beside the old one and renames it
+// over it: a write that fails at any point (the file size limit stands in
+// for a full disk) leaves the old file as it was,
+// still open, and no temporary file.
+TEST_F(TableIoTest, AFailedWriteLeavesTheOldEditCopyAndNothingElse) {
   EXPECT_FALSE(WriteTables(bench.game)) << "no edit copy open";
-  bench.game.files.editExe = Open("qavedits.exe", "rb");  // cannot be written
-  EXPECT_FALSE(WriteTables(bench.game));
-  EXPECT_EQ(test::ReadFile("qavedits.exe"), std::string(kHereticV10ExeSize, '\0'));
+  auto game = Open("heretic.exe", "rb");
+  ReadTables(bench.game, *game);
+  const std::string old(kHereticV10ExeSize, '\0');
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}, rlim_t{600000}, rlim_t{kHereticV10ExeSize - 1}}) {
+    SCOPED_TRACE(limit);
+    bench.game.files.editExe = Open("qavedits.exe", "r+b");
+    DosFile* before = bench.game.files.editExe.get();
+    {
+      test::FileSizeLimit lowered(limit);
+      ASSERT_TRUE(lowered.Applied());
+      EXPECT_FALSE(WriteTables(bench.game));
+    }
+    EXPECT_TRUE(test::ReadFile("qavedits.exe") == old);
+    EXPECT_EQ(DirectoryEntries(), 3u) << "a temporary file was left";
+    ASSERT_EQ(bench.game.files.editExe.get(), before);
+    EXPECT_EQ(bench.game.files.editExe->Identity(), bench.machine.dos.Identify("qavedits.exe"));
+  }
+}
+
+// A write that succeeds: the name holds the new file with the old one's
+// permissions (a link at the name stays a link, and the file it points to
+// is the one replaced), the open edit copy is the new file, and the lock
+// went with it.
+TEST_F(TableIoTest, AWrittenEditCopyIsANewFileInTheOldOnesPlace) {
+  std::filesystem::create_directory("real");
+  std::filesystem::rename("qavedits.exe", "real/edit.exe");
+  std::filesystem::create_symlink("real/edit.exe", "qavedits.exe");
+  std::filesystem::permissions("real/edit.exe", std::filesystem::perms(0640));
+  auto game = Open("heretic.exe", "rb");
+  ReadTables(bench.game, *game);
+  bench.game.files.editExe = Open("qavedits.exe", "r+b");
+  bench.game.files.editLock = bench.game.files.editExe->Lock();
+  ASSERT_TRUE(bench.game.files.editLock);
+  const auto old_file = bench.game.files.editExe->Identity();
+
+  ASSERT_TRUE(WriteTables(bench.game));
+  EXPECT_TRUE(std::filesystem::is_symlink("qavedits.exe"));
+  EXPECT_EQ(std::filesystem::status("real/edit.exe").permissions(), std::filesystem::perms(0640));
+  const std::string edit = test::ReadFile("real/edit.exe");
+  EXPECT_EQ(edit.substr(static_cast<size_t>(p().weaponOffset), 224), exe.substr(static_cast<size_t>(p().weaponOffset), 224));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("real"), std::filesystem::directory_iterator()), 1);
+
+  DosFile& open = *bench.game.files.editExe;
+  EXPECT_NE(open.Identity(), old_file);
+  EXPECT_EQ(open.Identity(), bench.machine.dos.Identify("qavedits.exe"));
+  std::string read(224, '\0');
+  ASSERT_TRUE(open.Seek(p().weaponOffset, SEEK_SET));
+  EXPECT_EQ(open.Read(read.data(), read.size()), read.size());
+  EXPECT_EQ(read, exe.substr(static_cast<size_t>(p().weaponOffset), 224));
+  ASSERT_TRUE(bench.game.files.editLock);
+  EXPECT_EQ(bench.game.files.editLock->Identity(), *open.Identity());
+  EXPECT_FALSE(Open("qavedits.exe", "rb")->Lock()) << "the new file is not locked";
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "data/bench.h"
 #include "data/game_files.h"
 #include "data/test_game.h"
+#include "support/file_size_limit.h"
 
 namespace qav {
 namespace {
@@ -47,22 +50,26 @@ class PendingChangesTest : public ::testing::Test {
 TEST_F(PendingChangesTest, AnswerDecides) {
   const struct {
     const char* keys;
-    const char* edit_mode;
+    bool disk_full;
     bool written;
     const char* said;
   } cases[] = {
-      {"y", "r+b", true, "Changes written.\n\n"},
-      {"Y", "r+b", true, "Changes written.\n\n"},
-      {"n", "r+b", false, "Changes not written.\n\n"},
-      {"", "r+b", false, "Changes not written.\n\n"},      // end of input
-      {"y", "rb", false, "Changes not written.\n\n"},      // the write fails: not reported as done
+      {"y", false, true, "Changes written.\n\n"},
+      {"Y", false, true, "Changes written.\n\n"},
+      {"n", false, false, "Changes not written.\n\n"},
+      {"", false, false, "Changes not written.\n\n"},  // end of input
+      {"y", true, false, "Changes not written.\n\n"},  // the write fails: not reported as done
   };
   for (const auto& c : cases) {
     Bench bench(c.keys);
-    Prepare(bench, c.edit_mode);
+    Prepare(bench, "r+b");
+    // The file size limit stands in for a full disk.
+    std::optional<test::FileSizeLimit> limit;
+    if (c.disk_full) limit.emplace(4096);
     EXPECT_EQ(ExitCode(bench, "in SavePatch"), 1);
+    limit.reset();
     bench.game.files.CloseAll();
-    EXPECT_EQ(EditCopyWritten(), c.written) << c.keys << " " << c.edit_mode;
+    EXPECT_EQ(EditCopyWritten(), c.written) << c.keys << " " << c.disk_full;
     const std::string& out = bench.console->output;
     EXPECT_EQ(out.find("Out of memory in SavePatch!\n"), 0u);
     EXPECT_TRUE(out.ends_with(std::string("Do you want to write all changes to the exe file?  \n") + c.said +

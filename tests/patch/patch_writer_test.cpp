@@ -1,10 +1,25 @@
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/file_size_limit.h"
 #include "patch_fixture.h"
 
 namespace qav::test {
 namespace {
+
+// The names in `directory`, sorted, separated by blanks.
+std::string Entries(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string all;
+  for (const std::string& name : names) all += (all.empty() ? "" : " ") + name;
+  return all;
+}
+const std::string kDemoEntries = "heretic.exe heretic.wad";
 
 const std::string kHeader =
     "Patch File for QAV v1.0\r\n\r\n"
@@ -143,8 +158,7 @@ TEST(SavePatch, RefusalsSayWhy) {
   EXPECT_LT(buffer.size(), kResultBufferSize);
   EXPECT_EQ(buffer.substr(0, 17), "Error writing ...");
   EXPECT_EQ(buffer.substr(buffer.size() - 10), "/name.qav!");
-  for (const auto& entry : std::filesystem::directory_iterator(w.dir.Path()))
-    EXPECT_EQ(entry.path().string().find("$$$"), std::string::npos) << entry.path();
+  EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " taken.qav") << "a temporary file was left";
 }
 
 // The write fails part-way (the file size limit stands in for a full disk):
@@ -163,7 +177,7 @@ TEST(SavePatch, WriteErrorKeepsTheOldPatch) {
   EXPECT_EQ(result, kPatchFailure);
   EXPECT_EQ(buffer, "Error writing old.qav!");
   EXPECT_EQ(ReadFile(w.dir.File("old.qav")), "keep me");
-  EXPECT_FALSE(FileExists(w.dir.File("old.qav.$$$")));
+  EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " old.qav") << "a temporary file was left";
   EXPECT_EQ(w.ui.tables.Thing(5).Field(thing_field::Mass), 1005);
 }
 
@@ -182,7 +196,40 @@ TEST(SavePatch, NoScratchMemoryEndsTheProgram) {
   }
   EXPECT_NE(w.Output().find("Out of memory in SavePatch!"), std::string::npos) << w.Output();
   EXPECT_EQ(ReadFile(w.dir.File("old.qav")), "keep me");
-  EXPECT_FALSE(FileExists(w.dir.File("old.qav.$$$")));
+  EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " old.qav") << "a temporary file was left";
+}
+
+// The patch is written into a file of its own, made for it, and renamed
+// over the target: files that merely bear a temporary-looking name (a
+// user's keep.qav.$$$, a link there) are never touched, an existing
+// target keeps its permissions, and a link at the target's name stays a
+// link while the file it points to is replaced.
+TEST(SavePatch, TheTemporaryFileIsNewAndTheTargetKeepsWhatItIs) {
+  PatchWorld w;
+  namespace fs = std::filesystem;
+  w.ui.tables.SetAmmoMax(0, 31337);
+  const std::string patch = kHeader + "\r\nAmmo 0 (Cells)\r\nMax ammo = 31337\r\n";
+  WriteFile("keep.qav", "old keep");
+  WriteFile("keep.qav.$$$", "the user's own");
+  WriteFile("victim", "not yours");
+  fs::create_symlink("victim", "link.qav.$$$");
+  fs::permissions("keep.qav", fs::perms(0444));
+  fs::create_directory("real");
+  WriteFile("real/target.qav", "old target");
+  fs::create_symlink("real/target.qav", "link.qav");
+
+  for (const char* name : {"keep", "link"}) {
+    std::string buffer = name;
+    EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchSuccess) << buffer;
+  }
+  EXPECT_EQ(ReadFile("keep.qav"), patch);
+  EXPECT_EQ(fs::status("keep.qav").permissions(), fs::perms(0444));
+  EXPECT_EQ(ReadFile("keep.qav.$$$"), "the user's own");
+  EXPECT_EQ(ReadFile("victim"), "not yours");
+  EXPECT_TRUE(fs::is_symlink("link.qav"));
+  EXPECT_EQ(ReadFile("real/target.qav"), patch);
+  EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " keep.qav keep.qav.$$$ link.qav link.qav.$$$ real victim");
+  EXPECT_EQ(Entries(w.dir.File("real")), "target.qav");
 }
 
 }  // namespace

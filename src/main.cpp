@@ -4,8 +4,10 @@
 
 #include "app/qav.h"
 #include "frontend/choose_front_end.h"
+#include "platform/host.h"
 
 int main(int argc, char** argv) {
+  qav::host::CatchTerminationSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   qav::Machine machine(qav::ChooseFrontEnd());
   qav::Qav state(machine);

@@ -30,6 +30,11 @@ struct Qav : PageContext {
 // caught here.
 int RunQav(Qav& qav, const std::vector<std::string>& args);
 
+// The end on a termination signal, after the editor or the batch run was
+// left: saves unwritten changes as a rescue patch and returns the message
+// for standard error.
+std::string SaveOnTermination(Qav& qav, int signal);
+
 // 0: open the editor; -1: end without opening it.
 int16_t StartUp(Qav& qav, const std::vector<std::string>& args);
 void PrintBanner(GameContext& game);

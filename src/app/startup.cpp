@@ -175,6 +175,8 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
 
   bool batch = false;
   for (; next < args.size(); ++next) {
+    // A termination signal ends a batch run between its options.
+    machine.StopIfRequested();
     const std::string& word = args[next];
     const bool has_name = next + 1 < args.size();
     if (EqualsNoCase(word, "-load") && has_name) {
@@ -202,6 +204,7 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
 int RunQav(Qav& qav, const std::vector<std::string>& args) {
   Machine& machine = qav.machine;
   int code = ExitCode(ExitStatus::Success);
+  int stop_signal = 0;
   try {
     if (!qav.tables.Allocate(machine.heap, qav.Profile())) OutOfMemoryExit(qav, "in Main");
     const TableProfile& profile = qav.Profile();
@@ -216,12 +219,18 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
     code = ExitCode(qav.exitStatus);
   } catch (const ProgramExit& exit) {
     code = exit.code;
+  } catch (const TerminationRequest& stop) {
+    stop_signal = stop.signal;
+    code = kSignalExitBase + stop.signal;
   }
+  const std::string farewell = stop_signal != 0 ? SaveOnTermination(qav, stop_signal) : std::string();
   // Anything else (a test script that ran out) passes through and leaves
   // the state as it was, for the test to look at.
   qav.tables.Release(machine.heap);
   qav.files.CloseAll();
   machine.Shutdown();
+  // After the terminal is back in its own modes, where it can be read.
+  if (!farewell.empty()) machine.Console().Error(farewell);
   return code;
 }
 

@@ -57,6 +57,7 @@ SdlAudioSink::~SdlAudioSink() {
 bool SdlAudioSink::HasOutput() {
   if (state_ == State::Untried) {
     QuietStderr quiet;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as the window does
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     state_ = subsystem_ && OpenDevice(kFirstRateHz) ? State::Open : State::Missing;
   }

@@ -12,7 +12,8 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_CLOSE:
         // Closing the window is Esc, so unwritten changes are still asked
-        // about; SDL_QUIT (also sent on SIGINT/SIGTERM) is handled the same.
+        // about; SDL_QUIT (the session asks the program to end) is handled
+        // the same. Termination signals are no events (see Prepare).
         deferred_.push_back(event);
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:

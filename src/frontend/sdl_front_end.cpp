@@ -49,6 +49,11 @@ WindowFrontEnd::Readiness SdlFrontEnd::Prepare(std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Termination signals are the program's own (they end it, saving what is
+  // unwritten); SDL would make them a quit event, which is Esc. The
+  // program sees them when a wait returns, and a wait here lasts a tick at
+  // most.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   bool up = false;
   {
     // The drivers SDL tries in turn say on standard error why each one

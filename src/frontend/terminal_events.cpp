@@ -9,6 +9,8 @@
 
 #include <curses.h>
 
+#include "platform/host.h"
+
 namespace qav {
 
 bool TerminalFrontEnd::ReadInput() {
@@ -59,11 +61,14 @@ void TerminalFrontEnd::Wait(const DisplaySource& display, EventSink& events, int
   Present(display);
   host_clock_.Sync(events);
   if (pending_.empty() && !ReadInput()) {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    // A termination signal wakes the wait at once (its descriptor is -1,
+    // and so left out, when no signals are caught).
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {host::TerminationWakeDescriptor(), POLLIN, 0}};
     const int wait_ms = host_clock_.WaitMs(timeout_ms);
-    const int n = poll(&fd, 1, wait_ms);
+    const int n = poll(fds, 2, wait_ms);
+    if (host::CaughtTerminationSignal() != 0) return;
     const bool got = ReadInput();
-    const bool gone = (n < 0 && errno != EINTR) || (n > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0);
+    const bool gone = (n < 0 && errno != EINTR) || (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0);
     // A terminal that hung up answers every poll at once and sends nothing;
     // the wait still lasts its time so the program does not spin.
     if (!got && gone) usleep(static_cast<useconds_t>(wait_ms) * 1000);

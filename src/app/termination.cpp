@@ -1,0 +1,28 @@
+// The end of the program on a termination signal: unwritten changes are
+// saved as a patch that never replaces a file, and standard error says
+// where it went.
+#include "app/qav.h"
+#include "patch/patch_file.h"
+
+namespace qav {
+
+std::string SaveOnTermination(Qav& qav, int signal) {
+  const std::string caught = "QAV: caught " + host::SignalName(signal) + "; ";
+  if (qav.changesPending == 0) return caught + "nothing was left unwritten.\n";
+  std::string result;
+  bool saved = false;
+  try {
+    saved = SaveRescuePatch(qav, result);
+  } catch (const ProgramExit&) {
+    result = "the patch writer ended the program";
+  } catch (const TerminationRequest&) {
+    result = "the patch writer waited";
+  }
+  if (!saved) return caught + "the unwritten changes could not be saved: " + result + "\n";
+  // A path that the user can find from anywhere.
+  std::string path = ResolveHostPath(result);
+  if (path.empty() || path[0] != '/') path = qav.startDirectory + "/" + path;
+  return caught + "the unwritten changes are saved in " + path + "\n";
+}
+
+}  // namespace qav

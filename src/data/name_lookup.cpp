@@ -1,5 +1,7 @@
 #include "data/name_lookup.h"
 
+#include <utility>
+
 namespace qav {
 
 namespace {
@@ -21,18 +23,22 @@ bool OffsetInSection(const GameContext& game, int32_t offset) {
   return offset >= 0 && offset <= game.Profile().textSectionSize;
 }
 
+LookedUpName Found(std::string name) { return {NameKind::Found, std::move(name)}; }
+LookedUpName NoName() { return {NameKind::None, "none"}; }
+LookedUpName BadNumber() { return {NameKind::Error, "ERROR"}; }
+
 }  // namespace
 
-std::string FrameName(const GameContext& game, int16_t frame_number) {
+LookedUpName FrameName(const GameContext& game, int16_t frame_number) {
   const TableProfile& p = game.Profile();
-  if (frame_number == 0) return "none";
-  if (frame_number < 0 || frame_number >= p.frameCount) return "ERROR";
+  if (frame_number == 0) return NoName();
+  if (frame_number < 0 || frame_number >= p.frameCount) return BadNumber();
   const FrameRecord frame = game.tables.Frame(frame_number);
   // The sprite number is taken as its low 16 bits, as a signed word.
   const auto sprite = static_cast<int16_t>(frame.Field(frame_field::SpriteNumber));
-  if (sprite < 0 || sprite >= p.spriteCount) return "ERROR";
+  if (sprite < 0 || sprite >= p.spriteCount) return BadNumber();
   const int32_t offset = game.tables.Sprite(sprite);
-  if (!OffsetInSection(game, offset)) return "ERROR";
+  if (!OffsetInSection(game, offset)) return BadNumber();
   std::string name = SectionName(game, offset);
   // The letter is 'A' plus the low byte of the subnumber, modulo 256; the
   // bright bit above it does not change the letter. A letter that wraps to
@@ -40,20 +46,20 @@ std::string FrameName(const GameContext& game, int16_t frame_number) {
   const auto letter =
       static_cast<uint8_t>(65 + (frame.Field(frame_field::SpriteSubnumber) & 0xFF));
   if (letter != 0) name.push_back(static_cast<char>(letter));
-  return name;
+  return Found(std::move(name));
 }
 
-std::string SoundName(const GameContext& game, int16_t sound_number) {
-  if (sound_number == 0) return "none";
-  if (sound_number < 0 || sound_number > game.Profile().soundCount) return "ERROR";
-  return std::string(game.tables.Sound(sound_number - 1).NameText());
+LookedUpName SoundName(const GameContext& game, int16_t sound_number) {
+  if (sound_number == 0) return NoName();
+  if (sound_number < 0 || sound_number > game.Profile().soundCount) return BadNumber();
+  return Found(std::string(game.tables.Sound(sound_number - 1).NameText()));
 }
 
-std::string SpriteName(const GameContext& game, int16_t sprite_number) {
-  if (sprite_number < 0 || sprite_number >= game.Profile().spriteCount) return "ERROR";
+LookedUpName SpriteName(const GameContext& game, int16_t sprite_number) {
+  if (sprite_number < 0 || sprite_number >= game.Profile().spriteCount) return BadNumber();
   const int32_t offset = game.tables.Sprite(sprite_number);
-  if (!OffsetInSection(game, offset)) return "ERROR";
-  return SectionName(game, offset);
+  if (!OffsetInSection(game, offset)) return BadNumber();
+  return Found(SectionName(game, offset));
 }
 
 int16_t TextStringIndex(const GameContext& game, int16_t offset) {

@@ -9,14 +9,24 @@
 
 namespace qav {
 
-// "none" for 0, "ERROR" for a number outside the frame table or a frame
-// whose sprite points nowhere, else the sprite's name and frame letter.
-std::string FrameName(const GameContext& game, int16_t frame_number);
-// "none" for 0, "ERROR" outside 1..soundCount, else the record's name.
-std::string SoundName(const GameContext& game, int16_t sound_number);
-// "ERROR" outside the sprite table or for an offset outside the text
+// What a lookup found: a name in the tables, the empty reference (number 0,
+// shown as "none") or a number that points nowhere (shown as "ERROR"). The
+// kind, not the text, tells them apart: a sound may be named "none".
+enum class NameKind : uint8_t { Found, None, Error };
+struct LookedUpName {
+  NameKind kind;
+  std::string text;  // as the pages show it
+  bool operator==(const LookedUpName&) const = default;
+};
+
+// None for 0, Error for a number outside the frame table or a frame whose
+// sprite points nowhere, else the sprite's name and frame letter.
+LookedUpName FrameName(const GameContext& game, int16_t frame_number);
+// None for 0, Error outside 1..soundCount, else the record's name.
+LookedUpName SoundName(const GameContext& game, int16_t sound_number);
+// Error outside the sprite table or for an offset outside the text
 // section, else up to 4 characters of text at the sprite's offset.
-std::string SpriteName(const GameContext& game, int16_t sprite_number);
+LookedUpName SpriteName(const GameContext& game, int16_t sprite_number);
 // Index of the string that starts at `offset`, or of the first one after it.
 int16_t TextStringIndex(const GameContext& game, int16_t offset);
 // Byte offset in the text section of string `index` (walking the slots).

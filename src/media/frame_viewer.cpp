@@ -92,9 +92,9 @@ int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored) {
 int16_t Showframe(UiContext& ui, int32_t frame_number) {
   Machine& m = ui.machine;
   int16_t f = static_cast<int16_t>(frame_number);
-  std::string prefix = FrameName(ui, f);
-  if (prefix == "none") return -1;
-  if (prefix == "ERROR") {
+  LookedUpName prefix = FrameName(ui, f);
+  if (prefix.kind == NameKind::None) return -1;
+  if (prefix.kind == NameKind::Error) {
     Printwindow(ui, "Not a valid frame number!", kErrorAttr);
     return -1;
   }
@@ -113,7 +113,7 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
 
   // The picture name: the frame's prefix and a rotation character, '0' for
   // a picture seen from every direction.
-  std::string name = prefix + '0';
+  std::string name = prefix.text + '0';
   bool found = FindLump(ui, name, entry);
   if (!found) {
     name.back() = '1';
@@ -171,8 +171,8 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
     if (g == 0) break;
     f = static_cast<int16_t>(g);
     prefix = FrameName(ui, f);
-    if (prefix == "none" || prefix == "ERROR") break;
-    name = prefix + '0';
+    if (prefix.kind != NameKind::Found) break;
+    name = prefix.text + '0';
     // Without a '0' picture the frame has rotations: the kept rotation is
     // looked up on the next pass.
     if (!FindLump(ui, name, entry)) name.back() = '1';

@@ -73,12 +73,13 @@ class DriverConsoleCover {
 }  // namespace
 
 int16_t PlaySoundNumber(UiContext& ui, int32_t sound_number) {
-  std::string name = SoundName(ui, static_cast<int16_t>(sound_number));
-  if (name == "none") return -1;
-  if (name == "ERROR") {
+  const LookedUpName looked_up = SoundName(ui, static_cast<int16_t>(sound_number));
+  if (looked_up.kind == NameKind::None) return -1;
+  if (looked_up.kind == NameKind::Error) {
     Printwindow(ui, "Not a valid sound number!", kErrorAttr);
     return -1;
   }
+  std::string name = looked_up.text;
   if (!name.empty() && name.front() == '-') name.erase(0, 1);
   std::transform(name.begin(), name.end(), name.begin(),
                  [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });

@@ -167,11 +167,11 @@ void ListPageFrame(PageContext& pages, EditorKind kind, void (*paint_row)(PageCo
   }
 }
 
-void SetNameColor(UiContext& ui, const std::string& name) {
+void SetNameColor(UiContext& ui, NameKind kind) {
   uint8_t attr = kPageAttr;
-  if (name == "ERROR") {
+  if (kind == NameKind::Error) {
     attr = 0x1C;
-  } else if (name == "none") {
+  } else if (kind == NameKind::None) {
     attr = 0x17;
   }
   SetTextAttribute(ui, attr);
@@ -184,9 +184,9 @@ std::string MaskControlBytes(std::string text) {
   return text;
 }
 
-void PrintLookedUpName(PageContext& pages, int column, int row, const char* format, const std::string& name) {
-  SetNameColor(pages, name);
-  PrintfAt(pages, column, row, format, MaskControlBytes(name).c_str());
+void PrintLookedUpName(PageContext& pages, int column, int row, const char* format, const LookedUpName& name) {
+  SetNameColor(pages, name.kind);
+  PrintfAt(pages, column, row, format, MaskControlBytes(name.text).c_str());
   SetTextAttribute(pages, kPageAttr);
 }
 

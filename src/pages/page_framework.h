@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/name_lookup.h"
 #include "pages/page_declaration.h"
 #include "ui/ui_context.h"
 
@@ -88,8 +89,9 @@ void ListPageFrame(PageContext& pages, EditorKind kind, void (*paint_row)(PageCo
 // The list rows (0..37) that ListPageFrame paints at the current level.
 void ListRowsToPaint(const PageContext& pages, EditorKind kind, int* first_row, int* last_row);
 
-// Sets the current text attribute for printing a looked-up name.
-void SetNameColor(UiContext& ui, const std::string& name);
+// Sets the current text attribute for printing a looked-up name of this
+// kind.
+void SetNameColor(UiContext& ui, NameKind kind);
 
 // Makes `page` current and scrolls its list so the current item is shown.
 void SwitchPage(PageContext& pages, EditorKind page);

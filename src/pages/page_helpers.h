@@ -39,6 +39,6 @@ std::string MaskControlBytes(std::string text);
 
 // Prints a looked-up frame, sound or sprite name in its colour, control
 // bytes masked, then goes back to the page colour.
-void PrintLookedUpName(PageContext& pages, int column, int row, const char* format, const std::string& name);
+void PrintLookedUpName(PageContext& pages, int column, int row, const char* format, const LookedUpName& name);
 
 }  // namespace qav

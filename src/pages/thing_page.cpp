@@ -179,7 +179,7 @@ struct ReferenceBox {
   int group;
   int openColumn, closeColumn;  // "[" and "]"; the name follows "["
   const char* nameFormat;
-  std::string (*lookUp)(const GameContext&, int16_t);
+  LookedUpName (*lookUp)(const GameContext&, int16_t);
 };
 constexpr ReferenceBox kSoundsBox = {39, 3, 77, 11, kSoundsGroup, 66, 75, "%-8s", SoundName};
 constexpr ReferenceBox kFramesBox = {36, 14, 77, 25, kFramesGroup, 69, 75, "%-5s", FrameName};

@@ -31,15 +31,20 @@ class NameLookupTest : public ::testing::Test {
   test::Bench bench;
 };
 
+constexpr NameKind kFound = NameKind::Found, kNone = NameKind::None, kError = NameKind::Error;
+
 TEST_F(NameLookupTest, SpriteNames) {
   const struct {
     int16_t sprite;
+    NameKind kind;
     const char* name;
   } cases[] = {
-      {0, "TROO"}, {1, "AB"},     {2, ""},        {3, "EN"},     {4, ""},        {5, "ERROR"},
-      {6, "ERROR"}, {7, "HEAD"},  {8, "\a\n\t"}, {127, "TROO"}, {128, "ERROR"}, {-1, "ERROR"},
+      {0, kFound, "TROO"},   {1, kFound, "AB"},    {2, kFound, ""},        {3, kFound, "EN"},
+      {4, kFound, ""},       {5, kError, "ERROR"}, {6, kError, "ERROR"},   {7, kFound, "HEAD"},
+      {8, kFound, "\a\n\t"}, {127, kFound, "TROO"}, {128, kError, "ERROR"}, {-1, kError, "ERROR"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SpriteName(bench.game, c.sprite), c.name) << "sprite " << c.sprite;
+  for (const auto& c : cases)
+    EXPECT_EQ(SpriteName(bench.game, c.sprite), (LookedUpName{c.kind, c.name})) << "sprite " << c.sprite;
 }
 
 TEST_F(NameLookupTest, FrameNames) {
@@ -56,13 +61,16 @@ TEST_F(NameLookupTest, FrameNames) {
   SetFrame(1203, 7, 2);
   const struct {
     int16_t frame;
+    NameKind kind;
     const char* name;
   } cases[] = {
-      {0, "none"},     {1, "TROOA"},  {2, "TROOD"},  {3, "ERROR"},    {4, "ERROR"}, {5, "HEADZ"},
-      {6, "ERROR"},    {7, "AB@"},    {8, "AB"},     {9, "ENB"},      {1203, "HEADC"},
-      {1204, "ERROR"}, {-1, "ERROR"}, {32767, "ERROR"},
+      {0, kNone, "none"},      {1, kFound, "TROOA"},  {2, kFound, "TROOD"},    {3, kError, "ERROR"},
+      {4, kError, "ERROR"},    {5, kFound, "HEADZ"},  {6, kError, "ERROR"},    {7, kFound, "AB@"},
+      {8, kFound, "AB"},       {9, kFound, "ENB"},    {1203, kFound, "HEADC"}, {1204, kError, "ERROR"},
+      {-1, kError, "ERROR"},   {32767, kError, "ERROR"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FrameName(bench.game, c.frame), c.name) << "frame " << c.frame;
+  for (const auto& c : cases)
+    EXPECT_EQ(FrameName(bench.game, c.frame), (LookedUpName{c.kind, c.name})) << "frame " << c.frame;
 }
 
 TEST_F(NameLookupTest, SoundNames) {
@@ -70,13 +78,19 @@ TEST_F(NameLookupTest, SoundNames) {
   std::memcpy(t().Sound(1).Name(), "ABCDEFGH", 8);  // no terminator...
   t().Sound(1).SetSpecial(0x5A5A5A5A);              // ...and letters right behind it
   std::memcpy(t().Sound(140).Name(), "lastsnd", 7);
+  std::memcpy(t().Sound(4).Name(), "none", 5);   // names that read like the
+  std::memcpy(t().Sound(5).Name(), "ERROR", 6);  // two texts are still names
   const struct {
     int16_t sound;
+    NameKind kind;
     const char* name;
   } cases[] = {
-      {0, "none"}, {1, "gldhit"}, {2, "ABCDEFGH"}, {3, ""}, {141, "lastsnd"}, {142, "ERROR"}, {-1, "ERROR"},
+      {0, kNone, "none"},    {1, kFound, "gldhit"},   {2, kFound, "ABCDEFGH"}, {3, kFound, ""},
+      {5, kFound, "none"},   {6, kFound, "ERROR"},    {141, kFound, "lastsnd"}, {142, kError, "ERROR"},
+      {-1, kError, "ERROR"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SoundName(bench.game, c.sound), c.name) << "sound " << c.sound;
+  for (const auto& c : cases)
+    EXPECT_EQ(SoundName(bench.game, c.sound), (LookedUpName{c.kind, c.name})) << "sound " << c.sound;
 }
 
 TEST_F(NameLookupTest, TextStringIndexWalksTheSlots) {
@@ -101,7 +115,7 @@ TEST_F(NameLookupTest, TextWalkStopsAtTheEndOfTheSection) {
   EXPECT_EQ(TextStringIndex(bench.game, 1), 1);
   EXPECT_EQ(TextStringOffset(bench.game, 1), TextSlotSize(size));
   EXPECT_EQ(TextStringIndex(bench.game, 32767), 784);
-  EXPECT_EQ(SpriteName(bench.game, 4), "");  // offset == size: nothing to read
+  EXPECT_EQ(SpriteName(bench.game, 4).text, "");  // offset == size: nothing to read
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ struct PreviewRig : test::MediaRig {
     NameSound(2, "-pmove");
     NameSound(3, "ghost");
     NameSound(4, "short");
+    NameSound(5, "ERROR");  // names that read like the texts shown
+    NameSound(6, "none");   // for a bad number and for no sound
     // The sample count claims 5,000; the lump holds 300.
     std::vector<uint8_t> cut = BuildSoundLump(11025, Samples(300, 40));
     WriteU32(cut.data() + 4, 5000);
@@ -33,6 +35,8 @@ struct PreviewRig : test::MediaRig {
                 .Add("DSNAME", BuildSoundLump(22050, Samples(1000, 10)))
                 .Add("PMOVE", BuildSoundLump(11025, Samples(500, 20)))
                 .Add("SHORT", cut)
+                .Add("ERROR", BuildSoundLump(11025, Samples(200, 30)))
+                .Add("NONE", BuildSoundLump(11025, Samples(100, 50)))
                 .Add("TAIL", {1, 2, 3}));
   }
 };
@@ -52,6 +56,8 @@ TEST(PlaySoundNumber, PlaysExactlyTheLumpsSamplesOrSaysWhyNot) {
       {"lower-case name, upper-case lump", 1, -1, true, 0, Samples(1000, 10), ""},
       {"a leading '-' is dropped", 2, -1, true, 0, Samples(500, 20), ""},
       {"a count past the lump's end plays what it holds", 4, -1, true, 0, Samples(300, 40), ""},
+      {"a sound named ERROR", 5, -1, true, 0, Samples(200, 30), ""},
+      {"a sound named none", 6, -1, true, 0, Samples(100, 50), ""},
       {"sound 0", 0, -1, true, -1, {}, ""},
       {"outside the table", 500, -1, true, -1, {}, "Not a valid sound number!\n"},
       {"no lump", 3, -1, true, -1, {}, "Could not find sound in the HERETIC.WAD file!\n"},

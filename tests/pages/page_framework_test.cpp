@@ -325,12 +325,35 @@ TEST_F(PageFramework, SwitchPageRepaintsThePageOrTheWholeScreen) {
   EXPECT_EQ(qav.currentPage, EditorKind::Text);
 }
 
+// A looked-up name's colour follows what the lookup found, not its text: a
+// sound named "ERROR" or "none" is shown as the name it is.
 TEST_F(PageFramework, NameColours) {
-  static const std::pair<const char*, uint8_t> kCases[] = {
-      {"ERROR", 0x1C}, {"none", 0x17}, {"NONE", 0x1F}, {"Error", 0x1F}, {"IMPX", 0x1F}, {"", 0x1F}};
-  for (const auto& [name, attr] : kCases) {
-    SetNameColor(qav, name);
-    EXPECT_EQ(s.machine.vga.Text().Attribute(), attr) << name;
+  std::memcpy(qav.tables.Sound(0).Name(), "ERROR", 6);
+  std::memcpy(qav.tables.Sound(1).Name(), "none", 5);
+  std::memcpy(qav.tables.Sound(2).Name(), "IMPX", 5);
+  ThingRecord thing = qav.tables.Thing(0);
+  thing.SetField(thing_field::AlertSound, 0);     // no sound
+  thing.SetField(thing_field::AttackSound, 142);  // beyond the table
+  thing.SetField(thing_field::PainSound, 1);
+  thing.SetField(thing_field::DeathSound, 2);
+  struct Case {
+    EditorKind page;
+    int column, row;
+    const char* shown;
+    uint8_t attr;
+  };
+  static const Case kCases[] = {
+      {EditorKind::Thing, 67, 5, "none", 0x17},  {EditorKind::Thing, 67, 6, "ERROR", 0x1C},
+      {EditorKind::Thing, 67, 7, "ERROR", 0x1F}, {EditorKind::Thing, 67, 8, "none", 0x1F},
+      {EditorKind::Sound, 26, 8, "ERROR", 0x1F}, {EditorKind::Sound, 26, 9, "none", 0x1F},
+      {EditorKind::Sound, 26, 10, "IMPX", 0x1F},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << PageIndex(c.page) << " row " << c.row);
+    Paint(c.page, 3);
+    const std::string shown = c.shown;
+    EXPECT_EQ(At(c.column, c.row, static_cast<int>(shown.size())), shown);
+    EXPECT_EQ(s.Attr(c.column, c.row), c.attr);
   }
 }
 

@@ -155,10 +155,10 @@ TEST_F(StartUpTest, DemoGameStartsAsTheGameWould) {
   EXPECT_EQ(Start(s, {}), 0);
   EXPECT_TRUE(FromBanner(s).ends_with("Using Heretic v1.0.\n"));
   // The demo's tables read from the new edit copy hold names, not garbage.
-  const std::string sprite = SpriteName(s.qav, 0);
+  const std::string sprite = SpriteName(s.qav, 0).text;
   EXPECT_EQ(sprite.size(), 4u) << sprite;
   const ThingRecord player = s.qav.tables.Thing(97);
-  EXPECT_NE(FrameName(s.qav, static_cast<int16_t>(player.Field(thing_field::InitialFrame))), "ERROR");
+  EXPECT_EQ(FrameName(s.qav, static_cast<int16_t>(player.Field(thing_field::InitialFrame))).kind, NameKind::Found);
 }
 
 TEST_F(StartUpTest, UnparsableWordsEndTheStart) {

@@ -34,16 +34,80 @@ TerminalColours ChooseTerminalColours(int colours) {
   return TerminalColours::None;
 }
 
-void TerminalFrontEnd::SetUpColours() {
-  if (!has_colors()) {
-    colours_ = TerminalColours::None;
-    return;
+namespace {
+
+// A control string without the delays that terminfo writes into it for
+// slow serial lines ("$<5>"); a terminal today needs none.
+std::string WithoutPadding(const char* s) {
+  std::string out;
+  if (s == nullptr) return out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = p + 2;
+      while ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/') ++end;
+      if (*end == '>') {
+        p = end;
+        continue;
+      }
+    }
+    out.push_back(*p);
   }
-  start_color();
-  colours_ = ChooseTerminalColours(COLORS);
+  return out;
+}
+
+// A terminfo string capability, empty when the terminal has none.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+std::string WithParameter(const std::string& capability, long value) {
+  return WithoutPadding(tiparm(capability.c_str(), value));
+}
+
+}  // namespace
+
+void TerminalFrontEnd::SetUpColours() {
+  colours_ = TerminalColours::None;
+  const std::string setaf = Capability("setaf"), setab = Capability("setab");
+  if (has_colors() && !setaf.empty() && !setab.empty()) {
+    start_color();
+    colours_ = ChooseTerminalColours(COLORS);
+  }
   pairs_.clear();
   rgb_colours_.clear();
   next_pair_ = 1;
+
+  // Text is drawn with these strings, so each cell's colours are worked out
+  // here once rather than on every redraw.
+  TextControls& c = text_controls_;
+  c.reset = WithoutPadding(Capability("sgr0").c_str());
+  c.clear = WithoutPadding(Capability("clear").c_str());
+  c.showCursor = WithoutPadding(Capability("cnorm").c_str());
+  c.hideCursor = WithoutPadding(Capability("civis").c_str());
+  c.moveTo = [cup = Capability("cup")](int row, int column) {
+    return WithoutPadding(tiparm(cup.c_str(), row, column));
+  };
+  c.lastCellScrolls = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+  c.SetGlyphs();
+  const std::string bold = WithoutPadding(Capability("bold").c_str());
+  const std::string reverse = WithoutPadding(Capability("rev").c_str());
+  for (int a = 0; a < 256; ++a) {
+    std::string& s = c.attributes[static_cast<size_t>(a)];
+    s = c.reset;
+    if (colours_ == TerminalColours::None) {
+      // Monochrome: reverse video where the background is the lighter.
+      if (Luminance(TextColourRgb(a >> 4)) > Luminance(TextColourRgb(a & 15))) s += reverse;
+      continue;
+    }
+    bool bright = false, unused = false;
+    const int fg = TerminalTextColour(colours_, a & 15, true, &bright);
+    const int bg = TerminalTextColour(colours_, a >> 4, false, &unused);
+    if (bright) s += bold;
+    s += WithParameter(setaf, fg);
+    s += WithParameter(setab, bg);
+  }
 }
 
 int TerminalFrontEnd::Pair(int fg, int bg) {

@@ -63,7 +63,11 @@ bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events,
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
+  // Curses never moves the cursor on its own: the text frames place it.
+  leaveok(stdscr, TRUE);
   curs_set(0);
+  cursor_visible_ = false;
+  curses_stale_ = false;
   DefineExtraTerminalKeys();
   SetUpColours();
   const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
@@ -100,9 +104,12 @@ void TerminalFrontEnd::Present(const DisplaySource& display) {
   too_small_shown_ = false;
   screen_hidden_ = false;
   if (shown_ && *shown_ == shot) return;
-  if (text) DrawText(shot);
-  else DrawGraphics(shot);
-  refresh();
+  if (text) {
+    DrawText(shot);
+  } else {
+    DrawGraphics(shot);
+    refresh();
+  }
   shown_ = std::move(shot);
 }
 
@@ -116,6 +123,10 @@ void TerminalFrontEnd::EndCurses() {
   }
   open_ = false;
   WriteTerminal("\033[?1002l");
+  BeforeCursesDraws();
+  // Curses does not know where the text frames left the cursor: endwin
+  // places it on the last line from nowhere in particular.
+  mvcur(-1, -1, LINES - 1, 0);
   curs_set(1);
   endwin();
   delscreen(static_cast<SCREEN*>(screen_));

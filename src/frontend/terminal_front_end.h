@@ -12,6 +12,7 @@
 #include "frontend/display_snapshot.h"
 #include "frontend/dos_key.h"
 #include "frontend/host_clock.h"
+#include "frontend/terminal_frame.h"
 #include "frontend/terminal_input.h"
 #include "platform/front_end.h"
 
@@ -55,8 +56,13 @@ class TerminalFrontEnd : public FrontEnd {
     MousePost mouse;
   };
   void Present(const DisplaySource& display);
+  // Sends the frame that turns what the terminal shows into `shot` (a text
+  // mode), in one write.
   void DrawText(const DisplaySnapshot& shot);
   void DrawGraphics(const DisplaySnapshot& shot);
+  // Before curses draws after text was drawn without it: the cursor hidden,
+  // curses told to draw afresh.
+  void BeforeCursesDraws();
   void DrawTooSmall(int need_rows);
   // Reads everything the terminal has sent; returns whether anything came.
   bool ReadInput();
@@ -75,6 +81,12 @@ class TerminalFrontEnd : public FrontEnd {
   std::unordered_map<uint64_t, int> pairs_;
   int next_pair_ = 1;
   std::unordered_map<uint32_t, int> rgb_colours_;
+  TextControls text_controls_;
+  std::string frame_;  // the text frame being sent
+  bool cursor_visible_ = false;
+  // What curses takes to be on the screen is not there (text was drawn
+  // without it): curses must draw afresh before it draws again.
+  bool curses_stale_ = false;
   // What is on show; empty when it must be drawn afresh (a new window
   // size, an exposed window, the terminal back from a child program).
   std::optional<DisplaySnapshot> shown_;

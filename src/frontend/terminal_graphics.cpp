@@ -14,8 +14,8 @@ namespace qav {
 void TerminalFrontEnd::DrawGraphics(const DisplaySnapshot& shot) {
   int h = 0, w = 0;
   getmaxyx(stdscr, h, w);
+  BeforeCursesDraws();
   erase();
-  curs_set(0);
   if (h < 1 || w < 1) return;
   // Each cell shows two pixels, one above the other (U+2580, the upper half
   // block, in the top pixel's colour over the bottom pixel's), so half a

@@ -1,10 +1,12 @@
-// Bytes sent to the terminal around curses: mode switches that curses does
-// not know (mouse motion reports, a resize request).
+// Bytes sent to the terminal past curses: mode switches that curses does
+// not know (mouse motion reports, a resize request) and the text frames.
 #pragma once
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace qav {
 
@@ -12,6 +14,18 @@ inline void WriteTerminal(const char* sequence) {
   const size_t n = std::strlen(sequence);
   if (write(STDOUT_FILENO, sequence, n) < 0) {
     // Nothing to do: the terminal went away.
+  }
+}
+
+// Sends `bytes` in as few writes as the terminal takes (one, unless it is
+// interrupted or takes less at a time).
+inline void SendToTerminal(const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
+    if (n > 0) sent += static_cast<size_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else return;  // the terminal went away
   }
 }
 

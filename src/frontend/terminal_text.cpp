@@ -1,17 +1,18 @@
-// The text modes on the terminal: each cell as its code page 437 character
-// in its colours, and the notice shown when the terminal is too small.
+// The text modes on the terminal: each changed cell as its code page 437
+// character in its colours, sent as one frame; and the notice shown when
+// the terminal is too small.
 #include "frontend/terminal_front_end.h"
 
 #include <cstdio>
 
 #include <curses.h>
 
-#include "frontend/cp437.h"
-#include "frontend/vga_colours.h"
+#include "frontend/terminal_output.h"
 
 namespace qav {
 
 void TerminalFrontEnd::DrawTooSmall(int need_rows) {
+  BeforeCursesDraws();
   erase();
   int h = 0, w = 0;
   getmaxyx(stdscr, h, w);
@@ -21,49 +22,23 @@ void TerminalFrontEnd::DrawTooSmall(int need_rows) {
   const char* lines[] = {line1, line2, "Please make the window larger (or its font smaller)."};
   attrset(A_NORMAL);
   for (int i = 0; i < 3 && i < h; ++i) mvaddnstr(i, 0, lines[i], w);
-  curs_set(0);
   refresh();
 }
 
 void TerminalFrontEnd::DrawText(const DisplaySnapshot& shot) {
   int h = 0, w = 0;
   getmaxyx(stdscr, h, w);
-  for (int row = 1; row <= shot.rows; ++row) {
-    for (int col = 1; col <= TextScreen::kColumns; ++col) {
-      const uint8_t attr = shot.Attr(col, row);
-      wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(shot.Char(col, row))), 0};
-      attr_t attrs = A_NORMAL;
-      int pair = 0;
-      if (colours_ == TerminalColours::None) {
-        if (Luminance(TextColourRgb(attr >> 4)) > Luminance(TextColourRgb(attr & 15))) attrs |= A_REVERSE;
-      } else {
-        bool bold = false, unused = false;
-        const int fg = TerminalTextColour(colours_, attr & 15, true, &bold);
-        const int bg = TerminalTextColour(colours_, attr >> 4, false, &unused);
-        if (bold) attrs |= A_BOLD;
-        pair = Pair(fg, bg);
-      }
-      cchar_t cell;
-      setcchar(&cell, text, attrs, 0, &pair);
-      mvwadd_wch(stdscr, row - 1, col - 1, &cell);
-    }
-    if (w > TextScreen::kColumns) {
-      attrset(A_NORMAL);
-      move(row - 1, TextScreen::kColumns);
-      clrtoeol();
-    }
-  }
-  if (h > shot.rows) {
-    attrset(A_NORMAL);
-    move(shot.rows, 0);
-    clrtobot();
-  }
-  if (shot.cursorShown) {
-    move(shot.cursorRow - 1, shot.cursorColumn - 1);
-    curs_set(1);
-  } else {
-    curs_set(0);
-  }
+  frame_.clear();
+  AppendTextFrame(text_controls_, shown_ ? &*shown_ : nullptr, shot, h, w, &cursor_visible_, &frame_);
+  SendToTerminal(frame_);
+  curses_stale_ = true;
+}
+
+void TerminalFrontEnd::BeforeCursesDraws() {
+  if (cursor_visible_) SendToTerminal(text_controls_.hideCursor);
+  cursor_visible_ = false;
+  if (curses_stale_) clearok(curscr, TRUE);
+  curses_stale_ = false;
 }
 
 }  // namespace qav

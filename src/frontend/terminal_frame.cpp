@@ -1,0 +1,68 @@
+#include "frontend/terminal_frame.h"
+
+#include <cwchar>
+
+#include "frontend/cp437.h"
+
+namespace qav {
+
+void TextControls::SetGlyphs() {
+  for (size_t b = 0; b < 256; ++b) {
+    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(b));
+    glyphs[b].clear();
+    AppendUtf8(glyphs[b], c);
+    oneColumn[b] = wcwidth(static_cast<wchar_t>(c)) == 1;
+  }
+}
+
+void AppendTextFrame(const TextControls& controls, const DisplaySnapshot* shown, const DisplaySnapshot& shot,
+                     int terminal_rows, int terminal_columns, bool* cursor_visible, std::string* out) {
+  const bool afresh = shown == nullptr || shown->mode != shot.mode || shown->rows != shot.rows;
+  if (afresh) {
+    *out += controls.reset;
+    *out += controls.clear;
+  }
+  // Where the terminal's cursor stands (-1: not known) and its attribute.
+  int at_row = afresh ? 0 : -1, at_column = 0;
+  int attribute = -1;
+  const size_t row_bytes = static_cast<size_t>(TextScreen::kColumns) * 2;
+  for (int row = 0; row < shot.rows; ++row) {
+    const uint8_t* cells = &shot.cells[static_cast<size_t>(row) * row_bytes];
+    if (!afresh) {
+      const uint8_t* before = &shown->cells[static_cast<size_t>(row) * row_bytes];
+      bool same = true;
+      for (size_t i = 0; i < row_bytes && same; ++i) same = cells[i] == before[i];
+      if (same) continue;
+    }
+    for (int column = 0; column < TextScreen::kColumns; ++column) {
+      const size_t i = static_cast<size_t>(column) * 2;
+      if (!afresh && cells[i] == shown->cells[static_cast<size_t>(row) * row_bytes + i] &&
+          cells[i + 1] == shown->cells[static_cast<size_t>(row) * row_bytes + i + 1])
+        continue;
+      if (controls.lastCellScrolls && row == terminal_rows - 1 && column == terminal_columns - 1) continue;
+      if (at_row != row || at_column != column) *out += controls.moveTo(row, column);
+      const uint8_t a = shot.Attr(column + 1, row + 1);
+      if (a != attribute) {
+        *out += controls.attributes[a];
+        attribute = a;
+      }
+      const uint8_t ch = cells[i];
+      *out += controls.glyphs[ch];
+      at_row = controls.oneColumn[ch] ? row : -1;
+      at_column = column + 1;
+    }
+  }
+  // Attributes off again: curses, which draws the other screens, takes the
+  // terminal to be in its normal attributes.
+  if (attribute >= 0) *out += controls.reset;
+  if (shot.cursorShown) {
+    *out += controls.moveTo(shot.cursorRow - 1, shot.cursorColumn - 1);
+    if (afresh || !*cursor_visible) *out += controls.showCursor;
+    *cursor_visible = true;
+  } else if (afresh || *cursor_visible) {
+    *out += controls.hideCursor;
+    *cursor_visible = false;
+  }
+}
+
+}  // namespace qav

@@ -1,0 +1,45 @@
+// A text screen as the bytes a terminal needs to show it: only the cells
+// that differ from what it shows already, each run of them after one cursor
+// move, each colour change as one prepared control string. The terminal
+// front end sends such a frame in one write.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "frontend/display_snapshot.h"
+
+namespace qav {
+
+// The terminal's control strings, worked out once when it opens.
+struct TextControls {
+  std::string reset;  // all attributes off
+  std::string clear;  // the whole screen blank, the cursor home
+  std::string showCursor, hideCursor;
+  // The cursor to (row, column), both from 0.
+  std::function<std::string(int row, int column)> moveTo;
+  // For each attribute byte: all attributes off, then its colours.
+  std::array<std::string, 256> attributes;
+  // Each code page 437 byte as UTF-8, and whether it takes exactly one
+  // column (after any other, the next cell is placed by a cursor move).
+  std::array<std::string, 256> glyphs;
+  std::array<bool, 256> oneColumn{};
+  // Writing the terminal's bottom-right cell scrolls the screen (automatic
+  // margins without the eat-newline glitch): that cell is left out.
+  bool lastCellScrolls = false;
+
+  // The glyph table from code page 437; oneColumn as the locale's wcwidth
+  // says.
+  void SetGlyphs();
+};
+
+// Appends to *out what turns a terminal of `terminal_rows` x
+// `terminal_columns` that shows `shown` into one that shows `shot` (a text
+// mode). `shown` is nullptr when what the terminal shows is not known: the
+// frame then clears it and draws every cell. *cursor_visible is whether the
+// terminal shows its cursor, kept up to date.
+void AppendTextFrame(const TextControls& controls, const DisplaySnapshot* shown, const DisplaySnapshot& shot,
+                     int terminal_rows, int terminal_columns, bool* cursor_visible, std::string* out);
+
+}  // namespace qav

@@ -1,0 +1,142 @@
+// The terminal's text frames: what is sent for a screen drawn afresh and
+// for a few changed cells, read through control strings that name
+// themselves.
+#include "frontend/terminal_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace qav {
+namespace {
+
+TextControls NamedControls() {
+  TextControls c;
+  c.reset = "<0>";
+  c.clear = "<C>";
+  c.showCursor = "<S>";
+  c.hideCursor = "<H>";
+  c.moveTo = [](int row, int column) { return "<" + std::to_string(row) + "," + std::to_string(column) + ">"; };
+  for (int a = 0; a < 256; ++a) {
+    char name[8];
+    std::snprintf(name, sizeof name, "<a%02X>", a);
+    c.attributes[static_cast<size_t>(a)] = name;
+  }
+  for (int b = 0; b < 256; ++b) {
+    c.glyphs[static_cast<size_t>(b)] = std::string(1, static_cast<char>(b));
+    c.oneColumn[static_cast<size_t>(b)] = true;
+  }
+  c.oneColumn['W'] = false;  // stands for a glyph the terminal shows two columns wide
+  return c;
+}
+
+// Two rows of blanks in attribute 0x17, the cursor hidden.
+DisplaySnapshot Blank(int rows = 2) {
+  DisplaySnapshot s;
+  s.mode = VideoMode::Text80x50;
+  s.rows = rows;
+  s.cells.assign(static_cast<size_t>(rows) * 160, 0);
+  for (size_t i = 0; i < s.cells.size(); i += 2) {
+    s.cells[i] = ' ';
+    s.cells[i + 1] = 0x17;
+  }
+  return s;
+}
+
+void Put(DisplaySnapshot& s, int column, int row, char ch, uint8_t attr) {
+  const size_t i = (static_cast<size_t>(row - 1) * 80 + static_cast<size_t>(column - 1)) * 2;
+  s.cells[i] = static_cast<uint8_t>(ch);
+  s.cells[i + 1] = attr;
+}
+
+std::string Frame(const DisplaySnapshot* shown, const DisplaySnapshot& shot, bool* cursor_visible,
+                  int terminal_rows = 50, int terminal_columns = 80) {
+  std::string out;
+  AppendTextFrame(NamedControls(), shown, shot, terminal_rows, terminal_columns, cursor_visible, &out);
+  return out;
+}
+
+TEST(TerminalFrame, AnUnknownScreenIsClearedAndEveryCellDrawnRowByRow) {
+  DisplaySnapshot shot = Blank();
+  Put(shot, 1, 1, 'A', 0x4F);
+  bool cursor_visible = true;
+  const std::string out = Frame(nullptr, shot, &cursor_visible);
+  // Home after the clear: no move for the first cell; one for the next row.
+  const std::string expected = "<0><C><a4F>A<a17>" + std::string(79, ' ') + "<1,0>" + std::string(80, ' ') + "<0><H>";
+  EXPECT_EQ(out, expected);
+  EXPECT_FALSE(cursor_visible);
+
+  // A change of the number of rows (the farewell's 80 x 25) starts afresh too.
+  const DisplaySnapshot fewer = Blank(1);
+  cursor_visible = false;
+  EXPECT_EQ(Frame(&shot, fewer, &cursor_visible).substr(0, 6), "<0><C>");
+}
+
+TEST(TerminalFrame, OnlyChangedCellsAreSentEachRunAfterOneMove) {
+  const DisplaySnapshot shown = Blank();
+  const struct {
+    const char* what;
+    std::vector<std::tuple<int, int, char, uint8_t>> changes;  // column, row, character, attribute
+    std::string expected;
+  } cases[] = {
+      {"nothing changed", {}, ""},
+      {"one cell", {{6, 1, 'x', 0x17}}, "<0,5><a17>x<0>"},
+      {"a run in one colour", {{6, 2, 'a', 0x1F}, {7, 2, 'b', 0x1F}, {8, 2, 'c', 0x1F}}, "<1,5><a1F>abc<0>"},
+      {"a colour change inside a run", {{1, 1, 'a', 0x1F}, {2, 1, 'b', 0x2E}}, "<0,0><a1F>a<a2E>b<0>"},
+      {"two runs", {{3, 1, 'a', 0x17}, {10, 1, 'b', 0x17}, {1, 2, 'c', 0x17}}, "<0,2><a17>a<0,9>b<1,0>c<0>"},
+      {"only the attribute", {{4, 2, ' ', 0x71}}, "<1,3><a71> <0>"},
+      {"after a wide glyph", {{1, 1, 'W', 0x17}, {2, 1, 'z', 0x17}}, "<0,0><a17>W<0,1>z<0>"},
+  };
+  for (const auto& c : cases) {
+    DisplaySnapshot shot = shown;
+    for (const auto& [column, row, ch, attr] : c.changes) Put(shot, column, row, ch, attr);
+    bool cursor_visible = false;
+    EXPECT_EQ(Frame(&shown, shot, &cursor_visible), c.expected) << c.what;
+  }
+}
+
+TEST(TerminalFrame, TheBottomRightCellIsLeftOutWhereWritingItWouldScroll) {
+  const DisplaySnapshot shown = Blank();
+  DisplaySnapshot shot = shown;
+  Put(shot, 79, 2, 'a', 0x17);
+  Put(shot, 80, 2, 'b', 0x17);
+  TextControls controls = NamedControls();
+  controls.lastCellScrolls = true;
+  bool cursor_visible = false;
+  std::string out;
+  AppendTextFrame(controls, &shown, shot, 2, 80, &cursor_visible, &out);
+  EXPECT_EQ(out, "<1,78><a17>a<0>");
+  out.clear();
+  AppendTextFrame(controls, &shown, shot, 3, 80, &cursor_visible, &out);  // a taller terminal
+  EXPECT_EQ(out, "<1,78><a17>ab<0>");
+  controls.lastCellScrolls = false;
+  out.clear();
+  AppendTextFrame(controls, &shown, shot, 2, 80, &cursor_visible, &out);
+  EXPECT_EQ(out, "<1,78><a17>ab<0>");
+}
+
+TEST(TerminalFrame, TheCursorIsPlacedAfterTheCellsAndShownOrHiddenOnlyWhenThatChanges) {
+  const DisplaySnapshot hidden = Blank();
+  DisplaySnapshot typing = hidden;
+  typing.cursorShown = true;
+  typing.cursorColumn = 12;
+  typing.cursorRow = 2;
+  Put(typing, 11, 2, '7', 0x2F);
+  bool cursor_visible = false;
+  EXPECT_EQ(Frame(&hidden, typing, &cursor_visible), "<1,10><a2F>7<0><1,11><S>");
+  EXPECT_TRUE(cursor_visible);
+
+  DisplaySnapshot next = typing;
+  Put(next, 12, 2, '8', 0x2F);
+  next.cursorColumn = 13;
+  EXPECT_EQ(Frame(&typing, next, &cursor_visible), "<1,11><a2F>8<0><1,12>");
+
+  EXPECT_EQ(Frame(&next, hidden, &cursor_visible), "<1,10><a17>  <0><H>");
+  EXPECT_FALSE(cursor_visible);
+}
+
+}  // namespace
+}  // namespace qav

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/heap_buffer.h"
+
 namespace qav {
 
 namespace {
@@ -41,12 +43,13 @@ bool CreateEditCopy(GameContext& game, const std::string& path) {
   if (!copy) return false;
   bool ok = true;
 
-  uint8_t* buffer = machine.heap.Alloc(kCopyBlockBytes);
-  if (buffer == nullptr) {
+  const HeapBuffer block(machine.heap, kCopyBlockBytes);
+  if (!block) {
     copy.reset();  // removes the new file, which would otherwise be found next time
     OutOfMemoryExit(game, "in GetFiles!");
   }
 
+  uint8_t* const buffer = block.Get();
   auto move = [&](size_t bytes) {
     return source.Read(buffer, bytes) == bytes && copy->Write(buffer, bytes) == bytes;
   };
@@ -58,7 +61,6 @@ bool CreateEditCopy(GameContext& game, const std::string& path) {
   // The rest in one piece: 1 to 4,096 bytes (a full block when the size is a
   // multiple of 4,096).
   if (ok) ok = move(static_cast<size_t>(size - copied));
-  machine.heap.Free(buffer);
   if (!ok) return false;
   const OpenError installed = copy->Install(false);
   return installed == OpenError::None ? copy->Close() : installed == OpenError::Exists;

@@ -5,6 +5,7 @@
 #include "data/name_lookup.h"
 #include "media/media.h"
 #include "platform/bytes.h"
+#include "platform/heap_buffer.h"
 #include "ui/input.h"
 #include "ui/message_window.h"
 #include "ui/screen.h"
@@ -55,13 +56,12 @@ int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored) {
   const int y0 = kCentreY - top / 2;
   if (width == 0) return 0;
 
-  uint8_t* offsets = m.heap.Alloc(static_cast<uint32_t>(width) * 4);
-  uint8_t* lump = m.heap.Alloc(static_cast<uint32_t>(entry.size));
-  if (offsets == nullptr || lump == nullptr) {
-    m.heap.Free(offsets);
-    m.heap.Free(lump);
-    return -1;
-  }
+  const HeapBuffer offsets_buffer(m.heap, static_cast<uint32_t>(width) * 4);
+  const HeapBuffer lump_buffer(m.heap, static_cast<uint32_t>(entry.size));
+  // No memory for the picture: nothing is drawn, no message.
+  if (!offsets_buffer || !lump_buffer) return -1;
+  uint8_t* const offsets = offsets_buffer.Get();
+  uint8_t* const lump = lump_buffer.Get();
   // A lump that runs past the end of the file holds only what was read.
   const size_t size = ReadLump(ui, entry, 0, lump, static_cast<size_t>(entry.size));
   // Column offsets the lump does not hold stay out of reach.
@@ -84,8 +84,6 @@ int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored) {
       }
     }
   }
-  m.heap.Free(lump);
-  m.heap.Free(offsets);
   return 0;
 }
 
@@ -98,13 +96,13 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
     Printwindow(ui, "Not a valid frame number!", kErrorAttr);
     return -1;
   }
-  uint8_t* palette = m.heap.Alloc(kPaletteBytes);
-  if (palette == nullptr) OutOfMemoryExit(ui, "in Showframe");
+  const HeapBuffer palette_buffer(m.heap, kPaletteBytes);
+  if (!palette_buffer) OutOfMemoryExit(ui, "in Showframe");
+  uint8_t* const palette = palette_buffer.Get();
 
   LumpEntry entry;
   if (!FindLump(ui, "PLAYPAL", entry)) {
     Printwindow(ui, "Could not find the default palette!", kErrorAttr);
-    m.heap.Free(palette);
     return -1;
   }
   // A palette lump shorter than 768 bytes leaves the rest black.
@@ -125,7 +123,6 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
   }
   if (!found) {
     Printwindow(ui, "Could not find frame in the HERETIC.WAD file!", kErrorAttr);
-    m.heap.Free(palette);
     return -1;
   }
 
@@ -178,7 +175,6 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
     if (!FindLump(ui, name, entry)) name.back() = '1';
   }
 
-  m.heap.Free(palette);
   SetTextMode(ui);
   SelectEditorTextMode(ui);
   HideCursor(ui);

@@ -6,6 +6,7 @@
 #include "media/media.h"
 #include "media/sound_blaster_driver.h"
 #include "platform/bytes.h"
+#include "platform/heap_buffer.h"
 #include "platform/sound_blaster.h"
 #include "ui/message_window.h"
 
@@ -26,17 +27,21 @@ class PreviewResources {
   void Release() {
     if (started_) SbShutdown(game_, sb_);
     started_ = false;
-    game_.machine.heap.Free(samples_);
-    samples_ = nullptr;
+    samples_.Reset();
   }
   void Started() { started_ = true; }
-  uint8_t*& Samples() { return samples_; }
+  // Takes `count` bytes for the samples; false when they cannot be had.
+  bool TakeSamples(uint16_t count) {
+    samples_ = HeapBuffer(game_.machine.heap, count);
+    return static_cast<bool>(samples_);
+  }
+  uint8_t* Samples() const { return samples_.Get(); }
 
  private:
   GameContext& game_;
   SbState& sb_;
   bool started_ = false;
-  uint8_t* samples_ = nullptr;
+  HeapBuffer samples_;
 };
 
 // The driver reports on the console at the cursor, which stands somewhere
@@ -125,9 +130,8 @@ int16_t PlaySoundLump(UiContext& ui, const LumpEntry& entry) {
       entry.size > static_cast<int32_t>(kSoundHeaderBytes) ? static_cast<size_t>(entry.size) - kSoundHeaderBytes : 0;
   uint16_t count = header_read ? static_cast<uint16_t>(std::min<size_t>(ReadU16(header + 4), lump_samples)) : 0;
   if (count > 0) {
-    held.Samples() = m.heap.Alloc(count);
     // No memory for the samples: the card is given back, no message.
-    if (held.Samples() == nullptr) {
+    if (!held.TakeSamples(count)) {
       held.Release();
       cover.Restore();
       return -1;

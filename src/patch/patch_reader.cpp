@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/game_files.h"
+#include "platform/heap_buffer.h"
 #include "patch/patch_file.h"
 #include "patch/patch_internal.h"
 
@@ -252,20 +253,17 @@ bool IsSignature(const char* bytes, size_t count) {
 }  // namespace
 
 int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchReport& report) {
-  FarHeap& heap = game.machine.heap;
-  uint8_t* line_buffer = heap.Alloc(kLineBufferSize);
-  if (line_buffer == nullptr) OutOfMemoryExit(game, "in LoadPatch");
+  const HeapBuffer line_buffer(game.machine.heap, kLineBufferSize);
+  if (!line_buffer) OutOfMemoryExit(game, "in LoadPatch");
 
   std::string path;
   if (!BuildPatchPath(game, name_and_result, path)) {
-    heap.Free(line_buffer);
     name_and_result = ResultText("File %s does not exist!", path);
     return kPatchFailure;
   }
   OpenError error = OpenError::None;
   auto file = DosFile::Open(path, "rb", &error);
   if (file == nullptr) {
-    heap.Free(line_buffer);
     name_and_result =
         ResultText(error == OpenError::NotFound ? "File %s does not exist!" : "Error reading %s.", path);
     return kPatchFailure;
@@ -292,13 +290,12 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
     if (bare_cr) {
       result = "Line 1: Line ends in a bare CR, aborting read.";
     } else {
-      PatchReader reader(game, *file, reinterpret_cast<char*>(line_buffer), report);
+      PatchReader reader(game, *file, reinterpret_cast<char*>(line_buffer.Get()), report);
       reader.Run();
       outcome = reader.outcome();
       result = reader.fatal_text();
     }
   }
-  heap.Free(line_buffer);
   file->Close();
 
   switch (outcome) {

@@ -7,12 +7,11 @@
 
 namespace qav {
 
-HeapBlock::HeapBlock(UiContext& ui, uint32_t size, const char* where)
-    : heap_(ui.machine.heap), p_(heap_.Alloc(size)) {
-  if (p_ == nullptr) OutOfMemoryExit(ui, where);
+HeapBuffer PopupBuffer(UiContext& ui, uint32_t size, const char* where) {
+  HeapBuffer buffer(ui.machine.heap, size);
+  if (!buffer) OutOfMemoryExit(ui, where);
+  return buffer;
 }
-
-HeapBlock::~HeapBlock() { heap_.Free(p_); }
 
 namespace {
 
@@ -28,7 +27,7 @@ SavedScreenArea::SavedScreenArea(UiContext& ui, int left, int top, int right, in
       top_(std::max(top, 1)),
       right_(std::min(right, TextScreen::kColumns)),
       bottom_(std::min(bottom, TextScreen::kMaxRows)),
-      cells_(ui, CellBytes(left_, top_, right_, bottom_), where),
+      cells_(PopupBuffer(ui, CellBytes(left_, top_, right_, bottom_), where)),
       exceptionsInFlight_(std::uncaught_exceptions()) {
   ui.machine.vga.Text().SaveRect(left_, top_, right_, bottom_, cells_.Get());
 }

@@ -5,23 +5,14 @@
 
 #include <cstdint>
 
+#include "platform/heap_buffer.h"
 #include "ui/ui_context.h"
 
 namespace qav {
 
-// Owns one far-heap block for its lifetime.
-class HeapBlock {
- public:
-  HeapBlock(UiContext& ui, uint32_t size, const char* where);
-  ~HeapBlock();
-  HeapBlock(const HeapBlock&) = delete;
-  HeapBlock& operator=(const HeapBlock&) = delete;
-  uint8_t* Get() const { return p_; }
-
- private:
-  FarHeap& heap_;
-  uint8_t* p_;
-};
+// A far-heap block for a popup (a name list, a string copy); when it
+// cannot be had the program ends through OutOfMemoryExit, naming the popup.
+HeapBuffer PopupBuffer(UiContext& ui, uint32_t size, const char* where);
 
 // The screen cells a popup covers (shadow included), saved on construction
 // and put back on destruction. The rectangle is clipped to the screen. When
@@ -38,7 +29,7 @@ class SavedScreenArea {
  private:
   UiContext& ui_;
   int left_, top_, right_, bottom_;
-  HeapBlock cells_;
+  HeapBuffer cells_;
   int exceptionsInFlight_;
 };
 

@@ -135,8 +135,8 @@ int16_t Inputtext(UiContext& ui, int16_t mode, int string_index) {
   const int maximum = std::min((length & ~3) + 3, section_size - offset - 1);
   const int minimum = std::max((length & ~3), 0);
 
-  HeapBlock old_copy(ui, static_cast<uint32_t>(length + 1), kWhere);
-  HeapBlock typed(ui, static_cast<uint32_t>(std::max(maximum, 0) + 1), kWhere);
+  const HeapBuffer old_copy = PopupBuffer(ui, static_cast<uint32_t>(length + 1), kWhere);
+  const HeapBuffer typed = PopupBuffer(ui, static_cast<uint32_t>(std::max(maximum, 0) + 1), kWhere);
   std::memcpy(old_copy.Get(), section + offset, static_cast<size_t>(length));
 
   DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kShowAttr, 1, 1, 80, 24);

@@ -73,7 +73,7 @@ int16_t PrintGoWindow(UiContext& ui, const GoToNumberFn& go_to_number) {
 
   // The box and its shadow.
   const SavedScreenArea saved(ui, 27, 9, 55, 42, kWhere);
-  const HeapBlock sorted_names(ui, static_cast<uint32_t>(n * kSlotSize), kWhere);
+  const HeapBuffer sorted_names = PopupBuffer(ui, static_cast<uint32_t>(n * kSlotSize), kWhere);
   uint8_t* const sorted = sorted_names.Get();
 
   for (int i = 0; i < n; ++i) {

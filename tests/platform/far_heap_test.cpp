@@ -1,8 +1,11 @@
 #include "platform/far_heap.h"
 
+#include "platform/heap_buffer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 namespace qav {
 namespace {
@@ -59,6 +62,38 @@ TEST(FarHeap, FreedNeighboursMergeSoALargeBlockFitsAgain) {
   heap.Free(a);
   EXPECT_NE(heap.Alloc(512), nullptr);
   heap.Free(c);
+}
+
+// A buffer frees its block however its scope ends, exactly once, also after
+// it was moved; one that could not get its block is empty and frees nothing.
+TEST(HeapBuffer, OwnsItsBlockUntilItsScopeEnds) {
+  FarHeap heap(4096, 0x30000);
+  {
+    const HeapBuffer a(heap, 1000);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(heap.CoreLeft(), 4096u - 1008);
+    const HeapBuffer too_big(heap, 4000);
+    EXPECT_FALSE(too_big);
+    EXPECT_EQ(too_big.Get(), nullptr);
+    EXPECT_EQ(heap.CoreLeft(), 4096u - 1008);
+  }
+  EXPECT_EQ(heap.CoreLeft(), 4096u);
+
+  HeapBuffer held;
+  EXPECT_FALSE(held);
+  {
+    HeapBuffer b(heap, 2000);
+    uint8_t* const block = b.Get();
+    held = std::move(b);
+    EXPECT_FALSE(b);  // a moved-from buffer is empty
+    EXPECT_EQ(held.Get(), block);
+  }
+  EXPECT_EQ(heap.CoreLeft(), 4096u - 2000);  // still held
+  held = HeapBuffer(heap, 100);              // the old block goes back first
+  EXPECT_EQ(heap.CoreLeft(), 4096u - 112);
+  held.Reset();
+  EXPECT_FALSE(held);
+  EXPECT_EQ(heap.CoreLeft(), 4096u);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void RunEditor(Qav& qav) {
   MouseStart(qav);
 
   // redrawLevel is still 3 here, so the page draws its box and headings.
-  PagePainters[PageIndex(EditorKind::Thing)](qav);
+  Page(EditorKind::Thing).paint(qav);
   qav.redrawLevel = 0;
   About(qav);
 

@@ -20,7 +20,7 @@ constexpr size_t kIniLineSize = 80;
 long long Long(int64_t n) { return static_cast<long long>(n); }
 
 // Stores the value of `key` if it is one of the known keys; false otherwise.
-bool StoreSetting(GameContext& game, const std::string& key, const std::string& value) {
+bool StoreSetting(GameContext& game, std::string_view key, std::string_view value) {
   Settings& s = game.settings;
   // Text values run up to the line feed; trailing blanks belong to them.
   std::string* const text_fields[] = {&s.pathname, &s.editname, &s.normalname,
@@ -28,7 +28,7 @@ bool StoreSetting(GameContext& game, const std::string& key, const std::string& 
   static const char* const kTextKeys[] = {"pathname", "editname", "normalname", "wadname", "params", "patchdir"};
   for (size_t i = 0; i < std::size(kTextKeys); ++i) {
     if (!EqualsNoCase(key, kTextKeys[i])) continue;
-    std::string text = value.substr(0, value.find('\n'));
+    std::string text(value.substr(0, value.find('\n')));
     if (text.size() >= Settings::kTextFieldSize) text.resize(Settings::kTextFieldSize - 1);
     *text_fields[i] = text;
     return true;
@@ -78,9 +78,10 @@ void ReadIni(GameContext& game) {
     m.Print("qav.ini not found.\n");
     return;
   }
-  std::string line, name, value;
+  LineInput input(*file);
+  std::string_view line, name, value;
   int64_t line_number = 0;
-  while (ReadLine(line, kIniLineSize, line_number, *file) == 1) {
+  while (ReadLine(line, kIniLineSize, line_number, input) == 1) {
     const SplitResult split = SplitLine(line, name, value);
     if (split == SplitResult::Assignment && StoreSetting(game, name, value)) continue;
     // The messages carry no line end of their own: a split message and the
@@ -95,8 +96,9 @@ void ReadIni(GameContext& game) {
     // A name was split off an assignment or a two-word line; after a split
     // error the whole line is shown.
     const bool named = split == SplitResult::Assignment || split == SplitResult::TwoWords;
-    const std::string& shown = named ? name : line;
-    m.Printf("Line %lld: Cannot match variable \"%s\" in qav.ini!", Long(line_number), shown.c_str());
+    const std::string_view shown = named ? name : line;
+    m.Printf("Line %lld: Cannot match variable \"%.*s\" in qav.ini!", Long(line_number), static_cast<int>(shown.size()),
+             shown.data());
     break;
   }
   file->Close();

@@ -1,19 +1,22 @@
 // The line routines that the patch reader and the qav.ini reader share, and
 // the small text helpers both need.
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "patch/patch_file.h"
 #include "patch/patch_internal.h"
 
 namespace qav {
 
+// ASCII letters only, as DOS compared names, whatever the host's locale.
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (fold(a[i]) != fold(b[i])) return false;
   return true;
 }
 
@@ -50,40 +53,49 @@ std::optional<uint32_t> ScanHex(std::string_view text) {
   return value;
 }
 
-int16_t ReadLine(std::string& line, size_t buffer_size, int64_t& line_number, DosFile& file) {
-  line.clear();
-  int c = file.GetC();
+int16_t ReadLine(std::string_view& line, size_t buffer_size, int64_t& line_number, LineInput& input) {
+  int c;
   for (;;) {
     // White space between lines; every line feed is a line passed.
-    while (c != EOF && IsWhite(c)) {
+    while ((c = input.Peek()) != EOF && IsWhite(c)) {
       if (c == '\n') ++line_number;
-      c = file.GetC();
+      input.Skip(1);
     }
     if (c != '#') break;
     // A comment runs to the end of its line.
-    while (c != EOF && c != '\n') c = file.GetC();
+    input.SkipToLineFeed();
   }
   if (c == EOF) return 0;
   // The buffer holds the characters, the line feed and a terminating zero;
   // what does not fit is dropped up to the line's end, so a long line never
   // turns into further lines.
   const size_t capacity = buffer_size > 0 ? buffer_size - 1 : 0;
-  while (c != EOF) {
-    if (line.size() < capacity) line.push_back(static_cast<char>(c));
-    if (c == '\n') break;
-    c = file.GetC();
+  const std::string_view ahead = input.Ahead(capacity + 1);
+  const size_t room = std::min(ahead.size(), capacity);
+  if (const void* feed = std::memchr(ahead.data(), '\n', room)) {
+    line = ahead.substr(0, static_cast<size_t>(static_cast<const char*>(feed) - ahead.data()) + 1);
+    input.Skip(line.size());
+  } else if (ahead.size() > capacity) {
+    input.held.assign(ahead.data(), capacity);
+    input.SkipToLineFeed();
+    input.Get();
+    line = input.held;
+  } else {
+    // A last line without a line end (as some editors save a file) is still
+    // the user's line: it is read as if its line end were there, rather than
+    // dropped without a word.
+    input.held.assign(ahead);
+    if (input.held.size() < capacity) input.held.push_back('\n');
+    input.Skip(ahead.size());
+    line = input.held;
   }
-  // A last line without a line end (as some editors save a file) is still
-  // the user's line: it is read as if its line end were there, rather than
-  // dropped without a word.
-  if (c == EOF && line.size() < capacity) line.push_back('\n');
   ++line_number;
   return 1;
 }
 
-SplitResult SplitLine(const std::string& line, std::string& name, std::string& value) {
+SplitResult SplitLine(std::string_view line, std::string_view& name, std::string_view& value) {
   const size_t equal = line.find('=');
-  if (equal != std::string::npos) {
+  if (equal != std::string_view::npos) {
     size_t start = equal + 1;
     while (start < line.size() && IsWhite(static_cast<unsigned char>(line[start]))) ++start;
     if (start == line.size()) return SplitResult::NoValue;

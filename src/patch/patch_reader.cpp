@@ -8,6 +8,7 @@
 #include "platform/heap_buffer.h"
 #include "patch/patch_file.h"
 #include "patch/patch_internal.h"
+#include "patch/patch_names.h"
 
 namespace qav {
 
@@ -21,12 +22,12 @@ enum class Outcome { Clean, Errors, Fatal };
 
 class PatchReader {
  public:
-  PatchReader(GameContext& game, DosFile& file, char* message_buffer, const PatchReport& report)
-      : file_(file), tables_(game.tables), profile_(game.Profile()), message_(message_buffer), report_(report) {}
+  PatchReader(GameContext& game, LineInput& input, char* message_buffer, const PatchReport& report)
+      : input_(input), tables_(game.tables), profile_(game.Profile()), message_(message_buffer), report_(report) {}
 
   void Run() {
-    std::string line;
-    while (!stop_ && outcome_ != Outcome::Fatal && ReadLine(line, kLineBufferSize, line_number_, file_) == 1)
+    std::string_view line;
+    while (!stop_ && outcome_ != Outcome::Fatal && ReadLine(line, kLineBufferSize, line_number_, input_) == 1)
       HandleLine(line);
   }
 
@@ -34,11 +35,11 @@ class PatchReader {
   const std::string& fatal_text() const { return fatal_text_; }
 
  private:
-  void HandleLine(const std::string& line) {
+  void HandleLine(std::string_view line) {
     recognised_ = false;
     value_read_ = true;
     value_fits_ = true;
-    std::string name, value;
+    std::string_view name, value;
     switch (SplitLine(line, name, value)) {
       case SplitResult::NoValue: Report("Line %lld: No value after equal sign."); return;
       case SplitResult::NoName: Report("Line %lld: No value before equal sign."); return;
@@ -53,14 +54,15 @@ class PatchReader {
     if (!value_fits_) Report("Line %lld: Value out of range in a %s field.", BlockName(kind_));
   }
 
-  void Assignment(const std::string& name, const std::string& value) {
-    if (EqualsNoCase(name, "heretic version")) {
+  void Assignment(std::string_view name, std::string_view value) {
+    const NameMatch match = LookUpAssignment(kind_, name);
+    if (match.what == PatchName::HereticVersion) {
       recognised_ = true;
       const auto v = ScanDecimal(value);
       if (!v || *v != 10) Report("Line %lld: Invalid Heretic version number, assuming 1.0.");
       return;
     }
-    if (EqualsNoCase(name, "patch format")) {
+    if (match.what == PatchName::PatchFormat) {
       recognised_ = true;
       const auto v = ScanDecimal(value);
       if (!v || *v != 1) Report("Line %lld: Invalid patch format number, assuming format 1.");
@@ -68,28 +70,25 @@ class PatchReader {
     }
     // Field lines change a table only while an accepted header names the
     // record; elsewhere they count as unknown lines.
-    if (!has_record_) return;
+    if (match.what != PatchName::Field || !has_record_) return;
+    recognised_ = true;
+    const FieldSpec& field = *match.field;
     const TableSpec& table = Table(kind_);
     const TableRecord record(tables_, profile_, table, record_ - table.firstPatchNumber);
-    for (const FieldSpec& field : table.fields) {
-      if (!Is(name, field.name)) continue;
-      if (field.kind == FieldKind::Text) {
-        record.SetText(field, WithoutLineEnd(value));
-      } else if (auto v = Number(value, field)) {
-        record.SetNumber(field, *v);  // its low `width` bytes: a pointer byte keeps the low 8 bits
-      }
+    if (field.kind == FieldKind::Text) {
+      record.SetText(field, WithoutLineEnd(value));
+    } else if (auto v = Number(value, field)) {
+      record.SetNumber(field, *v);  // its low `width` bytes: a pointer byte keeps the low 8 bits
     }
   }
 
   // A two-word line: a block header, or an unknown line. False when the
   // read was aborted.
-  bool Header(const std::string& word, const std::string& value) {
-    int kind = -1;
-    for (size_t i = 0; i < kTableNames.size(); ++i)
-      if (EqualsNoCase(word, kTableNames[i])) kind = static_cast<int>(i);
-    if (kind < 0) return true;
+  bool Header(std::string_view word, std::string_view value) {
+    const NameMatch match = LookUpBlockWord(word);
+    if (match.what != PatchName::BlockWord) return true;
     recognised_ = true;
-    kind_ = static_cast<PatchBlockKind>(kind);
+    kind_ = match.table;
     has_record_ = false;
     if (const auto v = ScanDecimal(value); !v) {
       Report("Line %lld: Unreadable %s number.", BlockName(kind_));
@@ -107,10 +106,10 @@ class PatchReader {
   // The two numbers are checked as written, before anything is stored: a
   // string that would not fit the section, or that the file does not hold
   // as declared, is reported with the header's line and changes nothing.
-  bool TextEntry(const std::string& value) {
+  bool TextEntry(std::string_view value) {
     size_t end = 0;
     const auto first = ScanDecimal(value, &end);
-    const auto second = first ? ScanDecimal(std::string_view(value).substr(end), &end) : std::nullopt;
+    const auto second = first ? ScanDecimal(value.substr(end), &end) : std::nullopt;
     if (!second) {
       char text[kResultBufferSize];
       std::snprintf(text, sizeof text, "Line %lld: Unreadable text values, aborting read.",
@@ -157,12 +156,11 @@ class PatchReader {
   // Keeps them in `out` unless it is null. False when the file ends first.
   bool ReadString(std::string* out, int64_t length) {
     for (int64_t n = 0; n < length; ++n) {
-      int c = file_.GetC();
+      int c = input_.Get();
       if (c == EOF) return false;
-      if (c == '\r') {
-        const int next = file_.GetC();
-        if (next == '\n') c = '\n';
-        else if (next != EOF) file_.Seek(-1, SEEK_CUR);
+      if (c == '\r' && input_.Peek() == '\n') {
+        input_.Skip(1);
+        c = '\n';
       }
       if (c == '\n') ++line_number_;
       if (out != nullptr) out->push_back(static_cast<char>(c));
@@ -187,23 +185,16 @@ class PatchReader {
     return n >= table.firstPatchNumber && n < table.firstPatchNumber + count;
   }
 
-  // A field name of the current block: the line is recognised.
-  bool Is(const std::string& name, std::string_view field) {
-    if (!EqualsNoCase(name, field)) return false;
-    recognised_ = true;
-    return true;
-  }
-
   // The value of a field line, when it is readable and fits the field.
   // Text after the number is ignored. A signed field takes what its width
   // holds; an unsigned one (the code pointer's, shown unsigned by the pages)
   // what fits 32 bits read either way, its bytes keeping the low 8 bits.
-  std::optional<int32_t> Number(const std::string& value, const FieldSpec& field) {
+  std::optional<int32_t> Number(std::string_view value, const FieldSpec& field) {
     if (field.kind == FieldKind::Unsigned) return Number(value, INT32_MIN, UINT32_MAX);
     const int64_t high = (int64_t{1} << (8 * field.width - 1)) - 1;
     return Number(value, -high - 1, high);
   }
-  std::optional<int32_t> Number(const std::string& value, int64_t low, int64_t high) {
+  std::optional<int32_t> Number(std::string_view value, int64_t low, int64_t high) {
     const auto v = ScanDecimal(value);
     if (!v) {
       value_read_ = false;
@@ -229,7 +220,7 @@ class PatchReader {
     if (report_(message_) == AfterReport::Stop) stop_ = true;
   }
 
-  DosFile& file_;
+  LineInput& input_;
   GameTables& tables_;
   const TableProfile& profile_;
   char* message_;
@@ -246,8 +237,8 @@ class PatchReader {
   std::string fatal_text_;
 };
 
-bool IsSignature(const char* bytes, size_t count) {
-  return count == kSignatureLength && EqualsNoCase(std::string_view(bytes, count), kSignature);
+bool IsSignature(std::string_view start) {
+  return start.size() >= kSignatureLength && EqualsNoCase(start.substr(0, kSignatureLength), kSignature);
 }
 
 }  // namespace
@@ -269,28 +260,28 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
     return kPatchFailure;
   }
 
-  char signature[kSignatureLength];
-  const size_t got = file->Read(signature, sizeof signature);
+  LineInput input(*file);
   std::string result;
   Outcome outcome = Outcome::Fatal;
-  if (!IsSignature(signature, got)) {
+  if (!IsSignature(input.Ahead(kSignatureLength))) {
     result = "This is not an QAV patch file!";
   } else {
     // The rest of the signature line (the writer's version) is not read. A
     // file whose lines end in a bare CR would have no line feed at all: its
     // whole content would pass as this one line, read without a complaint.
+    input.Skip(kSignatureLength);
     bool bare_cr = false;
-    for (int c = file->GetC(); c != EOF && c != '\n'; c = file->GetC()) {
+    for (int c = input.Get(); c != EOF && c != '\n'; c = input.Get()) {
       if (c != '\r') continue;
-      int next = file->GetC();
-      while (next == '\r') next = file->GetC();
+      int next = input.Get();
+      while (next == '\r') next = input.Get();
       bare_cr = next != '\n' && next != EOF;
       break;
     }
     if (bare_cr) {
       result = "Line 1: Line ends in a bare CR, aborting read.";
     } else {
-      PatchReader reader(game, *file, reinterpret_cast<char*>(line_buffer.Get()), report);
+      PatchReader reader(game, input, reinterpret_cast<char*>(line_buffer.Get()), report);
       reader.Run();
       outcome = reader.outcome();
       result = reader.fatal_text();

@@ -29,7 +29,7 @@ TEST(SplitLine, Results) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    std::string name, value;
+    std::string_view name, value;
     EXPECT_EQ(SplitLine(c.line, name, value), c.result);
     if (c.result == SplitResult::Assignment || c.result == SplitResult::TwoWords) {
       EXPECT_EQ(name, c.name);
@@ -44,10 +44,11 @@ std::vector<std::pair<std::string, int>> ReadAll(const std::string& content, siz
   TempDir dir;
   WriteFile(dir.File("f"), content);
   auto file = DosFile::Open(dir.File("f"), mode);
+  LineInput input(*file);
   std::vector<std::pair<std::string, int>> lines;
-  std::string line;
+  std::string_view line;
   int64_t number = 0;
-  while (ReadLine(line, size, number, *file) == 1) lines.emplace_back(line, static_cast<int>(number));
+  while (ReadLine(line, size, number, input) == 1) lines.emplace_back(line, static_cast<int>(number));
   return lines;
 }
 
@@ -66,6 +67,21 @@ TEST(ReadLine, SkipsBlanksAndCommentsAndCountsLines) {
   EXPECT_EQ(ReadAll("abcdef\n", 8, "rb"), (Lines{{"abcdef\n", 1}}));
   // A cut last line without a line end is cut like any other.
   EXPECT_EQ(ReadAll("abcdefghij", 8, "rb"), (Lines{{"abcdefg", 1}}));
+}
+
+// The file is read in blocks: lines, comments and cut lines that run
+// across the end of a block read as they do anywhere else.
+TEST(ReadLine, LinesAcrossTheEndOfABlock) {
+  using Lines = std::vector<std::pair<std::string, int>>;
+  const std::string long_line(300, 'y');
+  for (const int shift : {-9, -3, -2, -1, 0, 1, 5}) {
+    SCOPED_TRACE(shift);
+    // A comment that ends `shift` bytes from the end of the first block.
+    const std::string comment = "#" + std::string(LineInput::kBlockSize + shift - 2, 'x') + "\n";
+    EXPECT_EQ(ReadAll(comment + "a = 1\r\n" + long_line + "\nb = 2\n# end\n", 120, "rb"),
+              (Lines{{"a = 1\r\n", 2}, {long_line.substr(0, 119), 3}, {"b = 2\n", 4}}));
+    EXPECT_EQ(ReadAll(comment + long_line + "\nc\n", 120, "rb"), (Lines{{long_line.substr(0, 119), 2}, {"c\n", 3}}));
+  }
 }
 
 TEST(FixPatchName, EightThreeForm) {

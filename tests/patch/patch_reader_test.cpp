@@ -173,6 +173,28 @@ TEST(LoadPatch, BareLineFeedsReadLikeCrLf) {
   }
 }
 
+// The file is read in blocks; a Text string, its CR LF pairs and the line
+// numbers after it come out the same wherever a block ends inside it.
+TEST(LoadPatch, TextStringsAcrossTheEndOfABlock) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "abcd\n";  // 250 characters, 300 bytes in the file
+  const std::string entry = "Text 0 250\n" + text + "Thing 1\nSpeed = x\n";
+  PatchWorld w;
+  const int block = static_cast<int>(LineInput::kBlockSize);
+  // The comment line puts the Text header `at` bytes into the file: the
+  // string runs over the block's end for these starts.
+  const int signature = 25;  // "Patch File for QAV v1.0\r\n"
+  for (int at = block - 320; at < block - 100; ++at) {
+    SCOPED_TRACE(at);
+    w.WritePatch("t.qav", "#" + std::string(static_cast<size_t>(at - signature - 3), 'x') + "\n" + entry);
+    w.Output().clear();
+    std::string buffer = "t";
+    LoadPatch(w.ui, buffer, w.Reports());
+    ASSERT_EQ(w.TextAt(0), text);
+    ASSERT_EQ(w.Output(), "Line 55: Unreadable value in a Thing field.\n");
+  }
+}
+
 TEST(LoadPatch, FileRefusals) {
   PatchWorld w;
   const auto before = w.Snapshot();

@@ -1,0 +1,64 @@
+// A file read through one buffer in whole blocks, for the line routines:
+// the patch reader and the qav.ini reader take their bytes and lines from
+// the buffer, and the file is read again only when the buffer runs out.
+// A character at a time through the C library cost more than everything
+// else that reading a patch does.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace qav {
+
+class LineInput {
+ public:
+  static constexpr size_t kBlockSize = 64 * 1024;
+
+  explicit LineInput(DosFile& file) : file_(file), buffer_(kBlockSize) {}
+  LineInput(const LineInput&) = delete;
+  LineInput& operator=(const LineInput&) = delete;
+
+  // The next byte without taking it; EOF at the end of the file.
+  int Peek() {
+    if (pos_ == end_ && !Fill(1)) return EOF;
+    return static_cast<unsigned char>(buffer_[pos_]);
+  }
+  // Takes the next byte; EOF at the end of the file.
+  int Get() {
+    const int c = Peek();
+    if (c != EOF) ++pos_;
+    return c;
+  }
+  // The bytes from the current position on, at least `count` of them (at
+  // most kBlockSize) unless the file ends first. Valid until the next call.
+  std::string_view Ahead(size_t count) {
+    if (end_ - pos_ < count) Fill(count);
+    return {buffer_.data() + pos_, end_ - pos_};
+  }
+  // Takes `count` bytes of those Ahead showed.
+  void Skip(size_t count) { pos_ += count; }
+  // Takes bytes up to the next line feed, which is left in place.
+  void SkipToLineFeed();
+
+  // Room for a line that is not in the buffer as one piece (one cut short,
+  // or given a line end it lacks); valid until the next line is read.
+  std::string held;
+
+ private:
+  // Moves the unread bytes to the front and reads until `count` are there
+  // or the file ends; false when nothing is left to read.
+  bool Fill(size_t count);
+
+  DosFile& file_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool file_ended_ = false;
+};
+
+}  // namespace qav

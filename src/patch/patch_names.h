@@ -1,0 +1,29 @@
+// The names that begin a patch file's lines, looked up in one hash table
+// that the compiler builds from the table catalogue: the block words, the
+// header's two assignments, and each table's field names under their table
+// ("Offset" and "Unknown 1" name fields of several). Names match without
+// regard to the case of ASCII letters, as DOS compared them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/tables.h"
+
+namespace qav {
+
+enum class PatchName : uint8_t { None, BlockWord, HereticVersion, PatchFormat, Field };
+
+struct NameMatch {
+  PatchName what = PatchName::None;
+  TableId table = TableId::Thing;     // of a block word or a field
+  const FieldSpec* field = nullptr;  // of a field
+};
+
+// A block header's first word: "Thing" ... "Pointer".
+NameMatch LookUpBlockWord(std::string_view word);
+// An assignment's name in a block of `table`: "Heretic version" or "Patch
+// format", which stand anywhere, or else a field of that table.
+NameMatch LookUpAssignment(TableId table, std::string_view name);
+
+}  // namespace qav

@@ -33,8 +33,10 @@ bool BuildPatchPath(const GameContext& game, const std::string& name, std::strin
 // name_and_result: the user's file name on entry, the message on return
 // (except for -1). Returns -1 (exists, overwrite 0), 63 or 79.
 int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overwrite);
-// The blocks of a patch: 0 written; -1 no memory for the scratch copies;
-// 1 the untouched tables could not be read from the game executable.
+// The blocks of a patch, into a file opened in binary mode: the lines end
+// in CR LF. 0 written; -1 no memory for the scratch copies (nothing
+// written); 1 the untouched tables could not be read from the game
+// executable (nothing written).
 int16_t WritePatchBody(GameContext& game, DosFile& file);
 // What the reader does after reporting a bad line.
 enum class AfterReport { GoOn, Stop };

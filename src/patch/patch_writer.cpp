@@ -1,6 +1,7 @@
 // The patch writer: compares the tables in memory with the untouched game
 // executable and writes the differences as a text patch file.
 #include <cassert>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,69 +25,92 @@ bool SameText(const uint8_t* a, const uint8_t* b, int size) {
   return true;
 }
 
-// Writes one block kind: for each record, the header before its first
-// changed field, then the changed fields with the user's values.
+// The text of a patch, built in memory with its DOS line ends (CR LF) and
+// written to the file in one piece: formatting it a number and a character
+// at a time through the C library cost more than the comparison itself.
+class PatchText {
+ public:
+  PatchText() { text_.reserve(64 * 1024); }
+  PatchText& Put(std::string_view s) {
+    text_.append(s);
+    return *this;
+  }
+  PatchText& Number(long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text_.append(digits, static_cast<size_t>(end - digits));
+    return *this;
+  }
+  // The table's own bytes; a line feed among them is stored as CR LF, as
+  // a file written in text mode stores it.
+  PatchText& Bytes(std::string_view s) {
+    for (size_t from = 0;;) {
+      const size_t feed = s.find('\n', from);
+      text_.append(s.substr(from, feed - from));
+      if (feed == std::string_view::npos) return *this;
+      text_.append("\r\n");
+      from = feed + 1;
+    }
+  }
+  PatchText& End() { return Put("\r\n"); }
+  bool WriteTo(DosFile& file) const { return file.Write(text_.data(), text_.size()) == text_.size(); }
+
+ private:
+  std::string text_;
+};
+
+// One table's blocks: for each record, the header before its first changed
+// field, then the changed fields with the user's values.
 class BlockWriter {
  public:
-  explicit BlockWriter(DosFile& file) : file_(file) {}
-  // Starts a record; `header` is written before the record's first field.
-  void Record(std::string header) {
-    header_ = std::move(header);
+  BlockWriter(PatchText& out, const TableSpec& table) : out_(out), table_(table) {}
+  // Starts a record; its header is written before its first changed field.
+  void Record(int index) {
+    index_ = index;
     written_ = false;
   }
   void Field(bool changed, std::string_view name, long value) {
     if (!changed) return;
     Header();
-    file_.Printf("%s = %ld\n", std::string(name).c_str(), value);
+    out_.Put(name).Put(" = ").Number(value).End();
   }
   void Text(bool changed, std::string_view name, std::string_view value) {
     if (!changed) return;
     Header();
-    file_.Printf("%s = ", std::string(name).c_str());
-    file_.Write(value.data(), value.size());
-    file_.PutS("\n");
+    out_.Put(name).Put(" = ").Bytes(value).End();
   }
 
  private:
+  // The block's word, the record's patch number and, for tables with
+  // record names, the name in parentheses; a blank line before it.
   void Header() {
     if (written_) return;
-    file_.PutS(header_);
     written_ = true;
+    out_.End().Put(table_.name).Put(" ").Number(index_ + table_.firstPatchNumber);
+    if (!table_.recordNames.empty()) out_.Put(" (").Put(table_.recordNames[static_cast<size_t>(index_)]).Put(")");
+    out_.End();
   }
-  DosFile& file_;
-  std::string header_;
+  PatchText& out_;
+  const TableSpec& table_;
+  int index_ = 0;
   bool written_ = false;
 };
-
-// The header of a block: its word, the record's patch number and, for
-// tables with record names, the name in parentheses.
-std::string BlockHeader(const TableSpec& table, int index) {
-  char buffer[96];
-  const int number = index + table.firstPatchNumber;
-  const std::string word(table.name);
-  if (table.recordNames.empty()) {
-    std::snprintf(buffer, sizeof buffer, "\n%s %d\n", word.c_str(), number);
-  } else {
-    const std::string name(table.recordNames[static_cast<size_t>(index)]);
-    std::snprintf(buffer, sizeof buffer, "\n%s %d (%s)\n", word.c_str(), number, name.c_str());
-  }
-  return buffer;
-}
 
 // One table's blocks: every record the executable holds, compared field by
 // field in record order. Every number is written as "%ld" of its widened
 // value, which gives the same digits as "%d" for 16-bit and "%u" for 8-bit
 // unsigned fields.
-void WriteTableDifferences(BlockWriter& out, const TableProfile& p, const TableSpec& table,
+void WriteTableDifferences(PatchText& out, const TableProfile& p, const TableSpec& table,
                            const GameTables& user, const GameTables& game) {
+  BlockWriter block(out, table);
   for (int i = 0; i < RecordsInFile(p, table); ++i) {
-    out.Record(BlockHeader(table, i));
+    block.Record(i);
     const TableRecord u(user, p, table, i), g(game, p, table, i);
     for (const FieldSpec& f : table.fields) {
       if (f.kind == FieldKind::Text) {
-        out.Text(u.Text(f) != g.Text(f), f.name, u.Text(f));
+        block.Text(u.Text(f) != g.Text(f), f.name, u.Text(f));
       } else {
-        out.Field(u.Number(f) != g.Number(f), f.name, u.Number(f));
+        block.Field(u.Number(f) != g.Number(f), f.name, u.Number(f));
       }
     }
   }
@@ -94,14 +118,13 @@ void WriteTableDifferences(BlockWriter& out, const TableProfile& p, const TableS
 
 // Text: walk the user's strings by the slot rule; the editor keeps every
 // string in its slot, so the walk meets the same starts in both sections.
-void WriteTextDifferences(DosFile& file, const TableProfile& p, const GameTables& user, const GameTables& game) {
+void WriteTextDifferences(PatchText& out, const TableProfile& p, const GameTables& user, const GameTables& game) {
   const int size = p.textSectionSize;
   for (int o = 0; o < size - 4;) {
     const int length = TextStringLength(user.text, size, o);
     if (!SameText(user.text + o, game.text + o, size - o)) {
-      file.Printf("\nText %d %d\n", o, length);
-      file.Write(user.text + o, static_cast<size_t>(length));
-      file.PutS("\n");
+      out.End().Put("Text ").Number(o).Put(" ").Number(length).End();
+      out.Bytes({reinterpret_cast<const char*>(user.text + o), static_cast<size_t>(length)}).End();
     }
     o += TextSlotSize(length);
   }
@@ -109,11 +132,10 @@ void WriteTextDifferences(DosFile& file, const TableProfile& p, const GameTables
 
 // `user` holds the user's tables, `game` the untouched ones. The record
 // tables come in catalogue order; the text section's entries come last.
-void WriteDifferences(DosFile& file, const TableProfile& p, const GameTables& user, const GameTables& game) {
-  BlockWriter out(file);
+void WriteDifferences(PatchText& out, const TableProfile& p, const GameTables& user, const GameTables& game) {
   for (const TableSpec& table : kTableCatalogue)
     if (!IsByteSection(table)) WriteTableDifferences(out, p, table, user, game);
-  WriteTextDifferences(file, p, user, game);
+  WriteTextDifferences(out, p, user, game);
 }
 
 }  // namespace
@@ -143,20 +165,25 @@ int16_t WritePatchBody(GameContext& game, DosFile& file) {
 
   assert(game.files.gameExe != nullptr);
   const bool read = ReadTables(game, *game.files.gameExe);
-  if (read) WriteDifferences(file, game.Profile(), user, game.tables);
+  PatchText body;
+  if (read) WriteDifferences(body, game.Profile(), user, game.tables);
 
   copy(blocks, user_blocks);
   user.Release(heap);
-  return read ? 0 : 1;
+  if (!read) return 1;
+  body.WriteTo(file);  // a failed write shows when the file is closed
+  return 0;
 }
 
 namespace {
 
 void WritePatchHeader(DosFile& file) {
-  file.PutS("Patch File for QAV v1.0\n\n");
-  file.PutS("# Note: Use the pound sign ('#') to start comment lines.\n\n");
-  file.Printf("Heretic version = %d\n", 10);
-  file.PutS("Patch format = 1\n\n");
+  PatchText header;
+  header.Put("Patch File for QAV v1.0").End().End();
+  header.Put("# Note: Use the pound sign ('#') to start comment lines.").End().End();
+  header.Put("Heretic version = ").Number(10).End();
+  header.Put("Patch format = 1").End().End();
+  header.WriteTo(file);
 }
 
 }  // namespace
@@ -197,7 +224,7 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
   // The patch is written as a new file beside the old one and replaces it
   // only once all of it is on the disk, so a failed save (or one cut short)
   // leaves an existing patch as it was.
-  auto file = DosFile::CreateReplacement(path, "w", &error);
+  auto file = DosFile::CreateReplacement(path, "wb", &error);
   if (file == nullptr) {
     name_and_result = ResultText("Error writing %s!", path);
     return kPatchFailure;
@@ -237,7 +264,7 @@ bool SaveRescuePatch(GameContext& game, std::string& result) {
     for (int n = 0; n < kRescueNames; ++n) {
       path = prefix + "rescue" + (n == 0 ? std::string() : std::to_string(n)) + ".qav";
       if (DosFile::Open(path, "rb") != nullptr) continue;
-      auto file = DosFile::CreateReplacement(path, "w");
+      auto file = DosFile::CreateReplacement(path, "wb");
       if (file == nullptr) break;  // not a directory that can be written
       WritePatchHeader(*file);
       const int16_t body = WritePatchBody(game, *file);

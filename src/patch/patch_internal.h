@@ -11,7 +11,11 @@
 namespace qav {
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
-inline bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// One test of a bit mask: the six are all at most ' '.
+inline bool IsWhite(int c) {
+  constexpr uint64_t kWhite = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\v' | 1ull << '\f' | 1ull << '\r';
+  return static_cast<unsigned>(c) <= ' ' && (kWhite >> c & 1) != 0;
+}
 
 // Where the last component of `path` starts: after its last separator or
 // drive colon (0 for a bare name).

@@ -91,22 +91,28 @@ void TerminalFrontEnd::SetUpColours() {
   };
   c.lastCellScrolls = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
   c.SetGlyphs();
-  const std::string bold = WithoutPadding(Capability("bold").c_str());
-  const std::string reverse = WithoutPadding(Capability("rev").c_str());
+  c.bold = WithoutPadding(Capability("bold").c_str());
+  c.reverse = WithoutPadding(Capability("rev").c_str());
+  for (int v = 0; v < 16; ++v) {
+    bool bright = false, unused = false;
+    const size_t i = static_cast<size_t>(v);
+    c.foreground[i].clear();
+    c.background[i].clear();
+    if (colours_ == TerminalColours::None) continue;
+    c.foreground[i] = WithParameter(setaf, TerminalTextColour(colours_, v, true, &bright));
+    c.background[i] = WithParameter(setab, TerminalTextColour(colours_, v, false, &unused));
+  }
   for (int a = 0; a < 256; ++a) {
-    std::string& s = c.attributes[static_cast<size_t>(a)];
-    s = c.reset;
+    uint8_t style = 0;
     if (colours_ == TerminalColours::None) {
       // Monochrome: reverse video where the background is the lighter.
-      if (Luminance(TextColourRgb(a >> 4)) > Luminance(TextColourRgb(a & 15))) s += reverse;
-      continue;
+      if (Luminance(TextColourRgb(a >> 4)) > Luminance(TextColourRgb(a & 15))) style |= TextControls::kReverse;
+    } else {
+      bool bright = false;
+      TerminalTextColour(colours_, a & 15, true, &bright);
+      if (bright) style |= TextControls::kBold;
     }
-    bool bright = false, unused = false;
-    const int fg = TerminalTextColour(colours_, a & 15, true, &bright);
-    const int bg = TerminalTextColour(colours_, a >> 4, false, &unused);
-    if (bright) s += bold;
-    s += WithParameter(setaf, fg);
-    s += WithParameter(setab, bg);
+    c.style[static_cast<size_t>(a)] = style;
   }
 }
 

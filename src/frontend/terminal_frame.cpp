@@ -15,6 +15,20 @@ void TextControls::SetGlyphs() {
   }
 }
 
+void TextControls::AppendAttributeChange(int from, uint8_t to, std::string* out) const {
+  const size_t fg = to & 15u, bg = to >> 4;
+  if (from < 0 || style[static_cast<size_t>(from)] != style[to]) {
+    *out += reset;
+    if ((style[to] & kBold) != 0) *out += bold;
+    if ((style[to] & kReverse) != 0) *out += reverse;
+    *out += foreground[fg];
+    *out += background[bg];
+    return;
+  }
+  if ((static_cast<size_t>(from) & 15u) != fg) *out += foreground[fg];
+  if ((static_cast<size_t>(from) >> 4) != bg) *out += background[bg];
+}
+
 void AppendTextFrame(const TextControls& controls, const DisplaySnapshot* shown, const DisplaySnapshot& shot,
                      int terminal_rows, int terminal_columns, bool* cursor_visible, std::string* out) {
   const bool afresh = shown == nullptr || shown->mode != shot.mode || shown->rows != shot.rows;
@@ -43,7 +57,7 @@ void AppendTextFrame(const TextControls& controls, const DisplaySnapshot* shown,
       if (at_row != row || at_column != column) *out += controls.moveTo(row, column);
       const uint8_t a = shot.Attr(column + 1, row + 1);
       if (a != attribute) {
-        *out += controls.attributes[a];
+        controls.AppendAttributeChange(attribute, a, out);
         attribute = a;
       }
       const uint8_t ch = cells[i];

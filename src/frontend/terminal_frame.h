@@ -19,8 +19,18 @@ struct TextControls {
   std::string showCursor, hideCursor;
   // The cursor to (row, column), both from 0.
   std::function<std::string(int row, int column)> moveTo;
-  // For each attribute byte: all attributes off, then its colours.
-  std::array<std::string, 256> attributes;
+  // The strings that set each of the 16 text colours as the foreground and
+  // as the background, and the two styles a colour may need (a bright
+  // foreground shown bold on eight-colour terminals, reverse video on
+  // monochrome ones); a change of style starts from `reset`.
+  std::array<std::string, 16> foreground, background;
+  std::string bold, reverse;
+  enum Style : uint8_t { kBold = 1, kReverse = 2 };
+  std::array<uint8_t, 256> style{};  // for each attribute byte
+
+  // Appends what changes the terminal's attributes from `from` (-1: not
+  // known) to `to`: only the colour that differs where the style stays.
+  void AppendAttributeChange(int from, uint8_t to, std::string* out) const;
   // Each code page 437 byte as UTF-8, and whether it takes exactly one
   // column (after any other, the next cell is placed by a cursor move).
   std::array<std::string, 256> glyphs;

@@ -72,8 +72,10 @@ bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events,
   SetUpColours();
   const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
   mouseinterval(0);
-  erase();
-  refresh();
+  // No clearing refresh here: the first text frame clears the screen, and
+  // an untouched window keeps curses from drawing its own blank one over it
+  // when input is read.
+  untouchwin(stdscr);
   if (got != 0) {
     WriteTerminal("\033[?1002h");  // motion reports while a button is held
     events.SetPointerInstalled(true);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstddef>
 
 namespace qav {
@@ -57,8 +58,19 @@ uint32_t DacRgb(const uint8_t* rgb6) {
 int VgaToAnsiColour(int vga_index) { return kVgaToAnsi[static_cast<size_t>(vga_index & 7)]; }
 
 int NearestXterm256(uint32_t rgb) {
-  int best = 16, best_distance = INT_MAX;
-  for (int i = 16; i <= 255; ++i) {
+  // The distance adds up one term per channel, so the nearest colour of the
+  // cube has the nearest level in each channel (the lower one on a tie, as
+  // the lower palette entry wins); then the nearest grey of the ramp may be
+  // nearer still.
+  auto nearest_level = [](int v) {
+    size_t best = 0;
+    for (size_t i = 1; i < kCubeLevels.size(); ++i)
+      if (std::abs(kCubeLevels[i] - v) < std::abs(kCubeLevels[best] - v)) best = i;
+    return static_cast<int>(best);
+  };
+  const int cube = 16 + 36 * nearest_level(Red(rgb)) + 6 * nearest_level(Green(rgb)) + nearest_level(Blue(rgb));
+  int best = cube, best_distance = Distance(rgb, Xterm256Rgb(cube));
+  for (int i = 232; i <= 255; ++i) {
     const int d = Distance(rgb, Xterm256Rgb(i));
     if (d < best_distance) {
       best_distance = d;

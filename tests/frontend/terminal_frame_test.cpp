@@ -20,11 +20,15 @@ TextControls NamedControls() {
   c.showCursor = "<S>";
   c.hideCursor = "<H>";
   c.moveTo = [](int row, int column) { return "<" + std::to_string(row) + "," + std::to_string(column) + ">"; };
-  for (int a = 0; a < 256; ++a) {
+  for (int v = 0; v < 16; ++v) {
     char name[8];
-    std::snprintf(name, sizeof name, "<a%02X>", a);
-    c.attributes[static_cast<size_t>(a)] = name;
+    std::snprintf(name, sizeof name, "<f%X>", v);
+    c.foreground[static_cast<size_t>(v)] = name;
+    std::snprintf(name, sizeof name, "<b%X>", v);
+    c.background[static_cast<size_t>(v)] = name;
   }
+  c.bold = "<B>";
+  c.reverse = "<R>";
   for (int b = 0; b < 256; ++b) {
     c.glyphs[static_cast<size_t>(b)] = std::string(1, static_cast<char>(b));
     c.oneColumn[static_cast<size_t>(b)] = true;
@@ -65,7 +69,8 @@ TEST(TerminalFrame, AnUnknownScreenIsClearedAndEveryCellDrawnRowByRow) {
   bool cursor_visible = true;
   const std::string out = Frame(nullptr, shot, &cursor_visible);
   // Home after the clear: no move for the first cell; one for the next row.
-  const std::string expected = "<0><C><a4F>A<a17>" + std::string(79, ' ') + "<1,0>" + std::string(80, ' ') + "<0><H>";
+  const std::string expected =
+      "<0><C><0><fF><b4>A<f7><b1>" + std::string(79, ' ') + "<1,0>" + std::string(80, ' ') + "<0><H>";
   EXPECT_EQ(out, expected);
   EXPECT_FALSE(cursor_visible);
 
@@ -83,18 +88,39 @@ TEST(TerminalFrame, OnlyChangedCellsAreSentEachRunAfterOneMove) {
     std::string expected;
   } cases[] = {
       {"nothing changed", {}, ""},
-      {"one cell", {{6, 1, 'x', 0x17}}, "<0,5><a17>x<0>"},
-      {"a run in one colour", {{6, 2, 'a', 0x1F}, {7, 2, 'b', 0x1F}, {8, 2, 'c', 0x1F}}, "<1,5><a1F>abc<0>"},
-      {"a colour change inside a run", {{1, 1, 'a', 0x1F}, {2, 1, 'b', 0x2E}}, "<0,0><a1F>a<a2E>b<0>"},
-      {"two runs", {{3, 1, 'a', 0x17}, {10, 1, 'b', 0x17}, {1, 2, 'c', 0x17}}, "<0,2><a17>a<0,9>b<1,0>c<0>"},
-      {"only the attribute", {{4, 2, ' ', 0x71}}, "<1,3><a71> <0>"},
-      {"after a wide glyph", {{1, 1, 'W', 0x17}, {2, 1, 'z', 0x17}}, "<0,0><a17>W<0,1>z<0>"},
+      {"one cell", {{6, 1, 'x', 0x17}}, "<0,5><0><f7><b1>x<0>"},
+      {"a run in one colour", {{6, 2, 'a', 0x1F}, {7, 2, 'b', 0x1F}, {8, 2, 'c', 0x1F}}, "<1,5><0><fF><b1>abc<0>"},
+      {"the foreground alone changes", {{1, 1, 'a', 0x1F}, {2, 1, 'b', 0x1E}}, "<0,0><0><fF><b1>a<fE>b<0>"},
+      {"the background alone changes", {{1, 1, 'a', 0x1F}, {2, 1, 'b', 0x4F}}, "<0,0><0><fF><b1>a<b4>b<0>"},
+      {"two runs", {{3, 1, 'a', 0x17}, {10, 1, 'b', 0x17}, {1, 2, 'c', 0x17}}, "<0,2><0><f7><b1>a<0,9>b<1,0>c<0>"},
+      {"only the attribute", {{4, 2, ' ', 0x71}}, "<1,3><0><f1><b7> <0>"},
+      {"after a wide glyph", {{1, 1, 'W', 0x17}, {2, 1, 'z', 0x17}}, "<0,0><0><f7><b1>W<0,1>z<0>"},
   };
   for (const auto& c : cases) {
     DisplaySnapshot shot = shown;
     for (const auto& [column, row, ch, attr] : c.changes) Put(shot, column, row, ch, attr);
     bool cursor_visible = false;
     EXPECT_EQ(Frame(&shown, shot, &cursor_visible), c.expected) << c.what;
+  }
+}
+
+TEST(TerminalFrame, AChangeOfStyleStartsFromTheNormalAttributes) {
+  // Bold cannot be switched off alone: leaving it starts again from reset.
+  TextControls controls = NamedControls();
+  controls.style[0x1F] = TextControls::kBold;
+  controls.style[0x70] = TextControls::kReverse;
+  const struct {
+    int from;
+    uint8_t to;
+    const char* expected;
+  } cases[] = {
+      {-1, 0x17, "<0><f7><b1>"},     {0x17, 0x1F, "<0><B><fF><b1>"}, {0x1F, 0x17, "<0><f7><b1>"},
+      {0x1F, 0x1F, ""},              {0x17, 0x70, "<0><R><f0><b7>"}, {0x17, 0x47, "<b4>"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    controls.AppendAttributeChange(c.from, c.to, &out);
+    EXPECT_EQ(out, c.expected) << c.from << " -> " << int{c.to};
   }
 }
 
@@ -108,14 +134,14 @@ TEST(TerminalFrame, TheBottomRightCellIsLeftOutWhereWritingItWouldScroll) {
   bool cursor_visible = false;
   std::string out;
   AppendTextFrame(controls, &shown, shot, 2, 80, &cursor_visible, &out);
-  EXPECT_EQ(out, "<1,78><a17>a<0>");
+  EXPECT_EQ(out, "<1,78><0><f7><b1>a<0>");
   out.clear();
   AppendTextFrame(controls, &shown, shot, 3, 80, &cursor_visible, &out);  // a taller terminal
-  EXPECT_EQ(out, "<1,78><a17>ab<0>");
+  EXPECT_EQ(out, "<1,78><0><f7><b1>ab<0>");
   controls.lastCellScrolls = false;
   out.clear();
   AppendTextFrame(controls, &shown, shot, 2, 80, &cursor_visible, &out);
-  EXPECT_EQ(out, "<1,78><a17>ab<0>");
+  EXPECT_EQ(out, "<1,78><0><f7><b1>ab<0>");
 }
 
 TEST(TerminalFrame, TheCursorIsPlacedAfterTheCellsAndShownOrHiddenOnlyWhenThatChanges) {
@@ -126,15 +152,15 @@ TEST(TerminalFrame, TheCursorIsPlacedAfterTheCellsAndShownOrHiddenOnlyWhenThatCh
   typing.cursorRow = 2;
   Put(typing, 11, 2, '7', 0x2F);
   bool cursor_visible = false;
-  EXPECT_EQ(Frame(&hidden, typing, &cursor_visible), "<1,10><a2F>7<0><1,11><S>");
+  EXPECT_EQ(Frame(&hidden, typing, &cursor_visible), "<1,10><0><fF><b2>7<0><1,11><S>");
   EXPECT_TRUE(cursor_visible);
 
   DisplaySnapshot next = typing;
   Put(next, 12, 2, '8', 0x2F);
   next.cursorColumn = 13;
-  EXPECT_EQ(Frame(&typing, next, &cursor_visible), "<1,11><a2F>8<0><1,12>");
+  EXPECT_EQ(Frame(&typing, next, &cursor_visible), "<1,11><0><fF><b2>8<0><1,12>");
 
-  EXPECT_EQ(Frame(&next, hidden, &cursor_visible), "<1,10><a17>  <0><H>");
+  EXPECT_EQ(Frame(&next, hidden, &cursor_visible), "<1,10><0><f7><b1>  <0><H>");
   EXPECT_FALSE(cursor_visible);
 }
 

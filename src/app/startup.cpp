@@ -219,6 +219,12 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
     code = ExitCode(qav.exitStatus);
   } catch (const ProgramExit& exit) {
     code = exit.code;
+    // An end on the way out of a wait that a signal cut short (the game's,
+    // after which its files could not be opened again) is the signal's.
+    if (const int signal = machine.StopSignal(); signal != 0) {
+      stop_signal = signal;
+      code = kSignalExitBase + signal;
+    }
   } catch (const TerminationRequest& stop) {
     stop_signal = stop.signal;
     code = kSignalExitBase + stop.signal;

@@ -12,7 +12,12 @@ namespace qav::fuzz {
 
 const std::string& WorkDirectory() {
   static const std::string directory = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qav-fuzz-XXXXXX").string();
+    // On tmpfs where there is one: the targets write files on every run.
+    std::error_code error_code;
+    const std::filesystem::path base = std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", error_code)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "qav-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     std::string error;
     if (!demo::WriteDemoGame(pattern, &error)) std::abort();

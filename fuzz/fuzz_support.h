@@ -14,7 +14,8 @@
 namespace qav::fuzz {
 
 // Makes a fresh directory with the demo heretic.exe and heretic.wad and
-// changes into it (once per process).
+// changes into it (once per process): under $TMPDIR when it is set, else on
+// /dev/shm when there is one.
 const std::string& WorkDirectory();
 void WriteBytes(const std::string& path, const uint8_t* data, size_t size);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/tables.h"
 #include "demo_game.h"
 #include "fuzz_support.h"
 
@@ -64,9 +65,32 @@ int main(int argc, char** argv) {
   Seed(sound, "tone", qav::demo::BuildSoundLump(11025, std::vector<uint8_t>(1000, 0x80)));
   Seed(sound, "short", qav::demo::BuildSoundLump(11025, {1, 2, 3}));
 
-  std::vector<uint8_t> exe = BuildDemoExe();
-  Seed(root + "/fuzz_startup_exe", "demo.exe", exe);
-  exe.resize(600000);
-  Seed(root + "/fuzz_startup_exe", "short.exe", exe);
+  // Executables as changes to the demo's (the format is fuzz_startup_exe's):
+  // a flags byte for which files they are, a 20-bit size, then edits of a
+  // 3-byte offset, a count and the bytes.
+  const std::string exe = root + "/fuzz_startup_exe";
+  auto described = [](uint8_t flags, uint32_t size, const std::vector<std::pair<uint32_t, std::string>>& edits) {
+    std::string bytes{static_cast<char>(flags), static_cast<char>(size & 0xFF), static_cast<char>(size >> 8 & 0xFF),
+                      static_cast<char>(size >> 16 & 0xFF)};
+    for (const auto& [offset, text] : edits) {
+      bytes += {static_cast<char>(offset & 0xFF), static_cast<char>(offset >> 8 & 0xFF),
+                static_cast<char>(offset >> 16 & 0xFF), static_cast<char>(text.size())};
+      bytes += text;
+    }
+    return bytes;
+  };
+  const qav::TableProfile p;
+  Seed(exe, "both", described(3, 0, {}));
+  Seed(exe, "short-game", described(1, 600000, {}));
+  Seed(exe, "short-edit", described(2, 600000, {}));
+  Seed(exe, "grown", described(3, 800000, {}));
+  Seed(exe, "tiny", described(3, 1, {}));
+  // Changed tables: a thing's hit points, a string without its terminator
+  // up to the section's end, a sprite entry pointing past the text.
+  Seed(exe, "edits",
+       described(2, 0,
+                 {{static_cast<uint32_t>(p.thingOffset + 8), std::string("\xff\xff\xff\x7f", 4)},
+                  {static_cast<uint32_t>(p.textOffset + p.textSectionSize - 8), "ABCDEFGH"},
+                  {static_cast<uint32_t>(p.spriteOffset), std::string("\xf0\x39\0\0", 4)}}));
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "data/tables.h"
 
+#include <cstring>
+
 namespace qav {
 
 const std::array<std::string_view, kProfileCount> kGameVersionNames = {"Heretic v1.0"};
@@ -116,9 +118,9 @@ void GameTables::Release(FarHeap& heap) {
 
 int TextStringLength(const uint8_t* text, int section_size, int offset) {
   if (text == nullptr || offset < 0 || offset >= section_size) return 0;
-  int n = 0;
-  while (offset + n < section_size && text[offset + n] != 0) ++n;
-  return n;
+  const uint8_t* start = text + offset;
+  const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, static_cast<size_t>(section_size - offset)));
+  return end == nullptr ? section_size - offset : static_cast<int>(end - start);
 }
 
 }  // namespace qav

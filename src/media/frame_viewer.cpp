@@ -20,7 +20,6 @@ constexpr uint8_t kEndOfColumn = 255;
 constexpr int kCentreX = 160;
 constexpr int kCentreY = 100;
 constexpr int16_t kDefaultTopOffset = 80;
-constexpr size_t kRotationAt = 5;  // the rotation character follows the five-letter prefix
 
 // The rotation whose picture stands in, mirrored, for one that has none.
 constexpr char kRotationMirror[9] = {0, 5, 8, 7, 6, 1, 4, 3, 2};

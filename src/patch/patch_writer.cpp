@@ -1,5 +1,6 @@
 // The patch writer: compares the tables in memory with the untouched game
 // executable and writes the differences as a text patch file.
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstdio>
@@ -102,8 +103,24 @@ class BlockWriter {
 // unsigned fields.
 void WriteTableDifferences(PatchText& out, const TableProfile& p, const TableSpec& table,
                            const GameTables& user, const GameTables& game) {
+  const size_t record_bytes = static_cast<size_t>(RecordSize(p, table));
+  const int records = RecordsInFile(p, table);
+  // Records (and whole tables) whose bytes are the same in both have nothing
+  // to write, and most are: they are passed over without a look at their
+  // fields.
+  auto unchanged = [&](int first, int count) {
+    for (uint8_t* GameTables::*block : table.blocks)
+      if (block != nullptr &&
+          std::memcmp(user.*block + static_cast<size_t>(first) * record_bytes,
+                      game.*block + static_cast<size_t>(first) * record_bytes,
+                      static_cast<size_t>(count) * record_bytes) != 0)
+        return false;
+    return true;
+  };
+  if (unchanged(0, records)) return;
   BlockWriter block(out, table);
-  for (int i = 0; i < RecordsInFile(p, table); ++i) {
+  for (int i = 0; i < records; ++i) {
+    if (unchanged(i, 1)) continue;
     block.Record(i);
     const TableRecord u(user, p, table, i), g(game, p, table, i);
     for (const FieldSpec& f : table.fields) {
@@ -120,9 +137,14 @@ void WriteTableDifferences(PatchText& out, const TableProfile& p, const TableSpe
 // string in its slot, so the walk meets the same starts in both sections.
 void WriteTextDifferences(PatchText& out, const TableProfile& p, const GameTables& user, const GameTables& game) {
   const int size = p.textSectionSize;
+  // Sections that hold the same bytes have no string to write, and a slot
+  // that holds the same bytes holds the same string: only the strings whose
+  // slots differ are compared.
+  if (std::memcmp(user.text, game.text, static_cast<size_t>(size)) == 0) return;
   for (int o = 0; o < size - 4;) {
     const int length = TextStringLength(user.text, size, o);
-    if (!SameText(user.text + o, game.text + o, size - o)) {
+    const size_t slot = static_cast<size_t>(std::min(TextSlotSize(length), size - o));
+    if (std::memcmp(user.text + o, game.text + o, slot) != 0 && !SameText(user.text + o, game.text + o, size - o)) {
       out.End().Put("Text ").Number(o).Put(" ").Number(length).End();
       out.Bytes({reinterpret_cast<const char*>(user.text + o), static_cast<size_t>(length)}).End();
     }

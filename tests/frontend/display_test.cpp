@@ -34,7 +34,7 @@ struct Screen {
     SdlFrontEnd::RenderCanvas(DisplaySnapshot::Take(machine.FrontEndDisplay(), true), fonts, &pixels);
     return pixels;
   }
-  static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; }
+  static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y * 640 + x)] & 0xFFFFFF; }
   ScreenFonts fonts = TestFonts();
 };
 

@@ -30,7 +30,7 @@ struct BadLineCase {
 };
 
 // Blocks by index in GameTables::Blocks order.
-constexpr size_t kThings = 0, kSounds = 1, kText = 7, kPointers = 8;
+constexpr size_t kSounds = 1, kPointers = 8;
 
 TEST(LoadPatch, LinesAndTheirReports) {
   const std::string errors = "Patch file read, one or more errors detected.";

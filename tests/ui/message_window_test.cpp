@@ -30,7 +30,7 @@ TEST(Printwindow, BoxFollowsTheMessageLengthAndTheScreenComesBack) {
       if (c.left > 1) { EXPECT_NE(rig.Char(c.left - 1, 23), 0xC4); }
       EXPECT_EQ(rig.Row(25).substr(static_cast<size_t>(c.left + 1), c.length), message);
       if (c.right < 80) {
-        EXPECT_EQ(rig.Attr(c.right + 1, 25), before[((24 * 80) + c.right) * 2 + 1] & 0x07);
+        EXPECT_EQ(rig.Attr(c.right + 1, 25), before[static_cast<size_t>(((24 * 80) + c.right) * 2 + 1)] & 0x07);
       }
     });
     rig.front->Key('x');

@@ -92,5 +92,15 @@ int main(int argc, char** argv) {
                  {{static_cast<uint32_t>(p.thingOffset + 8), std::string("\xff\xff\xff\x7f", 4)},
                   {static_cast<uint32_t>(p.textOffset + p.textSectionSize - 8), "ABCDEFGH"},
                   {static_cast<uint32_t>(p.spriteOffset), std::string("\xf0\x39\0\0", 4)}}));
+  // Edits for the round trip (the format is fuzz_patch_roundtrip's): a
+  // table byte, then a record, a field and a value, or a string, a length
+  // and its bytes.
+  const std::string roundtrip = root + "/fuzz_patch_roundtrip";
+  Seed(roundtrip, "none", "");
+  Seed(roundtrip, "thing", std::string("\x00\x05\x00\x02\xff\xff\xff\x7f", 8));
+  Seed(roundtrip, "sound-name", std::string("\x01\x02\x00\x00\x05" "CHAT!", 10));
+  Seed(roundtrip, "pointer-byte", std::string("\x07\x03\x00\x05\x2c\x01\x00\x00", 8));
+  Seed(roundtrip, "ammo", std::string("\x04\x02\x00\x01\x07\x00\x00\x00", 8));
+  Seed(roundtrip, "strings", std::string("\x06\x00\x00\x03" "ab\n" "\x06\x10\x00\x02\r\n\x06\x10\x00\x00", 17));
   return 0;
 }

@@ -54,6 +54,11 @@ int16_t EditSoundField(PageContext& pages) {
   if (f->recordField == sound_field::Name) {
     std::string answer;
     if (InputWindow(pages, answer, name + ":", InputMode::Text, SoundRecord::kNameLength, 0) == -1) return -1;
+    // A patch holds a name after "Name = " and its blanks, so a name that
+    // began with a blank would not load back as it was saved (one of blanks
+    // alone not at all). Lump names never begin with one: they are dropped.
+    answer.erase(0, answer.find_first_not_of(' '));
+    if (answer.empty()) return -1;
     sound.SetTypedName(answer);
     return 0;
   }

@@ -137,8 +137,11 @@ class PatchReader {
       Report("Line %lld: Text header line does not end in a line feed.");
       return true;
     }
-    const bool fits = offset >= 0 && offset + length < size;
-    if (offset + length >= size) Report("Line %lld: Text length runs past end of text section.");
+    // Where the terminator would go; numbers of more digits than 64 bits
+    // hold were kept at the largest, so the sum is held there too.
+    const int64_t terminator = offset > 0 && length > INT64_MAX - offset ? INT64_MAX : offset + length;
+    const bool fits = offset >= 0 && terminator < size;
+    if (terminator >= size) Report("Line %lld: Text length runs past end of text section.");
     std::string text;
     const bool whole = ReadString(fits ? &text : nullptr, length);
     if (!whole) {

@@ -132,13 +132,18 @@ TEST_F(ListPages, SoundNameBytes) {
       {"abcdef\0\0", "xyz", "xyz\0ef\0\0"},      // one terminator; old bytes behind it stay
       {"abcdef\0\0", "ABCDEFGH", "ABCDEFGH"},    // 8 characters: no terminator
       {"abcdefgh", "x", "x\0cdefgh"},
+      // A patch could not give leading blanks back: they are dropped, and
+      // blanks alone change nothing.
+      {"abcdef\0\0", "  Ab c", "Ab c\0f\0\0"},
+      {"abcdef\0\0", "   ", "abcdef\0\0"},
   };
   qav.View(EditorKind::Sound).current = 9;
   for (const Case& c : kCases) {
     SoundRecord sound = qav.tables.Sound(9);
     std::memcpy(sound.Name(), c.old8, 8);
     sound.SetSpecial(0x01020304);
-    ASSERT_EQ(Edit(EditorKind::Sound, 1, c.typed), 0);
+    const bool changes = std::string(c.typed).find_first_not_of(' ') != std::string::npos;
+    ASSERT_EQ(Edit(EditorKind::Sound, 1, c.typed), changes ? 0 : -1) << c.typed;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(sound.Name()), 8), std::string(c.want8, 8)) << c.typed;
     EXPECT_EQ(sound.Special(), 0x01020304) << c.typed;
   }

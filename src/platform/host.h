@@ -82,7 +82,8 @@ OpenError InstallFile(const std::string& from, const std::string& to, bool repla
 class FileLock {
  public:
   // Takes the lock on `stream`'s file without waiting; empty when another
-  // holder (or another lock of this process on the file) has it.
+  // holder (or another lock of this process on the file) has it. On a file
+  // system that has no locks, the object holds none and says nothing.
   static std::optional<FileLock> TryTake(std::FILE* stream);
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;

@@ -245,10 +245,12 @@ std::optional<FileLock> FileLock::TryTake(std::FILE* stream) {
   const int fd = fcntl(fileno(stream), F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (fstat(fd, &st) != 0 || (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)) {
     close(fd);
     return std::nullopt;
   }
+  // Any other failure is a file system without locks (some network and
+  // FUSE ones): the file is used without one rather than refused to all.
   return FileLock(fd, IdentityOf(st));
 }
 

@@ -69,6 +69,23 @@ TEST_F(TerminationTest, NothingUnwrittenNothingSaved) {
   EXPECT_EQ(Errors(), "QAV: caught SIGINT; nothing was left unwritten.\n");
 }
 
+// While the game runs, the game files are closed and the game's directory
+// is the current one: the rescue still compares with the untouched
+// executable and lands in the patch directory of the start.
+TEST_F(TerminationTest, WhileTheGameRunsTheRescueStillComesOut) {
+  std::filesystem::create_directory(dir.File("gamedir"));
+  Check([this](Qav& q) {
+    q.tables.SetAmmoMax(1, 321);
+    q.changesPending = 1;
+    q.files.CloseAll();
+    q.machine.dos.ChangeDirectory(dir.File("gamedir"));
+  });
+  Signal(SIGTERM);
+  EXPECT_EQ(RunToTheEnd(), 128 + SIGTERM);
+  EXPECT_NE(ReadFile(dir.File("rescue.qav")).find("Max ammo = 321"), std::string::npos);
+  EXPECT_FALSE(FileExists(dir.File("gamedir/rescue.qav")));
+}
+
 // The rescue takes the first free name, in the patch directory, else (none
 // that exists) in the start directory; existing files are never touched.
 TEST(TerminationNames, TheFirstFreeNameInThePatchDirectory) {

@@ -245,10 +245,12 @@ bool WriteTables(GameContext& game) {
   const long size = old.Size();
   bool ok = size >= 0 && old.Seek(0, SEEK_SET);
   // A buffer of its own rather than the heap's: this is also the write that
-  // OutOfMemoryExit offers.
-  std::array<uint8_t, kCopyBlockBytes> buffer;
+  // OutOfMemoryExit offers. Blocks larger than the streams' own buffers go
+  // to the file directly: a dozen reads and writes for the whole copy.
+  constexpr long kBlockBytes = 64 * 1024;
+  std::array<uint8_t, kBlockBytes> buffer;
   for (long left = size; ok && left > 0;) {
-    const size_t n = static_cast<size_t>(std::min<long>(left, kCopyBlockBytes));
+    const size_t n = static_cast<size_t>(std::min<long>(left, kBlockBytes));
     ok = old.Read(buffer.data(), n) == n && copy->Write(buffer.data(), n) == n;
     left -= static_cast<long>(n);
   }

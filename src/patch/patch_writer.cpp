@@ -236,6 +236,15 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
 
   OpenError error = OpenError::None;
   if (auto existing = DosFile::Open(path, "rb", &error)) {
+    // A patch never takes the place of a game file, whatever its name: the
+    // game executable and the WAD are never written, and the edit copy
+    // holds the tables. Refused before the question to overwrite.
+    const GameFiles& f = game.files;
+    for (const DosFile* game_file : {f.gameExe.get(), f.wadFile.get(), f.editExe.get()}) {
+      if (game_file == nullptr || !existing->IsSameFile(*game_file)) continue;
+      name_and_result = ResultText("Patch file %s would replace a game file!", path);
+      return kPatchFailure;
+    }
     existing->Close();
     if (overwrite == 0) return -1;
   } else if (error != OpenError::NotFound) {

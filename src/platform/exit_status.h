@@ -23,7 +23,8 @@ enum class ExitStatus : int {
   // A patch could not be read, or it had errors.
   PatchErrors = 4,
   // A write failed (the edit copy or a patch file), or a patch file was not
-  // written because overwriting it was declined.
+  // written because overwriting it was declined or it would have replaced a
+  // game file.
   WriteFailed = 5,
   // The editor's screen cannot be shown: no window (no display, no font)
   // and no terminal to fall back on, or the front end named by QAV_UI

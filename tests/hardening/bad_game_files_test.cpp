@@ -177,5 +177,32 @@ TEST(EditCopyIsAGameFile, IsRefusedWhateverItsName) {
   }
 }
 
+// A patch saved under a game file's name would put a patch in its place:
+// refused before the question to overwrite, in batch and in the editor.
+TEST(PatchNamedLikeAGameFile, IsNotWritten) {
+  for (const char* name : {"heretic.exe", "HERETIC.EXE", "qavedits.exe", "heretic.wad", "link.exe"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    WriteGameWithEditCopy(dir);
+    std::filesystem::create_hard_link(dir.File("heretic.exe"), dir.File("link.exe"));
+    const auto files = Snapshot(dir.Path());
+    Session s(FarHeap::kDefaultCapacity, "y");  // would answer the question
+    EXPECT_EQ(s.Run({"-save", name}), ExitCode(ExitStatus::WriteFailed));
+    EXPECT_TRUE(s.console->output.ends_with("\tPatch file " + std::string(name) + " would replace a game file!\n"))
+        << s.console->output;
+    EXPECT_EQ(s.console->output.find("Overwrite?"), std::string::npos);
+    EXPECT_TRUE(Snapshot(dir.Path()) == files) << "a file changed";
+  }
+  EditorRun run;
+  const auto files = Snapshot(run.dir.Path());
+  run.Key('s');
+  run.Script().Text("heretic.exe");
+  run.Key(key::Enter);
+  run.ExpectMessage("Patch file heretic.exe would replace a game file!", 0x4F);
+  run.Key(key::Esc);
+  run.Run();
+  EXPECT_TRUE(Snapshot(run.dir.Path()) == files) << "a file changed";
+}
+
 }  // namespace
 }  // namespace qav::test

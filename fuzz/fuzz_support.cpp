@@ -11,7 +11,8 @@
 namespace qav::fuzz {
 
 const std::string& WorkDirectory() {
-  static const std::string directory = [] {
+  // Never destroyed: the exit handler below still needs it.
+  static const std::string& directory = *new std::string([] {
     // On tmpfs where there is one: the targets write files on every run.
     std::error_code error_code;
     const std::filesystem::path base = std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", error_code)
@@ -22,8 +23,15 @@ const std::string& WorkDirectory() {
     std::string error;
     if (!demo::WriteDemoGame(pattern, &error)) std::abort();
     std::filesystem::current_path(pattern);
+    // Given back when the fuzzer ends its run (not after a crash, when what
+    // the run left may be wanted); on tmpfs it would hold memory.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::current_path(std::filesystem::temp_directory_path(ignored), ignored);
+      std::filesystem::remove_all(WorkDirectory(), ignored);
+    });
     return pattern;
-  }();
+  }());
   return directory;
 }
 

@@ -77,7 +77,7 @@ void SdlFrontEnd::Deliver(EventSink& events, VideoMode mode, const SDL_Event& ev
     case SDL_MOUSEMOTION:
       // A release the window did not see (outside it) ends the hold too.
       buttons_ = static_cast<uint16_t>(buttons_ & SdlButtonsToMouse(event.motion.state));
-      PostMouse(events, mode, event.motion.x, CanvasY(event.motion.y));
+      PostMouse(events, mode, CanvasX(event.motion.x), CanvasY(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -86,15 +86,15 @@ void SdlFrontEnd::Deliver(EventSink& events, VideoMode mode, const SDL_Event& ev
         // The bars around a scaled canvas are no part of the screen: a
         // click there must not act on the row or column at the edge (the
         // status bar's "Esc Quit" lies right above the bottom bar).
-        const bool on_canvas = event.button.x >= 0 && event.button.x < kCanvasWidth && event.button.y >= 0 &&
-                               event.button.y < LogicalHeight();
+        const int x = CanvasX(event.button.x), y = CanvasY(event.button.y);
+        const bool on_canvas = x >= 0 && x < kCanvasWidth && y >= 0 && y < kCanvasHeight;
         if (!on_canvas || bit == 0) break;
         buttons_ = static_cast<uint16_t>(buttons_ | bit);
       } else {
         if ((buttons_ & bit) == 0) break;  // its press did not count
         buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
       }
-      PostMouse(events, mode, event.button.x, CanvasY(event.button.y));
+      PostMouse(events, mode, CanvasX(event.button.x), CanvasY(event.button.y));
       break;
     }
     default: break;
@@ -104,11 +104,11 @@ void SdlFrontEnd::Deliver(EventSink& events, VideoMode mode, const SDL_Event& ev
 void SdlFrontEnd::NoteDroppedInput(const SDL_Event& event) {
   if (event.type == SDL_MOUSEBUTTONUP) {
     buttons_ = static_cast<uint16_t>(buttons_ & ~SdlButtonToMouse(event.button.button));
-    pointer_x_ = event.button.x;
+    pointer_x_ = CanvasX(event.button.x);
     pointer_y_ = CanvasY(event.button.y);
   } else if (event.type == SDL_MOUSEMOTION) {
     buttons_ = static_cast<uint16_t>(buttons_ & SdlButtonsToMouse(event.motion.state));
-    pointer_x_ = event.motion.x;
+    pointer_x_ = CanvasX(event.motion.x);
     pointer_y_ = CanvasY(event.motion.y);
   }
 }

@@ -4,6 +4,8 @@
 #include "frontend/sdl_front_end.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,14 +24,22 @@ constexpr int kAspectHeight = 480;  // 640 x 400 shown at 4:3
 SdlWindowOptions SdlWindowOptions::FromEnvironment() {
   SdlWindowOptions o;
   if (const char* dir = std::getenv("QAV_FONT_DIR"); dir != nullptr && *dir != '\0') o.fontDirectory = dir;
-  if (const char* aspect = std::getenv("QAV_ASPECT"); aspect != nullptr)
-    o.aspectCorrection = std::strcmp(aspect, "4:3") == 0 || std::strcmp(aspect, "1") == 0;
+  // The value is the shape of the picture: 4:3 as a monitor showed it, or 1
+  // for square pixels.
+  if (const char* aspect = std::getenv("QAV_ASPECT"); aspect != nullptr && *aspect != '\0') {
+    if (std::strcmp(aspect, "1") == 0) o.aspectCorrection = false;
+    else if (std::strcmp(aspect, "4:3") != 0)
+      std::fprintf(stderr, "QAV: QAV_ASPECT=%s is neither \"4:3\" nor \"1\"; showing 4:3.\n", aspect);
+  }
   return o;
 }
 
 SdlFrontEnd::~SdlFrontEnd() { Teardown(); }
 
 void SdlFrontEnd::Teardown() {
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  scaled_ = nullptr;
+  prescale_ = 0;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -103,7 +113,6 @@ bool SdlFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std:
     Teardown();
     return false;
   }
-  SDL_RenderSetLogicalSize(renderer_, kCanvasWidth, logical_h);
   UpdateScaling();
   SDL_StartTextInput();
   pixels_.assign(static_cast<size_t>(kCanvasWidth) * kCanvasHeight, 0xFF000000u);  // opaque black
@@ -114,11 +123,35 @@ bool SdlFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std:
 }
 
 void SdlFrontEnd::UpdateScaling() {
-  // Whole multiples where the canvas fits; a smaller window shrinks it
-  // smoothly rather than cutting it off.
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_RenderSetIntegerScale(renderer_, w >= kCanvasWidth && h >= LogicalHeight() ? SDL_TRUE : SDL_FALSE);
+  SDL_GetRendererOutputSize(renderer_, &output_w_, &output_h_);
+  SDL_GetWindowSize(window_, &window_w_, &window_h_);
+  // Whole multiples where the canvas fits, centred between black bars; a
+  // smaller window shrinks it smoothly rather than cutting it off.
+  const int shown_h = LogicalHeight();
+  int scale = std::min(output_w_ / kCanvasWidth, output_h_ / shown_h);
+  if (scale >= 1) {
+    dest_ = {(output_w_ - kCanvasWidth * scale) / 2, (output_h_ - shown_h * scale) / 2, kCanvasWidth * scale,
+             shown_h * scale};
+  } else {
+    scale = 1;
+    const double f = std::min(static_cast<double>(output_w_) / kCanvasWidth, static_cast<double>(output_h_) / shown_h);
+    const int w = std::max(1, static_cast<int>(kCanvasWidth * f)), h = std::max(1, static_cast<int>(shown_h * f));
+    dest_ = {(output_w_ - w) / 2, (output_h_ - h) / 2, w, h};
+  }
+  // For 4:3 the canvas is first scaled by the whole multiple, pixel for
+  // pixel, and only then are its rows stretched by 1.2, blending where a row
+  // falls between two; stretching the 400 rows straight to 480 would make
+  // some rows of every glyph a pixel taller than the others.
+  if (options_.aspectCorrection && scale != prescale_) {
+    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+    scaled_ = nullptr;
+    prescale_ = scale;
+    if (SDL_RenderTargetSupported(renderer_)) {
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth * scale,
+                                  kCanvasHeight * scale);
+      if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+    }
+  }
   shown_.reset();
 }
 
@@ -130,15 +163,38 @@ void SdlFrontEnd::Present(const DisplaySource& display) {
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kCanvasWidth * static_cast<int>(sizeof(uint32_t)));
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, scaled_, nullptr, &dest_);
+  } else {
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest_);
+  }
   SDL_RenderPresent(renderer_);
   shown_ = std::move(shot);
 }
 
 int SdlFrontEnd::LogicalHeight() const { return options_.aspectCorrection ? kAspectHeight : kCanvasHeight; }
 
-int SdlFrontEnd::CanvasY(int logical_y) const {
-  return options_.aspectCorrection ? logical_y * kCanvasHeight / kAspectHeight : logical_y;
+namespace {
+
+// A window coordinate as a canvas coordinate: window points to renderer
+// pixels, then into the canvas's place; -1 for anything before it.
+int ToCanvas(int window_v, int window_size, int output_size, int dest_start, int dest_size, int canvas_size) {
+  const int64_t pixel = static_cast<int64_t>(window_v) * output_size / std::max(1, window_size);
+  const int64_t into = pixel - dest_start;
+  if (into < 0) return -1;
+  return static_cast<int>(into * canvas_size / std::max(1, dest_size));
+}
+
+}  // namespace
+
+int SdlFrontEnd::CanvasX(int window_x) const {
+  return ToCanvas(window_x, window_w_, output_w_, dest_.x, dest_.w, kCanvasWidth);
+}
+
+int SdlFrontEnd::CanvasY(int window_y) const {
+  return ToCanvas(window_y, window_h_, output_h_, dest_.y, dest_.h, kCanvasHeight);
 }
 
 void SdlFrontEnd::Close(const DisplaySource& display, HostConsole& console) {

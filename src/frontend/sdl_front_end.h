@@ -1,7 +1,8 @@
 // The window front end: the emulated VGA drawn pixel-exact into an SDL
 // window (8 x 8 font cells for 80 x 50, 8 x 16 for 80 x 25, mode 13h through
-// the DAC palette, all on a 640 x 400 canvas scaled by whole multiples),
-// with the window's keyboard and mouse as the PC's.
+// the DAC palette, all on a 640 x 400 canvas scaled by whole multiples and
+// then shown at 4:3 as a VGA monitor showed it, unless QAV_ASPECT=1), with
+// the window's keyboard and mouse as the PC's.
 #pragma once
 
 #include <SDL.h>
@@ -21,9 +22,10 @@ namespace qav {
 
 struct SdlWindowOptions {
   std::string fontDirectory = kDefaultFontDir;
-  // Stretch the 640 x 400 canvas to 4:3, as a CRT showed it.
-  bool aspectCorrection = false;
-  // From QAV_FONT_DIR and QAV_ASPECT=4:3.
+  // Stretch the 640 x 400 canvas to 4:3, as a VGA monitor showed it
+  // (false: square pixels).
+  bool aspectCorrection = true;
+  // From QAV_FONT_DIR and QAV_ASPECT (4:3, or 1 for square pixels).
   static SdlWindowOptions FromEnvironment();
 };
 
@@ -57,11 +59,12 @@ class SdlFrontEnd : public WindowFrontEnd {
   // Hands the pointer position, as canvas pixels, to the driver in the
   // current mode's units, unless it names the same driver position.
   void PostMouse(EventSink& events, VideoMode mode, int canvas_x, int canvas_y);
-  // The renderer's logical height: the canvas's, or 4:3 when stretched.
+  // The canvas's height as shown at scale 1: 400, or 480 stretched to 4:3.
   int LogicalHeight() const;
-  // An event's row in the renderer's logical size as a canvas row (they
-  // differ when the canvas is stretched to 4:3).
-  int CanvasY(int logical_y) const;
+  // An event's window coordinates as canvas pixels (-1 before the canvas,
+  // 640 or 400 and more after it).
+  int CanvasX(int window_x) const;
+  int CanvasY(int window_y) const;
   void UpdateScaling();
   void Teardown();
 
@@ -70,6 +73,14 @@ class SdlFrontEnd : public WindowFrontEnd {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  // The canvas at its whole-multiple scale, stretched to 4:3 from there
+  // (nullptr when the picture is not stretched, or the renderer cannot).
+  SDL_Texture* scaled_ = nullptr;
+  int prescale_ = 0;
+  // Where the canvas lies in the renderer's output, and the sizes that
+  // turn window coordinates into it.
+  SDL_Rect dest_{};
+  int output_w_ = 1, output_h_ = 1, window_w_ = 1, window_h_ = 1;
   bool video_ = false;
   std::vector<uint32_t> pixels_;
   // What is on show; empty when it must be drawn afresh (a new window

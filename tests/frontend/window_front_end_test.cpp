@@ -20,7 +20,7 @@ class WindowFrontEnd : public ::testing::Test {
     if (stat((std::string(kDefaultFontDir) + "/cp865-8x8.psf.gz").c_str(), &st) != 0)
       GTEST_SKIP() << "the console fonts are not installed";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto front = std::make_unique<SdlFrontEnd>(SdlWindowOptions{});
+    auto front = std::make_unique<SdlFrontEnd>(Options());
     window = front.get();
     auto console = std::make_unique<BufferConsole>();
     output = console.get();
@@ -34,6 +34,12 @@ class WindowFrontEnd : public ::testing::Test {
     int width = 0, height = 0;
     SDL_GetWindowSize(w, &width, &height);
     scale = width / 640;
+  }
+  // Square pixels, so that a cell is 8 x 8 pixels times the scale.
+  virtual SdlWindowOptions Options() {
+    SdlWindowOptions o;
+    o.aspectCorrection = false;
+    return o;
   }
   void TearDown() override {
     machine.reset();
@@ -157,6 +163,38 @@ TEST_F(WindowFrontEnd, MouseButtonsReachTheDriverInCellUnits) {
   }
   using E = std::array<uint16_t, 4>;
   EXPECT_EQ(events, (std::vector<E>{{0x03, 1, 280, 0}, {0x04, 0, 280, 0}, {0x09, 2, 632, 392}, {0x10, 0, 632, 392}}));
+}
+
+// The window as it opens by default: the canvas stretched to 4:3.
+class WindowFrontEnd43 : public WindowFrontEnd {
+ protected:
+  SdlWindowOptions Options() override { return SdlWindowOptions{}; }
+};
+
+TEST_F(WindowFrontEnd43, TheWindowIs4To3AndClicksFindTheirCellsInTheTallerRows) {
+  SDL_Window* w = SDL_GetWindowFromID(window_id);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w, &width, &height);
+  ASSERT_GE(scale, 1);
+  EXPECT_EQ(width, 640 * scale);
+  EXPECT_EQ(height, 480 * scale);
+  RecordDriverEvents();
+  // A text row is 8 * 1.2 = 9.6 pixels at scale 1: the last pixel row of
+  // row 9 (from 0) and the first of row 10 lie either side of 96 * scale.
+  const int x = (35 * 8 + 3) * scale;
+  PushButtonAt(true, SDL_BUTTON_LEFT, x, 96 * scale - 1);
+  PushButtonAt(false, SDL_BUTTON_LEFT, x, 96 * scale - 1);
+  PushButtonAt(true, SDL_BUTTON_LEFT, x, 96 * scale);
+  PushButtonAt(false, SDL_BUTTON_LEFT, x, 96 * scale);
+  PushButtonAt(true, SDL_BUTTON_RIGHT, x, 480 * scale - 1);  // the status bar's last pixel row
+  PushButtonAt(false, SDL_BUTTON_RIGHT, x, 480 * scale - 1);
+  Waits(8);
+  EXPECT_EQ(driver_events, (std::vector<DriverEvent>{{0x03, 1, 280, 72},
+                                                      {0x04, 0, 280, 72},
+                                                      {0x03, 1, 280, 80},
+                                                      {0x04, 0, 280, 80},
+                                                      {0x09, 2, 280, 392},
+                                                      {0x10, 0, 280, 392}}));
 }
 
 TEST_F(WindowFrontEnd, ClicksInTheBarsAroundTheCanvasAreNoClicksOnItsEdge) {

@@ -1,8 +1,12 @@
 // The window's events: window changes take effect at once, keys, text and
-// the mouse are handed to the program one a wait, and input that arrives
+// the mouse are handed to the program as they came, and input that arrives
 // while a child program runs is dropped.
 #include "frontend/sdl_front_end.h"
 
+#include <string_view>
+#include <vector>
+
+#include "frontend/cp437.h"
 #include "frontend/sdl_input.h"
 
 namespace qav {
@@ -28,9 +32,18 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
     return;
   }
   switch (event.type) {
-    case SDL_QUIT:
     case SDL_KEYDOWN:
+      // The text event that follows an Alt chord's key (X11 sends "y" for
+      // Alt+Y) types nothing.
+      drop_text_ = AltChord(event.key.keysym.mod);
+      deferred_.push_back(event);
+      break;
+    case SDL_KEYUP: drop_text_ = false; break;
     case SDL_TEXTINPUT:
+      if (!drop_text_) deferred_.push_back(event);
+      drop_text_ = false;
+      break;
+    case SDL_QUIT:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -66,14 +79,14 @@ void SdlFrontEnd::Deliver(EventSink& events, VideoMode mode, const SDL_Event& ev
     case SDL_KEYDOWN:
       PushDosKey(events, MapSdlKey(event.key.keysym.sym, event.key.keysym.mod));
       break;
-    case SDL_TEXTINPUT:
-      // One character now, the rest on the following waits.
-      for (uint8_t b : TextToDosBytes(event.text.text)) pending_text_.push_back(b);
-      if (!pending_text_.empty()) {
-        events.Key(pending_text_.front());
-        pending_text_.pop_front();
-      }
+    case SDL_TEXTINPUT: {
+      const std::vector<uint8_t> bytes = TextToDosBytes(event.text.text);
+      if (DecodeUtf8(event.text.text).size() > 1)
+        events.PastedText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      else
+        for (uint8_t b : bytes) events.Key(b);
       break;
+    }
     case SDL_MOUSEMOTION:
       // A release the window did not see (outside it) ends the hold too.
       buttons_ = static_cast<uint16_t>(buttons_ & SdlButtonsToMouse(event.motion.state));
@@ -120,7 +133,6 @@ void SdlFrontEnd::DropInput() {
     else NoteDroppedInput(event);
   }
   deferred_ = std::move(kept);
-  pending_text_.clear();
 }
 
 void SdlFrontEnd::Wait(const DisplaySource& display, EventSink& events, int timeout_ms) {
@@ -140,7 +152,7 @@ void SdlFrontEnd::Wait(const DisplaySource& display, EventSink& events, int time
     host_clock_.Sync(events);
     return;
   }
-  if (deferred_.empty() && pending_text_.empty() && renderer_ != nullptr) {
+  if (deferred_.empty() && renderer_ != nullptr) {
     const int wait_ms = host_clock_.WaitMs(timeout_ms);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
@@ -148,14 +160,15 @@ void SdlFrontEnd::Wait(const DisplaySource& display, EventSink& events, int time
       while (SDL_PollEvent(&event) != 0) HandleEvent(event);
     }
   }
-  // One input a wait: the program reads the keyboard and the mouse state
-  // between waits and throws away keys typed before it starts waiting, so a
-  // burst that arrives at once (a paste, a quick double click) must reach it
-  // piece by piece.
-  if (!pending_text_.empty()) {
-    events.Key(pending_text_.front());
-    pending_text_.pop_front();
-  } else if (!deferred_.empty()) {
+  // Everything that has come, in order: the keys waiting before the program
+  // starts a wait are thrown away by it, as typed-ahead keys are under DOS.
+  // The mouse driver hands its reports to the program one at a time; keys
+  // after a mouse event wait for the next wait, so that the order holds.
+  const auto is_mouse = [](const SDL_Event& e) {
+    return e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+  };
+  const bool mouse = !deferred_.empty() && is_mouse(deferred_.front());
+  while (!deferred_.empty() && is_mouse(deferred_.front()) == mouse) {
     const SDL_Event event = deferred_.front();
     deferred_.pop_front();
     Deliver(events, mode, event);

@@ -88,7 +88,7 @@ class SdlFrontEnd : public WindowFrontEnd {
   std::optional<DisplaySnapshot> shown_;
   HostTickClock host_clock_;
   std::deque<SDL_Event> deferred_;
-  std::deque<uint8_t> pending_text_;  // typed characters not yet handed over
+  bool drop_text_ = false;  // the next text event came with an Alt chord
   bool posted_any_ = false;
   uint16_t posted_x_ = 0, posted_y_ = 0, posted_buttons_ = 0;
   VideoMode posted_mode_ = VideoMode::Text80x25;

@@ -6,58 +6,47 @@
 
 namespace qav {
 
+bool AltChord(uint16_t modifiers) { return (modifiers & KMOD_LALT) != 0 && (modifiers & KMOD_CTRL) == 0; }
+
 DosKey MapSdlKey(SDL_Keycode key, uint16_t modifiers) {
   const bool num_lock = (modifiers & KMOD_NUM) != 0;
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
   const bool alt = (modifiers & KMOD_ALT) != 0;
+  KeyModifiers held;
+  held.shift = (modifiers & KMOD_SHIFT) != 0;
+  held.ctrl = ctrl;
+  held.alt = AltChord(modifiers);
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return DosKey::Byte(key::Enter);
-    case SDLK_ESCAPE: return DosKey::Byte(key::Esc);
-    case SDLK_BACKSPACE: return DosKey::Byte(key::Backspace);
+    case SDLK_KP_ENTER: return alt ? DosKey{} : DosKey::Byte(key::Enter);
+    case SDLK_ESCAPE: return alt ? DosKey{} : DosKey::Byte(key::Esc);
+    case SDLK_BACKSPACE: return alt ? DosKey{} : DosKey::Byte(key::Backspace);
     case SDLK_TAB:
+      if (alt) return {};
       return (modifiers & KMOD_SHIFT) ? DosKey::Extended(kScanShiftTab) : DosKey::Byte(key::Tab);
-    case SDLK_F1: return DosKey::Extended(scan::F1);
-    case SDLK_F2: return DosKey::Extended(scan::F2);
-    case SDLK_F3: return DosKey::Extended(scan::F3);
-    case SDLK_F4: return DosKey::Extended(scan::F4);
-    case SDLK_F5: return DosKey::Extended(scan::F5);
-    case SDLK_F6: return DosKey::Extended(scan::F6);
-    case SDLK_F7: return DosKey::Extended(scan::F7);
-    case SDLK_F8: return DosKey::Extended(scan::F8);
-    case SDLK_F9: return DosKey::Extended(scan::F9);
-    case SDLK_F10: return DosKey::Extended(scan::F10);
-    case SDLK_UP: return DosKey::Extended(scan::Up);
-    case SDLK_DOWN: return DosKey::Extended(scan::Down);
-    case SDLK_LEFT: return DosKey::Extended(scan::Left);
-    case SDLK_RIGHT: return DosKey::Extended(scan::Right);
-    case SDLK_HOME: return DosKey::Extended(scan::Home);
-    case SDLK_END: return DosKey::Extended(scan::End);
-    case SDLK_PAGEUP: return DosKey::Extended(scan::PgUp);
-    case SDLK_PAGEDOWN: return DosKey::Extended(scan::PgDn);
-    case SDLK_INSERT: return DosKey::Extended(scan::Insert);
-    case SDLK_DELETE: return DosKey::Extended(scan::Delete);
     default: break;
   }
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return BiosSpecialKey(static_cast<SpecialKey>(static_cast<int>(SpecialKey::F1) + (key - SDLK_F1)), held);
+  static constexpr struct {
+    SDL_Keycode key, keypad;
+    SpecialKey special;
+  } kCursorKeys[] = {
+      {SDLK_UP, SDLK_KP_8, SpecialKey::Up},         {SDLK_DOWN, SDLK_KP_2, SpecialKey::Down},
+      {SDLK_LEFT, SDLK_KP_4, SpecialKey::Left},     {SDLK_RIGHT, SDLK_KP_6, SpecialKey::Right},
+      {SDLK_HOME, SDLK_KP_7, SpecialKey::Home},     {SDLK_END, SDLK_KP_1, SpecialKey::End},
+      {SDLK_PAGEUP, SDLK_KP_9, SpecialKey::PgUp},   {SDLK_PAGEDOWN, SDLK_KP_3, SpecialKey::PgDn},
+      {SDLK_INSERT, SDLK_KP_0, SpecialKey::Insert}, {SDLK_DELETE, SDLK_KP_PERIOD, SpecialKey::Delete},
+  };
   // The keypad's second meanings; with Num Lock on its digits arrive as text.
-  if (!num_lock) {
-    switch (key) {
-      case SDLK_KP_7: return DosKey::Extended(scan::Home);
-      case SDLK_KP_8: return DosKey::Extended(scan::Up);
-      case SDLK_KP_9: return DosKey::Extended(scan::PgUp);
-      case SDLK_KP_4: return DosKey::Extended(scan::Left);
-      case SDLK_KP_6: return DosKey::Extended(scan::Right);
-      case SDLK_KP_1: return DosKey::Extended(scan::End);
-      case SDLK_KP_2: return DosKey::Extended(scan::Down);
-      case SDLK_KP_3: return DosKey::Extended(scan::PgDn);
-      case SDLK_KP_0: return DosKey::Extended(scan::Insert);
-      case SDLK_KP_PERIOD: return DosKey::Extended(scan::Delete);
-      default: break;
-    }
-  }
+  for (const auto& k : kCursorKeys)
+    if (key == k.key || (!num_lock && key == k.keypad)) return BiosSpecialKey(k.special, held);
   // Ctrl with a letter types no text; under DOS it is the control byte.
   if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z)
     return DosKey::Byte(static_cast<uint8_t>(key - SDLK_a + 1));
+  // Alt with a letter or digit: the extended key DOS gives for it. Its text
+  // event, if the system sends one, is dropped (AltChord).
+  if (held.alt && key >= SDLK_SPACE && key < SDLK_DELETE) return BiosAltKey(static_cast<char>(key));
   return {};
 }
 

@@ -17,10 +17,18 @@ namespace qav {
 // a letter). Keys that produce text give None here: their text arrives as
 // SDL_TEXTINPUT and goes through TextToDosBytes, so any keyboard layout
 // types what its keys show.
+// Alt with F1..F10 and with the character keys gives the extended keys
+// DOS gives (Alt+Y is 0 and scan code 21); only the left Alt key counts as
+// Alt, since on many layouts the right one types characters (AltGr).
 DosKey MapSdlKey(SDL_Keycode key, uint16_t modifiers);
 
+// Whether a key pressed with these modifiers is an Alt chord, whose text
+// event (X11 sends one for Alt+Y: "y") types nothing.
+bool AltChord(uint16_t modifiers);
+
 // Typed text (UTF-8) as keyboard bytes; characters code page 437 lacks are
-// dropped.
+// dropped. A text event of several characters (an input method's, a paste)
+// goes into the keyboard buffer as pasted text.
 std::vector<uint8_t> TextToDosBytes(std::string_view utf8);
 
 // The canvas is 640 x 400 pixels in every mode. A canvas pixel becomes the

@@ -1,58 +1,87 @@
-// The terminal's input: everything it sent is read at once and handed to
-// the program one key or mouse event a wait; waiting blocks in poll.
+// The terminal's input: everything it sent is read at once, parsed, and
+// handed to the program; waiting blocks in poll.
 #include "frontend/terminal_front_end.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include <curses.h>
 
 #include "platform/host.h"
 
 namespace qav {
+namespace {
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
 
 bool TerminalFrontEnd::ReadInput() {
   bool any = false;
+  std::string bytes;
   for (;;) {
-    wint_t ch = 0;
-    const int r = wget_wch(stdscr, &ch);
-    if (r == ERR) break;
+    const int code = wgetch(stdscr);
+    if (code == ERR) break;
     any = true;
-    const int code = static_cast<int>(ch);
-    if (r == KEY_CODE_YES && code == KEY_RESIZE) {
+    if (code == KEY_RESIZE) {
       shown_.reset();
       too_small_shown_ = false;
       clearok(curscr, TRUE);
       continue;
     }
-    if (r == KEY_CODE_YES && code == KEY_MOUSE) {
+    if (code == KEY_MOUSE) {
+      // A mouse that curses reads itself (the Linux console's).
       MEVENT event{};
-      // While the notice hides the screen, nothing typed or clicked may act
-      // on what the user cannot see (an Esc would quit unseen).
       if (getmouse(&event) == OK && !screen_hidden_)
         for (const MousePost& p : mouse_.Feed(event.bstate, event.x, event.y))
-          pending_.push_back({Input::Kind::Mouse, {}, p});
+          pending_.push_back({Input::Kind::Mouse, {}, p, {}});
       continue;
     }
-    if (screen_hidden_) continue;
-    const DosKey k = MapCursesKey(code, r == KEY_CODE_YES);
-    if (k.kind != DosKey::Kind::None) pending_.push_back({Input::Kind::Key, k, {}});
+    if (code >= 0 && code <= 0xFF) bytes += static_cast<char>(code);
   }
+  std::vector<TerminalInput> parsed;
+  const int64_t now = NowMs();
+  parser_.Feed(bytes, now, &parsed);
+  if (parser_.MsUntilExpiry(now) == 0) parser_.Expire(&parsed);
+  TakeParsed(parsed);
   return any;
 }
 
+void TerminalFrontEnd::TakeParsed(std::vector<TerminalInput>& parsed) {
+  for (TerminalInput& in : parsed) {
+    // While the notice hides the screen, nothing typed or clicked may act
+    // on what the user cannot see (an Esc would quit unseen).
+    if (screen_hidden_) continue;
+    switch (in.kind) {
+      case TerminalInput::Kind::Key: pending_.push_back({Input::Kind::Key, in.key, {}, {}}); break;
+      case TerminalInput::Kind::Paste: pending_.push_back({Input::Kind::Paste, {}, {}, std::move(in.paste)}); break;
+      case TerminalInput::Kind::Mouse:
+        for (const MousePost& p : mouse_.Feed(in.mouse)) pending_.push_back({Input::Kind::Mouse, {}, p, {}});
+        break;
+    }
+  }
+}
+
 void TerminalFrontEnd::Deliver(EventSink& events) {
-  // One input a wait: the program reads the keyboard and the mouse state
-  // between waits and throws away keys typed before it starts waiting, so a
-  // burst read at once (a paste, keys typed during a repaint, a quick double
-  // click) must reach it piece by piece.
-  if (pending_.empty()) return;
-  const Input in = pending_.front();
-  pending_.pop_front();
-  if (in.kind == Input::Kind::Key) PushDosKey(events, in.key);
-  else events.Pointer(in.mouse.x, in.mouse.y, in.mouse.buttons);
+  // Everything that has come, in order: the keys waiting before the program
+  // starts a wait are thrown away by it, as typed-ahead keys are under DOS.
+  // The mouse driver hands its reports to the program one at a time; keys
+  // after a mouse report wait for the next wait, so that the order holds.
+  const bool keys = !pending_.empty() && pending_.front().kind != Input::Kind::Mouse;
+  while (!pending_.empty() && (pending_.front().kind != Input::Kind::Mouse) == keys) {
+    Input in = std::move(pending_.front());
+    pending_.pop_front();
+    if (in.kind == Input::Kind::Key) PushDosKey(events, in.key);
+    else if (in.kind == Input::Kind::Paste) events.PastedText(in.paste);
+    else events.Pointer(in.mouse.x, in.mouse.y, in.mouse.buttons);
+  }
 }
 
 void TerminalFrontEnd::Wait(const DisplaySource& display, EventSink& events, int timeout_ms) {
@@ -64,7 +93,10 @@ void TerminalFrontEnd::Wait(const DisplaySource& display, EventSink& events, int
     // A termination signal wakes the wait at once (its descriptor is -1,
     // and so left out, when no signals are caught).
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {host::TerminationWakeDescriptor(), POLLIN, 0}};
-    const int wait_ms = host_clock_.WaitMs(timeout_ms);
+    int wait_ms = host_clock_.WaitMs(timeout_ms);
+    // An Esc waits no longer than the escape delay to learn whether it
+    // stands alone.
+    if (const int expiry = parser_.MsUntilExpiry(NowMs()); expiry >= 0) wait_ms = std::min(wait_ms, expiry + 1);
     const int n = poll(fds, 2, wait_ms);
     if (host::CaughtTerminationSignal() != 0) return;
     const bool got = ReadInput();

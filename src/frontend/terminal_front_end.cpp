@@ -17,11 +17,6 @@
 #include "frontend/terminal_output.h"
 
 namespace qav {
-namespace {
-
-constexpr int kEscDelayMs = 25;
-
-}  // namespace
 
 TerminalFrontEnd::~TerminalFrontEnd() { EndCurses(); }
 
@@ -56,11 +51,13 @@ bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events,
     WriteTerminal("\033[8;50;80t");  // ask the terminal to become 80 x 50 where it can
   screen_ = screen;
   open_ = true;
-  set_escdelay(kEscDelayMs);
+  // raw: Ctrl+C, Ctrl+Z, Ctrl+\\ and the flow-control keys arrive as bytes,
+  // never as signals or a stopped screen. The program reads the terminal's
+  // bytes itself (TerminalInputParser): curses is told of no keys.
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
+  keypad(stdscr, FALSE);
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
   // Curses never moves the cursor on its own: the text frames place it.
@@ -68,7 +65,6 @@ bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events,
   curs_set(0);
   cursor_visible_ = false;
   curses_stale_ = false;
-  DefineExtraTerminalKeys();
   SetUpColours();
   const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
   mouseinterval(0);
@@ -76,8 +72,9 @@ bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events,
   // an untouched window keeps curses from drawing its own blank one over it
   // when input is read.
   untouchwin(stdscr);
+  WriteTerminal(kPasteModeOn);
   if (got != 0) {
-    WriteTerminal("\033[?1002h");  // motion reports while a button is held
+    WriteTerminal(kMouseModesOn);
     events.SetPointerInstalled(true);
   }
   shown_.reset();
@@ -98,7 +95,7 @@ void TerminalFrontEnd::Present(const DisplaySource& display) {
     if (!too_small_shown_) DrawTooSmall(shot.rows);
     too_small_shown_ = true;
     if (!screen_hidden_)
-      for (const MousePost& p : mouse_.ReleaseAll()) pending_.push_back({Input::Kind::Mouse, {}, p});
+      for (const MousePost& p : mouse_.ReleaseAll()) pending_.push_back({Input::Kind::Mouse, {}, p, {}});
     screen_hidden_ = true;
     shown_.reset();
     return;
@@ -124,7 +121,7 @@ void TerminalFrontEnd::EndCurses() {
     reset_prog_mode();
   }
   open_ = false;
-  WriteTerminal("\033[?1002l");
+  WriteTerminal(kInputModesOff);
   BeforeCursesDraws();
   // Curses does not know where the text frames left the cursor: endwin
   // places it on the last line from nowhere in particular.

@@ -51,9 +51,10 @@ class TerminalFrontEnd : public FrontEnd {
 
  private:
   struct Input {
-    enum class Kind : uint8_t { Key, Mouse } kind;
+    enum class Kind : uint8_t { Key, Paste, Mouse } kind;
     DosKey key;
     MousePost mouse;
+    std::string paste;
   };
   void Present(const DisplaySource& display);
   // Sends the frame that turns what the terminal shows into `shot` (a text
@@ -66,6 +67,7 @@ class TerminalFrontEnd : public FrontEnd {
   void DrawTooSmall(int need_rows);
   // Reads everything the terminal has sent; returns whether anything came.
   bool ReadInput();
+  void TakeParsed(std::vector<TerminalInput>& parsed);
   void Deliver(EventSink& events);
   int Pair(int fg, int bg);
   int RgbColour(uint32_t rgb);
@@ -97,6 +99,7 @@ class TerminalFrontEnd : public FrontEnd {
   bool lent_ = false;
   HostTickClock host_clock_;
   TerminalMouse mouse_;
+  TerminalInputParser parser_;
   std::deque<Input> pending_;
 };
 

@@ -2,19 +2,82 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/dos_key.h"
 
 namespace qav {
 
-// One result of wget_wch: `function_key` is true for KEY_CODE_YES (a
-// curses key code such as KEY_F(1) or KEY_HOME), false for a character.
-DosKey MapCursesKey(int code, bool function_key);
+// A mouse report in xterm's encodings (the X10 form ESC [ M b x y, or the
+// SGR form ESC [ < b ; x ; y M/m); column and row count from 0.
+struct TerminalMouseReport {
+  enum class Action : uint8_t { Press, Release, Move };
+  Action action = Action::Move;
+  // 0 left, 1 middle, 2 right; -1 for a release that names no button (the
+  // X10 form) and for a move with no button held.
+  int button = -1;
+  int column = 0, row = 0;
+  bool operator==(const TerminalMouseReport&) const = default;
+};
 
-// Teaches curses the Home and End sequences that some terminals send and
-// their terminfo entries do not name (xterm's, rxvt's, the VT220 ones).
-void DefineExtraTerminalKeys();
+// One thing the terminal's input bytes say: a key, text pasted while the
+// terminal's bracketed paste was on (code page 437 bytes; a line end is
+// Enter, other control characters are left out), or a mouse report.
+struct TerminalInput {
+  enum class Kind : uint8_t { Key, Paste, Mouse };
+  Kind kind = Kind::Key;
+  DosKey key;
+  std::string paste;
+  TerminalMouseReport mouse;
+
+  static TerminalInput Key(DosKey k) { return {Kind::Key, k, {}, {}}; }
+  static TerminalInput Paste(std::string text) { return {Kind::Paste, {}, std::move(text), {}}; }
+  static TerminalInput Mouse(TerminalMouseReport m) { return {Kind::Mouse, {}, {}, m}; }
+  bool operator==(const TerminalInput&) const = default;
+};
+
+// Turns the bytes a terminal sends into keys, pastes and mouse reports, as
+// a PC keyboard would give the keys. Esc followed by another byte within
+// the escape delay is Alt with that key: an Alt chord is the extended key
+// DOS gives for it, never an Esc. Escape sequences are read to their end;
+// those of no known key (replies to queries, keys with modifiers DOS does
+// not report) give nothing. Only an Esc with nothing after it is Esc.
+//
+// Bytes that may be the start of something longer are held until more
+// arrive or the delay runs out (Expire); no time is read here, the caller
+// passes it in.
+class TerminalInputParser {
+ public:
+  static constexpr int kEscapeDelayMs = 25;
+  // How long a paste may pause before what has come of it is taken as all.
+  static constexpr int kPasteDelayMs = 1000;
+  // A paste is cut at this length: no prompt takes more.
+  static constexpr size_t kMaxPasteBytes = 4096;
+
+  void Feed(std::string_view bytes, int64_t now_ms, std::vector<TerminalInput>* out);
+  // The held bytes are all there is: a lone Esc is Esc, a cut-off sequence
+  // is dropped, an unfinished paste is delivered.
+  void Expire(std::vector<TerminalInput>* out);
+  // Milliseconds until Expire is due, or -1 when nothing is held.
+  int MsUntilExpiry(int64_t now_ms) const;
+
+ private:
+  // Parses one item at the start of held_; returns the bytes it used, or 0
+  // when more bytes are needed (never when `complete`).
+  size_t ParseOne(std::string_view s, bool complete, std::vector<TerminalInput>* out);
+  size_t ParsePaste(std::string_view s, bool complete, std::vector<TerminalInput>* out);
+  void Drain(bool complete, std::vector<TerminalInput>* out);
+
+  std::string held_;
+  bool in_paste_ = false;
+  std::string paste_;  // raw bytes of the paste so far
+  int64_t last_byte_ms_ = 0;
+};
+
+// All of `bytes` parsed at once, as if nothing more followed them.
+std::vector<TerminalInput> ParseTerminalInput(std::string_view bytes);
 
 // A driver-coordinate mouse report.
 struct MousePost {
@@ -35,6 +98,7 @@ class TerminalMouse {
  public:
   // `bstate` is the MEVENT's mmask_t; column and row count from 0.
   std::vector<MousePost> Feed(uint64_t bstate, int column, int row);
+  std::vector<MousePost> Feed(const TerminalMouseReport& report);
   // The size of the PC's screen in cells (80 x 50 until told otherwise).
   void SetScreenSize(int columns, int rows) {
     columns_ = columns;

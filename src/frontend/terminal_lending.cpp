@@ -14,7 +14,7 @@ void TerminalFrontEnd::KeepAlive(const DisplaySource& /*display*/, EventSink& ev
   // Nothing is read here; whatever the child leaves unread stays in the
   // terminal's buffer for the program's next wait.
   if (!lent_) {
-    WriteTerminal("\033[?1002l");
+    WriteTerminal(kInputModesOff);
     def_prog_mode();
     endwin();
     lent_ = true;
@@ -30,7 +30,8 @@ void TerminalFrontEnd::TakeBack() {
   shown_.reset();
   too_small_shown_ = false;
   refresh();
-  if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0) WriteTerminal("\033[?1002h");
+  WriteTerminal(kPasteModeOn);
+  if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0) WriteTerminal(kMouseModesOn);
   mouse_.Reset();
 }
 

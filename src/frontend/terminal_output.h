@@ -10,6 +10,13 @@
 
 namespace qav {
 
+// Bracketed paste, so that pasted text is told from typed keys; mouse
+// reports while a button is held too, in the SGR form where the terminal
+// has it.
+constexpr const char* kPasteModeOn = "\033[?2004h";
+constexpr const char* kMouseModesOn = "\033[?1002h\033[?1006h";
+constexpr const char* kInputModesOff = "\033[?2004l\033[?1006l\033[?1002l";
+
 inline void WriteTerminal(const char* sequence) {
   const size_t n = std::strlen(sequence);
   if (write(STDOUT_FILENO, sequence, n) < 0) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/host_console.h"
 #include "platform/vga.h"
@@ -42,6 +43,9 @@ class EventSink {
   // A key into the keyboard buffer: one byte, or a 0 byte and a scan code.
   virtual void Key(uint8_t byte) = 0;
   virtual void ExtendedKey(uint8_t scan_code) = 0;
+  // Text pasted rather than typed, as keyboard bytes: a text line takes it
+  // whole, any other wait throws it away.
+  virtual void PastedText(std::string_view text) = 0;
   // Whether a pointer device is there for the mouse driver to answer for.
   virtual void SetPointerInstalled(bool installed) = 0;
   // The pointer at (x, y) in driver units with these buttons held (bit 0

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string_view>
 
 namespace qav {
 
@@ -23,23 +24,36 @@ constexpr uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
 
 class Keyboard {
  public:
-  void PushKey(uint8_t byte) { buffer_.push_back(byte); }
+  void PushKey(uint8_t byte) { buffer_.push_back({byte, false}); }
   void PushExtended(uint8_t scan_code) {
-    buffer_.push_back(0);
-    buffer_.push_back(scan_code);
+    buffer_.push_back({0, false});
+    buffer_.push_back({scan_code, false});
+  }
+  // Text pasted rather than typed (a terminal's bracketed paste, a window's
+  // text event of several characters): its bytes are marked, so that a
+  // text line takes them all while a wait for a command or an answer
+  // throws them away (PollInput).
+  void PushPasted(std::string_view text) {
+    for (char c : text) buffer_.push_back({static_cast<uint8_t>(c), true});
   }
   bool KbHit() const { return !buffer_.empty(); }
   // Removes and returns the next byte; the caller must have seen KbHit().
   uint8_t GetCh() {
-    const uint8_t byte = buffer_.front();
+    const uint8_t byte = buffer_.front().byte;
     buffer_.pop_front();
     return byte;
   }
+  // Whether the next byte was pasted.
+  bool PastedNext() const { return !buffer_.empty() && buffer_.front().pasted; }
   void Clear() { buffer_.clear(); }
   size_t Pending() const { return buffer_.size(); }
 
  private:
-  std::deque<uint8_t> buffer_;
+  struct Entry {
+    uint8_t byte;
+    bool pasted;
+  };
+  std::deque<Entry> buffer_;
 };
 
 // The BIOS timer tick count: 18.2 ticks a second, advanced by the front end

@@ -136,6 +136,7 @@ class Machine {
     PointerState Pointer() const override;
     void Key(uint8_t byte) override { m_.keyboard.PushKey(byte); }
     void ExtendedKey(uint8_t scan_code) override { m_.keyboard.PushExtended(scan_code); }
+    void PastedText(std::string_view text) override { m_.keyboard.PushPasted(text); }
     void SetPointerInstalled(bool installed) override { m_.mouse.SetInstalled(installed); }
     void Pointer(uint16_t x, uint16_t y, uint16_t buttons) override { m_.mouse.Post(x, y, buttons); }
     void Ticks(uint32_t count) override { m_.clock.Advance(count); }

@@ -16,17 +16,22 @@ uint8_t ReadWholeKey(Keyboard& keyboard) {
 
 }  // namespace
 
-int16_t PollInput(UiContext& ui, int16_t consume) {
+int16_t PollInput(UiContext& ui, int16_t consume, WaitFor what) {
   Machine& machine = ui.machine;
   Keyboard& keyboard = machine.keyboard;
   MouseState& mouse = ui.mouse;
 
   MouseShow(ui);
   // Keys typed before the wait began are not an answer to it.
-  while (keyboard.KbHit()) ReadWholeKey(keyboard);
+  if (what != WaitFor::LineText)
+    while (keyboard.KbHit()) ReadWholeKey(keyboard);
 
   for (;;) {
     while (!keyboard.KbHit() && mouse.eventSeen == 0 && (mouse.buttons & kLeft) == 0) machine.Idle();
+    if (what == WaitFor::Command && keyboard.PastedNext()) {
+      while (keyboard.PastedNext()) keyboard.GetCh();
+      continue;
+    }
     if (keyboard.KbHit()) break;
     // The left button is held and nothing new has happened: wait one step
     // before looking again, so a held button never spins the CPU.

@@ -9,9 +9,19 @@
 
 namespace qav {
 
+// What a wait is for, and so which keys already waiting count. A command,
+// an answer or a dismissal must be typed after the wait began: keys already
+// waiting are thrown away (a key typed ahead must not act on a popup the
+// user has not seen), and pasted text is no command or answer, so it is
+// thrown away whenever it comes. A text line takes typed and pasted text:
+// its first wait throws away what was typed before the line was shown; its
+// later waits keep everything that has come since, so nothing typed or
+// pasted into the line is lost however quickly it arrived.
+enum class WaitFor : uint8_t { Command, LineStart, LineText };
+
 // consume = 0: returns 1 when a key is waiting, 0 when a mouse event ended
 // the wait. consume = 1: reads the key; 1 means Esc or a right click.
-int16_t PollInput(UiContext& ui, int16_t consume);
+int16_t PollInput(UiContext& ui, int16_t consume, WaitFor what = WaitFor::Command);
 
 struct MouseReading {
   uint16_t eventSeen;  // the old eventSeen

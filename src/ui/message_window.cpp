@@ -126,10 +126,14 @@ int16_t EditLine(UiContext& ui, int prompt_length, std::string& answer, int maxi
   }
 
   bool cancelled = false;
+  // A yes or no must be typed after the question is shown; a file name or
+  // number takes what is typed or pasted into it once the line is up.
+  WaitFor wait_for = mode == InputMode::YesNo ? WaitFor::Command : WaitFor::LineStart;
   for (bool done = false; !done;) {
     text.GotoXY(column, row);
     ShowCursor(ui);
-    const int16_t key_waiting = PollInput(ui, 0);
+    const int16_t key_waiting = PollInput(ui, 0, wait_for);
+    if (wait_for == WaitFor::LineStart) wait_for = WaitFor::LineText;
     HideCursor(ui);
 
     if (key_waiting == 1) {

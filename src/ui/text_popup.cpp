@@ -161,6 +161,7 @@ int16_t Inputtext(UiContext& ui, int16_t mode, int string_index) {
   std::string answer;
   Keyboard& keyboard = ui.machine.keyboard;
 
+  WaitFor wait_for = WaitFor::LineStart;
   for (;;) {
     SetTextAttribute(ui, kEntryAttr);
     PrintfAt(ui, 75, 29, "%3d", count);
@@ -169,7 +170,8 @@ int16_t Inputtext(UiContext& ui, int16_t mode, int string_index) {
     const EntryPosition next = DrawPosition(at);
     screen.GotoXY(next.column, std::min(next.row, kEntryArea.lastRow));
     ShowCursor(ui);
-    const int16_t key_waiting = PollInput(ui, 0);
+    const int16_t key_waiting = PollInput(ui, 0, wait_for);
+    wait_for = WaitFor::LineText;
     HideCursor(ui);
 
     bool leave = false;
@@ -211,6 +213,8 @@ int16_t Inputtext(UiContext& ui, int16_t mode, int string_index) {
     }
     if (!leave) continue;
 
+    // Back from the question to the text, typing starts afresh.
+    wait_for = WaitFor::LineStart;
     if (!changed) break;
     if (InputWindow(ui, answer, "Save your text changes?", InputMode::YesNo, 1, 0) == -1) continue;
     if (answer[0] != 'y' && answer[0] != 'Y') break;

@@ -39,6 +39,15 @@ TEST(SdlKeys, EveryKeyTheProgramUses) {
       {SDLK_1, 0, kNone},
       // Ctrl with a letter types no text: the control byte.
       {SDLK_a, KMOD_LCTRL, B(1)},       {SDLK_z, KMOD_RCTRL, B(26)},       {SDLK_a, KMOD_LCTRL | KMOD_LALT, kNone},
+      // Alt chords are the extended keys DOS gives; the right Alt is AltGr
+      // on many layouts and types its character.
+      {SDLK_y, KMOD_LALT, X(21)},       {SDLK_a, KMOD_LALT | KMOD_LSHIFT, X(30)}, {SDLK_1, KMOD_LALT, X(120)},
+      {SDLK_EQUALS, KMOD_LALT, X(131)}, {SDLK_LEFTBRACKET, KMOD_LALT, kNone},     {SDLK_q, KMOD_RALT, kNone},
+      {SDLK_RETURN, KMOD_LALT, kNone},  {SDLK_ESCAPE, KMOD_LALT, kNone},
+      // Modifiers with the special keys, as the BIOS reports them.
+      {SDLK_F3, KMOD_LSHIFT, X(86)},    {SDLK_F1, KMOD_LALT, X(104)},       {SDLK_F10, KMOD_RCTRL, X(103)},
+      {SDLK_F12, 0, kNone},             {SDLK_UP, KMOD_LSHIFT, X(72)},      {SDLK_UP, KMOD_LALT, kNone},
+      {SDLK_LEFT, KMOD_LCTRL, X(115)},  {SDLK_KP_9, KMOD_LCTRL, X(132)},    {SDLK_DELETE, KMOD_LCTRL, kNone},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MapSdlKey(c.key, c.mod), c.want) << SDL_GetKeyName(c.key) << " mod " << c.mod;
@@ -91,28 +100,180 @@ TEST(SdlMouse, CanvasPixelsBecomeDriverCoordinates) {
   EXPECT_EQ(SdlButtonsToMouse(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK), 3);
 }
 
-TEST(TerminalKeys, CursesCodesAndCharacters) {
+using Action = TerminalMouseReport::Action;
+TerminalInput K(DosKey k) { return TerminalInput::Key(k); }
+TerminalInput P(std::string text) { return TerminalInput::Paste(std::move(text)); }
+TerminalInput M(Action a, int button, int column, int row) { return TerminalInput::Mouse({a, button, column, row}); }
+
+// Bytes with the control and non-ASCII ones escaped, for failure messages.
+std::string Shown(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B) out += "\\e";
+    else if (c < 0x20 || c >= 0x7F) out += "\\x" + std::to_string(c);
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string Shown(const std::vector<TerminalInput>& inputs) {
+  std::string out;
+  for (const TerminalInput& in : inputs) {
+    switch (in.kind) {
+      case TerminalInput::Kind::Key:
+        out += in.key.kind == DosKey::Kind::Extended ? "(0," + std::to_string(in.key.code) + ") "
+                                                      : std::to_string(in.key.code) + " ";
+        break;
+      case TerminalInput::Kind::Paste: out += "paste[" + Shown(in.paste) + "] "; break;
+      case TerminalInput::Kind::Mouse:
+        out += "mouse" + std::to_string(static_cast<int>(in.mouse.action)) + "/" + std::to_string(in.mouse.button) +
+               "@" + std::to_string(in.mouse.column) + "," + std::to_string(in.mouse.row) + " ";
+        break;
+    }
+  }
+  return out;
+}
+
+TEST(TerminalKeys, BytesBecomeTheKeysAPcKeyboardGives) {
   const struct {
-    int code;
-    bool function_key;
-    DosKey want;
+    std::string bytes;
+    std::vector<TerminalInput> want;
   } cases[] = {
-      {'\r', false, B(13)},         {'\n', false, B(13)},        {KEY_ENTER, true, B(13)},
-      {27, false, B(27)},           {127, false, B(8)},          {8, false, B(8)},
-      {KEY_BACKSPACE, true, B(8)},  {'\t', false, B(9)},         {KEY_BTAB, true, X(15)},
-      {KEY_F(1), true, X(59)},      {KEY_F(3), true, X(61)},     {KEY_F(10), true, X(68)},
-      {KEY_F(11), true, kNone},     {KEY_UP, true, X(72)},       {KEY_DOWN, true, X(80)},
-      {KEY_LEFT, true, X(75)},      {KEY_RIGHT, true, X(77)},    {KEY_HOME, true, X(71)},
-      {KEY_END, true, X(79)},       {KEY_PPAGE, true, X(73)},    {KEY_NPAGE, true, X(81)},
-      {KEY_IC, true, X(82)},        {KEY_DC, true, X(83)},       {KEY_A1, true, X(71)},
-      {KEY_A3, true, X(73)},        {KEY_C1, true, X(79)},       {KEY_C3, true, X(81)},
-      {KEY_B2, true, kNone},        {KEY_MOUSE, true, kNone},    {'a', false, B('a')},
-      {'Q', false, B('Q')},         {'0', false, B('0')},        {' ', false, B(' ')},
-      {0xE9, false, B(0x82)},       {0x00F1, false, B(0xA4)},    {0x20AC, false, kNone},
-      {3, false, B(3)},
+      // Characters and control keys.
+      {"a", {K(B('a'))}},
+      {"Q0 ", {K(B('Q')), K(B('0')), K(B(' '))}},
+      {"\r", {K(B(13))}},
+      {"\n", {K(B(13))}},
+      {"\x7f", {K(B(8))}},
+      {"\x08", {K(B(8))}},
+      {"\t", {K(B(9))}},
+      {"\x1a\x19\x03\x1c", {K(B(26)), K(B(25)), K(B(3)), K(B(28))}},  // Ctrl+Z, Y, C, backslash
+      {std::string(1, '\0') + "a", {K(B('a'))}},  // Ctrl+Space has no DOS byte
+      {"\xC3\xA9\xC3\xB1", {K(B(0x82)), K(B(0xA4))}},
+      {"\xE2\x82\xAC", {}},  // the euro sign is not in the code page
+      {"\xC3x", {K(B('x'))}},  // a broken character is dropped, the next byte read
+      {"\xFFx", {K(B('x'))}},
+      {"\xC3", {}},  // cut off at the end
+      // Esc alone, and Esc with a key: an Alt chord, never Esc.
+      {"\x1b", {K(B(27))}},
+      {"\x1by", {K(X(21))}},
+      {"\x1bY", {K(X(21))}},
+      {"\x1b" "a\x1bz", {K(X(30)), K(X(44))}},
+      {"\x1b" "1\x1b" "0\x1b-\x1b=", {K(X(120)), K(X(129)), K(X(130)), K(X(131))}},
+      {"\x1bO", {K(X(24))}},  // Alt+O, with nothing after it
+      {"\x1b;", {}},
+      {"\x1b\r", {}},
+      {"\x1b\x1b", {}},
+      {"\x1b\x1b[A", {}},  // Alt+Up from a terminal that sends Esc before the key
+      {"\x1b\xC3\xA9x", {K(B('x'))}},
+      // Cursor keys in both cursor modes, and the other forms terminals send.
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {K(X(72)), K(X(80)), K(X(77)), K(X(75))}},
+      {"\x1bOA\x1bOB\x1bOC\x1bOD", {K(X(72)), K(X(80)), K(X(77)), K(X(75))}},
+      {"\x1b[H\x1b[F\x1bOH\x1bOF", {K(X(71)), K(X(79)), K(X(71)), K(X(79))}},
+      {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {K(X(71)), K(X(79)), K(X(71)), K(X(79))}},
+      {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {K(X(73)), K(X(81)), K(X(82)), K(X(83))}},
+      {"\x1bOP\x1bOS\x1b[15~\x1b[17~\x1b[21~", {K(X(59)), K(X(62)), K(X(63)), K(X(64)), K(X(68))}},
+      {"\x1b[11~\x1b[[A\x1b[[E", {K(X(59)), K(X(59)), K(X(63))}},
+      {"\x1b[23~\x1b[24~", {}},  // F11 and F12: not reported
+      {"\x1b[Z", {K(X(15))}},
+      {"\x1bOM\x1bOq\x1bOk", {K(B(13)), K(B('1')), K(B('+'))}},  // the keypad in application mode
+      // Modifiers, as the BIOS reports them.
+      {"\x1b[1;2P\x1b[15;5~\x1b[1;3S", {K(X(84)), K(X(98)), K(X(107))}},
+      {"\x1b[1;2A\x1b[a", {K(X(72)), K(X(72))}},  // Shift leaves a cursor key as it is
+      {"\x1b[1;5D\x1bO5D\x1bOd\x1b[5;5~\x1b[5^", {K(X(115)), K(X(115)), K(X(115)), K(X(132)), K(X(132))}},
+      {"\x1b[1;5A\x1b[1;3A\x1b[3;5~\x1b[1;7C", {}},
+      // Unknown sequences are read to their end and dropped, tail and all.
+      {"\x1b[57;3w", {}},
+      {"\x1b[99~", {}},
+      {"\x1bOz", {}},
+      {"\x1b[?1;2c\x1b[>0;95;0c", {}},  // replies to queries
+      {"\x1b[I\x1b[O", {}},             // focus reports
+      {"\x1b[2 q", {}},
+      {"\x1b[201~", {}},  // a paste's end with no start
+      // A sequence broken off by a byte that cannot be in it: the rest is
+      // read afresh.
+      {"\x1b[12\x1b[A", {K(X(72))}},
+      {"\x1b[1;\rz", {K(B(13)), K(B('z'))}},
+      {"\x1b[1;5", {}},
+      // Several keys at once come out in order.
+      {"wx", {K(B('w')), K(B('x'))}},
+      {"\x1b[B\x1b[Bg", {K(X(80)), K(X(80)), K(B('g'))}},
+      {"ab\x1b" "cd", {K(B('a')), K(B('b')), K(X(46)), K(B('d'))}},
+      // Mouse reports in both forms; the wheel is no button.
+      {"\x1b[M !!\x1b[M#!!", {M(Action::Press, 0, 0, 0), M(Action::Release, -1, 0, 0)}},
+      {"\x1b[M\"J)", {M(Action::Press, 2, 41, 8)}},
+      {"\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m",
+       {M(Action::Press, 0, 9, 4), M(Action::Move, 0, 10, 4), M(Action::Release, 0, 10, 4)}},
+      {"\x1b[<35;80;50M\x1b[<2;1;1M", {M(Action::Move, -1, 79, 49), M(Action::Press, 2, 0, 0)}},
+      {"\x1b[<64;1;1M\x1b[M`!!", {}},
+      // Bracketed paste: the text as code page bytes, line ends as Enter,
+      // no other control character (an Esc in it must not cancel).
+      {"\x1b[200~hello\x1b[201~", {P("hello")}},
+      {"\x1b[200~a\r\nb\nc\rd\x1b[201~", {P("a\rb\rc\rd")}},
+      {"\x1b[200~\x1b\x03x\x1b[A\ty\x1b[201~", {P("x[A\ty")}},
+      {"\x1b[200~caf\xC3\xA9\x1b[201~", {P("caf\x82")}},
+      {"s\x1b[200~ab\x1b[201~c", {K(B('s')), P("ab"), K(B('c'))}},
+      {"\x1b[200~\x1b[201~", {}},
+      {"\x1b[200~cut", {P("cut")}},  // the end never came
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MapCursesKey(c.code, c.function_key), c.want) << c.code << (c.function_key ? " (key)" : "");
+  for (const auto& c : cases) {
+    const std::vector<TerminalInput> got = ParseTerminalInput(c.bytes);
+    EXPECT_EQ(got, c.want) << Shown(c.bytes) << " gave " << Shown(got) << "; want " << Shown(c.want);
+  }
+}
+
+TEST(TerminalKeys, AnEscWaitsTheEscapeDelayForWhatFollows) {
+  constexpr int kDelay = TerminalInputParser::kEscapeDelayMs;
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, int64_t>> reads;  // bytes, arrival in ms
+    std::vector<TerminalInput> want;
+  } cases[] = {
+      {"a key within the delay makes a chord", {{"\x1b", 0}, {"y", kDelay - 5}}, {K(X(21))}},
+      {"a key after the delay is a key of its own", {{"\x1b", 0}, {"y", kDelay + 5}}, {K(B(27)), K(B('y'))}},
+      {"a sequence split across reads", {{"\x1b[", 0}, {"1;5", 3}, {"D", 6}}, {K(X(115))}},
+      {"a paste in pieces, its end marker split",
+       {{"\x1b[200~ab", 0}, {"cd\x1b[2", 200}, {"01~", 400}}, {P("abcd")}},
+      {"an end marker's start inside a paste is text", {{"\x1b[200~a\x1b[2", 0}, {"x\x1b[201~", 10}}, {P("a[2x")}},
+  };
+  for (const auto& c : cases) {
+    TerminalInputParser parser;
+    std::vector<TerminalInput> got;
+    for (const auto& [bytes, at_ms] : c.reads) parser.Feed(bytes, at_ms, &got);
+    EXPECT_EQ(got, c.want) << c.what << ": gave " << Shown(got);
+    EXPECT_EQ(parser.MsUntilExpiry(1000000), -1) << c.what << ": nothing is left held";
+  }
+
+  // A lone Esc: held for the delay, then Esc.
+  TerminalInputParser parser;
+  std::vector<TerminalInput> got;
+  parser.Feed("\x1b", 100, &got);
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(parser.MsUntilExpiry(110), kDelay - 10);
+  EXPECT_EQ(parser.MsUntilExpiry(100 + kDelay + 50), 0);
+  parser.Expire(&got);
+  EXPECT_EQ(got, (std::vector<TerminalInput>{K(B(27))}));
+  EXPECT_EQ(parser.MsUntilExpiry(200), -1) << "nothing held";
+
+  // A paste waits longer: it is delivered when it pauses for its delay.
+  got.clear();
+  parser.Feed("\x1b[200~abc", 0, &got);
+  EXPECT_EQ(parser.MsUntilExpiry(kDelay + 1), TerminalInputParser::kPasteDelayMs - kDelay - 1);
+  parser.Feed("def", 500, &got);
+  EXPECT_TRUE(got.empty());
+  parser.Expire(&got);
+  EXPECT_EQ(got, (std::vector<TerminalInput>{P("abcdef")}));
+  got.clear();
+  parser.Feed("x", 2000, &got);
+  EXPECT_EQ(got, (std::vector<TerminalInput>{K(B('x'))})) << "the paste is over";
+}
+
+TEST(TerminalKeys, AHugePasteIsCut) {
+  const std::string text(TerminalInputParser::kMaxPasteBytes * 3, 'q');
+  const std::vector<TerminalInput> got = ParseTerminalInput("\x1b[200~" + text + "\x1b[201~z");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], P(std::string(TerminalInputParser::kMaxPasteBytes, 'q')));
+  EXPECT_EQ(got[1], K(B('z')));
 }
 
 TEST(TerminalMouse, TracksHeldButtonsAndSplitsClicks) {

@@ -127,7 +127,7 @@ class WindowFrontEnd : public ::testing::Test {
 TEST_F(WindowFrontEnd, KeysTextAndClosingBecomeKeyboardBytes) {
   EXPECT_TRUE(machine->mouse.Installed());
   PushKey(SDLK_F3);
-  PushText("a\xC3\xA9");
+  PushText("a");
   PushKey(SDLK_a);  // its text came as the text event: nothing more
   PushKey(SDLK_RETURN);
   SDL_Event close{};
@@ -138,12 +138,64 @@ TEST_F(WindowFrontEnd, KeysTextAndClosingBecomeKeyboardBytes) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
-  // Each wait hands over one input, so a burst is never thrown away at once
-  // by the program's discarding of keys typed ahead.
+  // All that has come is handed over at once, so that the program's
+  // discarding of keys typed ahead sees them.
   machine->Front().Wait(machine->FrontEndDisplay(), machine->FrontEndEvents(), 50);
-  EXPECT_EQ(machine->keyboard.Pending(), 2u) << "F3 alone after the first wait";
-  for (int i = 0; i < 8; ++i) machine->Front().Wait(machine->FrontEndDisplay(), machine->FrontEndEvents(), 50);
-  EXPECT_EQ(Keys(), (std::vector<int>{0, 61, 'a', 0x82, 13, 27, 27}));
+  EXPECT_EQ(Keys(), (std::vector<int>{0, 61, 'a', 13, 27, 27}));
+}
+
+TEST_F(WindowFrontEnd, AnAltChordIsAnExtendedKeyAndTypesNoText) {
+  PushKey(SDLK_y, KMOD_LALT);
+  PushText("y");  // as X11 sends it with the chord
+  SDL_Event up{};
+  up.type = SDL_KEYUP;
+  up.key.windowID = window_id;
+  up.key.keysym.sym = SDLK_y;
+  Push(up);
+  PushKey(SDLK_a, KMOD_LALT);  // a system that sends no text with the chord
+  PushKey(SDLK_b);
+  PushText("b");
+  PushKey(SDLK_q, KMOD_RALT);  // AltGr+Q types its character
+  PushText("@");
+  Waits(1);
+  EXPECT_EQ(Keys(), (std::vector<int>{0, 21, 0, 30, 'b', '@'}));
+}
+
+TEST_F(WindowFrontEnd, ATextEventOfSeveralCharactersIsPasted) {
+  PushText("x");
+  PushText("my pat\xC3\xA9");
+  PushText("\xC3\xA9");
+  Waits(1);
+  Keyboard& keyboard = machine->keyboard;
+  const struct {
+    int byte;
+    bool pasted;
+  } want[] = {{'x', false}, {'m', true}, {'y', true}, {' ', true}, {'p', true}, {'a', true},
+              {'t', true},  {0x82, true}, {0x82, false}};
+  for (const auto& w : want) {
+    ASSERT_TRUE(keyboard.KbHit());
+    EXPECT_EQ(keyboard.PastedNext(), w.pasted) << "byte " << w.byte;
+    EXPECT_EQ(keyboard.GetCh(), w.byte);
+  }
+  EXPECT_FALSE(keyboard.KbHit());
+}
+
+TEST_F(WindowFrontEnd, KeysAfterAClickWaitForItsReports) {
+  RecordDriverEvents();
+  PushKey(SDLK_F2);
+  PushButton(true, SDL_BUTTON_LEFT, 3, 3);
+  PushButton(false, SDL_BUTTON_LEFT, 3, 3);
+  PushKey(SDLK_RETURN);
+  auto wait = [&] { machine->Front().Wait(machine->FrontEndDisplay(), machine->FrontEndEvents(), 20); };
+  wait();
+  EXPECT_EQ(Keys(), (std::vector<int>{0, 60}));
+  wait();
+  EXPECT_TRUE(Keys().empty()) << "the click's reports come first";
+  while (machine->DeliverEvents()) {
+  }
+  EXPECT_EQ(driver_events.size(), 2u);
+  wait();
+  EXPECT_EQ(Keys(), (std::vector<int>{13}));
 }
 
 TEST_F(WindowFrontEnd, MouseButtonsReachTheDriverInCellUnits) {

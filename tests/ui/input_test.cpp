@@ -66,6 +66,43 @@ TEST(PollInput, KeysTypedBeforeTheWaitAreDiscarded) {
   EXPECT_FALSE(rig.machine.keyboard.KbHit());
 }
 
+TEST(PollInput, WhatTheWaitIsForDecidesWhichKeysCount) {
+  struct Case {
+    const char* name;
+    WaitFor what;
+    const char* typed_before;
+    const char* pasted_before;
+    const char* pasted_during;  // then typed_during, in the same delivery
+    const char* typed_during;
+    const char* typed_later;  // a further wait's key; empty for none
+    std::string left;         // the keys waiting when PollInput returns
+  };
+  const Case cases[] = {
+      {"a command: nothing from before, no paste ever", WaitFor::Command, "ab", "cd", "zw", "k", "", "k"},
+      {"a paste alone is no key: the wait goes on", WaitFor::Command, "", "", "zw", "", "q", "q"},
+      {"a line's first wait takes the paste that comes", WaitFor::LineStart, "ab", "cd", "my", "k", "", "myk"},
+      {"a line's later waits keep what has come", WaitFor::LineText, "ab", "cd", "", "", "", "abcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiRig rig;
+    Keyboard& keyboard = rig.machine.keyboard;
+    for (const char* k = c.typed_before; *k != 0; ++k) keyboard.PushKey(static_cast<uint8_t>(*k));
+    keyboard.PushPasted(c.pasted_before);
+    if (*c.pasted_during != 0 || *c.typed_during != 0)
+      rig.front->Call([&c](Machine& m) {
+        m.keyboard.PushPasted(c.pasted_during);
+        for (const char* k = c.typed_during; *k != 0; ++k) m.keyboard.PushKey(static_cast<uint8_t>(*k));
+      });
+    if (*c.typed_later != 0) rig.front->Key(static_cast<uint8_t>(*c.typed_later));
+    EXPECT_EQ(PollInput(rig.qav, 0, c.what), 1);
+    EXPECT_EQ(rig.front->StepsLeft(), 0u);
+    std::string left;
+    while (keyboard.KbHit()) left += static_cast<char>(keyboard.GetCh());
+    EXPECT_EQ(left, c.left);
+  }
+}
+
 TEST(MouseLayer, HandlerTracksButtonsAndStampsLeftPresses) {
   UiRig rig;
   rig.machine.clock.Set(40);

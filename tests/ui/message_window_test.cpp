@@ -193,6 +193,38 @@ TEST(InputWindow, TextModeKeepsPrintableBytesAndReplacesTheLastAtTheMaximum) {
   EXPECT_EQ(Ask(rig2, "Name:", InputMode::Text, 8), std::make_pair(int16_t{0}, std::string("ac")));
 }
 
+TEST(InputWindow, TakesWhatIsTypedOrPastedIntoItHoweverQuicklyButNothingTypedBefore) {
+  struct Case {
+    const char* name;
+    InputMode mode;
+    const char* typed_before;  // waiting when the prompt opens ("s" then "abc" quickly)
+    const char* pasted;        // arriving together while the prompt waits,
+    const char* typed;         // pasted text first
+    std::pair<int16_t, std::string> result;
+    std::string left;  // keys still waiting afterwards
+  };
+  const Case cases[] = {
+      {"a burst of typed keys", InputMode::Number, "abc", "", "4242\r", {0, "4242"}, ""},
+      {"a paste, with what follows its line end left over", InputMode::Text, "abc", "my patch\rzw", "",
+       {0, "my patch"}, "zw"},
+      {"a paste and then typed keys", InputMode::Text, "", "my", "fix\r", {0, "myfix"}, ""},
+      {"a yes or no is never pasted", InputMode::YesNo, "y", "y", "n", {0, "n"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiRig rig;
+    for (const char* k = c.typed_before; *k != 0; ++k) rig.machine.keyboard.PushKey(static_cast<uint8_t>(*k));
+    rig.front->Call([&c](Machine& m) {
+      m.keyboard.PushPasted(c.pasted);
+      for (const char* k = c.typed; *k != 0; ++k) m.keyboard.PushKey(static_cast<uint8_t>(*k));
+    });
+    EXPECT_EQ(Ask(rig, "Name:", c.mode, 70), c.result);
+    std::string left;
+    while (rig.machine.keyboard.KbHit()) left += static_cast<char>(rig.machine.keyboard.GetCh());
+    EXPECT_EQ(left, c.left);
+  }
+}
+
 TEST(InputWindow, NumberModeRules) {
   struct Case {
     const char* typed;  // ends with Enter or Esc

@@ -51,6 +51,16 @@ TEST(Inputtext, TypingStopsAtTheMaximumAndTheCountFollows) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text)), "Hello");
 }
 
+TEST(Inputtext, APasteArrivesWholeAndKeysTypedBeforeDoNot) {
+  UiRig rig;
+  rig.SetTextStrings({"Hello", "next"});
+  rig.machine.keyboard.PushKey('z');  // typed before the popup opened
+  rig.front->Call([](Machine& m) { m.keyboard.PushPasted("ab\rcd"); });
+  rig.front->Key(kEsc).Key('y');
+  EXPECT_EQ(Inputtext(rig.qav, 0, 0), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text)), "ab\ncd");
+}
+
 TEST(Inputtext, DeletingEverythingTypedLeavesWithoutTheQuestion) {
   UiRig rig;
   rig.SetTextStrings({"Hello"});

@@ -4,8 +4,11 @@
 //     Runs COMMAND in an 80 x 50 tmux pane on a private server, as a person
 //     at a terminal would, and prints per round:
 //       startup_ms         from starting the program to its first screen
-//       press_ms           from sending --count presses of --press at once
-//                          to the screen showing every --target text
+//       press_ms           from the first of --count presses of --press,
+//                          each sent once the screen shows the one before
+//                          (keys that arrive together count as typed ahead,
+//                          which the editor throws away), to the screen
+//                          showing every --target text
 //       hold_cpu_percent   CPU time of the program while --hold is sent at
 //                          --rate presses a second for --seconds
 //       peak_rss_kb        the program's peak resident set at the end
@@ -205,6 +208,15 @@ void WaitFor(Tmux& tmux, const std::vector<std::string>& texts, const char* what
   }
 }
 
+// Until the screen is no longer `before`.
+void WaitChanged(Tmux& tmux, const std::string& before, const char* what) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (tmux.Screen() == before) {
+    if (Clock::now() > deadline) Fail(std::string("the screen did not change after ") + what);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
 void WaitBlank(Tmux& tmux) {
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (tmux.Screen().find_first_not_of(" \n") != std::string::npos) {
@@ -236,12 +248,6 @@ long PeakRssKb(const std::string& pid) {
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
   return -1;
-}
-
-std::string Repeated(const std::string& key, int count) {
-  std::string keys;
-  for (int i = 0; i < count; ++i) keys += " " + key;
-  return keys;
 }
 
 int RunScreen(const Options& o) {
@@ -280,7 +286,11 @@ int RunScreen(const Options& o) {
       }
       if (!o.press.empty() && o.count > 0) {
         const auto pressed = Clock::now();
-        tmux.Command("send-keys -t bench" + Repeated(o.press, o.count));
+        for (int i = 0; i < o.count; ++i) {
+          const std::string before = tmux.Screen();
+          tmux.Command("send-keys -t bench " + o.press);
+          WaitChanged(tmux, before, "a press");
+        }
         WaitFor(tmux, o.targets, "the target screen");
         std::printf("press_ms %.3f\n", MillisecondsSince(pressed));
       }

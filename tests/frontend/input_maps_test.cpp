@@ -108,7 +108,8 @@ TerminalInput M(Action a, int button, int column, int row) { return TerminalInpu
 // Bytes with the control and non-ASCII ones escaped, for failure messages.
 std::string Shown(std::string_view bytes) {
   std::string out;
-  for (unsigned char c : bytes) {
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == 0x1B) out += "\\e";
     else if (c < 0x20 || c >= 0x7F) out += "\\x" + std::to_string(c);
     else out += static_cast<char>(c);

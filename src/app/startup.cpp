@@ -144,6 +144,15 @@ bool ReloadOption(Qav& qav) {
   return true;
 }
 
+// Whether the options from args[next] on ask for the editor: none but
+// -reload. A -load or -save makes a batch run, and any other word is refused
+// with the usage; neither opens the editor's screen.
+bool OpensEditor(const std::vector<std::string>& args, size_t next) {
+  for (; next < args.size(); ++next)
+    if (!EqualsNoCase(args[next], "-reload")) return false;
+  return true;
+}
+
 }  // namespace
 
 void PrintBanner(GameContext& game) { game.machine.Print("\nWelcome to QAV v1.0\n\n"); }
@@ -159,6 +168,11 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
       qav.directoryArgument.push_back(kPathSeparator);
     next = 1;
   }
+
+  // The editor's screen must be sure to open before anything is asked or
+  // an edit copy is made, or a session that cannot be shown would leave
+  // them behind.
+  if (OpensEditor(args, next)) machine.PrepareFrontEnd();
 
   if (GetFiles(qav, qav.directoryArgument, StartUpPrompts(qav)) != 0 || !TablesFitTheFiles(qav) ||
       !CheckVersion(qav)) {

@@ -60,24 +60,25 @@ class ModuleAudio : public AudioSink {
   bool tried_ = false;
 };
 
-// Decides at Open, when the program first selects a video mode, so that
-// batch runs open neither a window nor the terminal's full screen. Audio is
-// independent of the screen and opens on its first use.
+// Decides when the program makes sure it can show its screen (Prepare,
+// before anything is asked) or else at Open, when it first selects a video
+// mode; batch runs do neither, and so open neither a window nor the
+// terminal's full screen. Audio is independent of the screen and opens on
+// its first use.
 class ChosenFrontEnd : public FrontEnd {
  public:
   explicit ChosenFrontEnd(Choice choice) : choice_(choice) {}
 
-  bool Open(const DisplaySource& display, EventSink& events, std::string* error) override {
-    if (choice_ != Choice::Terminal && (choice_ == Choice::Window || DisplayNamed())) {
+  bool Prepare(std::string* error) override {
+    if (chosen_) return true;
+    if (WindowWanted()) {
       std::unique_ptr<WindowFrontEnd> window = MakeWindow(error);
       if (window) {
-        switch (window->Prepare(error)) {
+        switch (window->PrepareWindow(error)) {
           case WindowFrontEnd::Readiness::Ready:
-            if (window->Open(display, events, error)) {
-              active_ = std::move(window);
-              return true;
-            }
-            break;
+            chosen_ = std::move(window);
+            window_chosen_ = true;
+            return true;
           case WindowFrontEnd::Readiness::NoFont: return false;
           case WindowFrontEnd::Readiness::NoDisplay: break;
         }
@@ -85,21 +86,28 @@ class ChosenFrontEnd : public FrontEnd {
       if (choice_ == Choice::Window) return false;
       // No window after all: the terminal.
     }
-    auto terminal = std::make_unique<TerminalFrontEnd>();
-    if (!terminal->Open(display, events, error)) return false;
-    active_ = std::move(terminal);
-    return true;
+    return PrepareTerminal(error);
+  }
+
+  bool Open(const DisplaySource& display, EventSink& events, std::string* error) override {
+    if (!Prepare(error)) return false;
+    if (chosen_->Open(display, events, error)) return true;
+    // A window that was ready yet did not open: the terminal, unless the
+    // window was asked for.
+    if (!window_chosen_ || choice_ == Choice::Window) return false;
+    chosen_.reset();
+    return PrepareTerminal(error) && chosen_->Open(display, events, error);
   }
 
   void Wait(const DisplaySource& display, EventSink& events, int timeout_ms) override {
-    if (active_) active_->Wait(display, events, timeout_ms);
+    if (chosen_) chosen_->Wait(display, events, timeout_ms);
   }
   void Close(const DisplaySource& display, HostConsole& console) override {
-    if (active_) active_->Close(display, console);
-    active_.reset();
+    if (chosen_) chosen_->Close(display, console);
+    chosen_.reset();
   }
   void KeepAlive(const DisplaySource& display, EventSink& events) override {
-    if (active_) active_->KeepAlive(display, events);
+    if (chosen_) chosen_->KeepAlive(display, events);
   }
   AudioSink& Audio() override { return audio_; }
 
@@ -113,10 +121,23 @@ class ChosenFrontEnd : public FrontEnd {
     return std::unique_ptr<WindowFrontEnd>(api->makeWindow());
   }
 
+  bool WindowWanted() const {
+    return choice_ != Choice::Terminal && (choice_ == Choice::Window || DisplayNamed());
+  }
+  bool PrepareTerminal(std::string* error) {
+    auto terminal = std::make_unique<TerminalFrontEnd>();
+    if (!terminal->Prepare(error)) return false;
+    chosen_ = std::move(terminal);
+    window_chosen_ = false;
+    return true;
+  }
+
   Choice choice_;
   // Declared first: the module's objects go before it.
   WindowModuleLoader loader_;
-  std::unique_ptr<FrontEnd> active_;
+  // The front end chosen by Prepare, opened by Open.
+  std::unique_ptr<FrontEnd> chosen_;
+  bool window_chosen_ = false;
   ModuleAudio audio_{loader_};
 };
 

@@ -50,7 +50,7 @@ void SdlFrontEnd::Teardown() {
   video_ = false;
 }
 
-WindowFrontEnd::Readiness SdlFrontEnd::Prepare(std::string* error) {
+WindowFrontEnd::Readiness SdlFrontEnd::PrepareWindow(std::string* error) {
   if (video_) return Readiness::Ready;
   if (!LoadScreenFonts(options_.fontDirectory, &fonts_, error)) return Readiness::NoFont;
   // Closing the window is the program's business (it asks about unwritten
@@ -91,7 +91,7 @@ WindowFrontEnd::Readiness SdlFrontEnd::Prepare(std::string* error) {
 }
 
 bool SdlFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* error) {
-  if (Prepare(error) != Readiness::Ready) return false;
+  if (PrepareWindow(error) != Readiness::Ready) return false;
   const int logical_h = LogicalHeight();
   int scale = 1;
   SDL_Rect usable{};

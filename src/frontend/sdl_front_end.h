@@ -35,7 +35,7 @@ class SdlFrontEnd : public WindowFrontEnd {
       : options_(std::move(options)) {}
   ~SdlFrontEnd() override;
 
-  Readiness Prepare(std::string* error) override;
+  Readiness PrepareWindow(std::string* error) override;
   // Opens the window; on failure nothing is left open and *error says why.
   bool Open(const DisplaySource& display, EventSink& events, std::string* error) override;
   void Wait(const DisplaySource& display, EventSink& events, int timeout_ms) override;

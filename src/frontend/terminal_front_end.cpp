@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <curses.h>
+#include <term.h>
 
 #include "frontend/screen_dump.h"
 #include "frontend/terminal_output.h"
@@ -20,30 +21,53 @@ namespace qav {
 
 TerminalFrontEnd::~TerminalFrontEnd() { EndCurses(); }
 
-bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* error) {
+namespace {
+
+std::string CannotDrive() {
+  const char* term = std::getenv("TERM");
+  return std::string("cannot drive this terminal (TERM=") + (term != nullptr ? term : "") + ")";
+}
+
+}  // namespace
+
+bool TerminalFrontEnd::Prepare(std::string* error) {
+  if (prepared_) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     *error = "the terminal screen needs a terminal on standard input and output";
     return false;
   }
-  // Characters leave as UTF-8 whatever the locale names.
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-
-  const char* term = std::getenv("TERM");
-  const std::string cannot = std::string("cannot drive this terminal (TERM=") + (term != nullptr ? term : "") + ")";
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  if (screen == nullptr) {
-    *error = cannot;
+  // The terminal's description alone, without taking the screen over yet.
+  TERMINAL* const before = cur_term;
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    set_curterm(before);
+    *error = CannotDrive();
     return false;
   }
   // A terminal that cannot put the cursor anywhere (TERM=dumb, a printing
   // terminal) would show the screen as one endless line while the editor
   // went on taking keys unseen.
   const char* cup = tigetstr(const_cast<char*>("cup"));
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
-    endwin();
-    delscreen(screen);
-    *error = cannot + ": it cannot place the cursor";
+  const bool places_cursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  set_curterm(before);
+  if (!places_cursor) {
+    *error = CannotDrive() + ": it cannot place the cursor";
+    return false;
+  }
+  prepared_ = true;
+  return true;
+}
+
+bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* error) {
+  if (!Prepare(error)) return false;
+  // Characters leave as UTF-8 whatever the locale names.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    *error = CannotDrive();
     return false;
   }
   winsize size{};

@@ -44,6 +44,7 @@ class TerminalFrontEnd : public FrontEnd {
   ~TerminalFrontEnd() override;
 
   // false with *error when this is no usable terminal.
+  bool Prepare(std::string* error) override;
   bool Open(const DisplaySource& display, EventSink& events, std::string* error) override;
   void Wait(const DisplaySource& display, EventSink& events, int timeout_ms) override;
   void Close(const DisplaySource& display, HostConsole& console) override;
@@ -77,6 +78,7 @@ class TerminalFrontEnd : public FrontEnd {
   // screen and the mouse reports come back.
   void TakeBack();
 
+  bool prepared_ = false;
   bool open_ = false;
   void* screen_ = nullptr;  // SCREEN*
   TerminalColours colours_ = TerminalColours::Eight;

@@ -20,10 +20,11 @@ class WindowFrontEnd : public FrontEnd {
   // Everything short of showing the window: the fonts read, the host's
   // video up and a desktop to put the window on. Ready, or why not in
   // *error. Open does this itself when it was not done.
-  virtual Readiness Prepare(std::string* error) = 0;
+  virtual Readiness PrepareWindow(std::string* error) = 0;
+  bool Prepare(std::string* error) override { return PrepareWindow(error) == Readiness::Ready; }
 };
 
-constexpr uint32_t kWindowModuleVersion = 1;
+constexpr uint32_t kWindowModuleVersion = 2;
 
 // What the module offers. Objects it makes are owned by the caller, who
 // deletes them before the program ends.

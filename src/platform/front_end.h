@@ -84,6 +84,11 @@ class SilentAudioSink : public AudioSink {
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
+  // Before the program asks anything or creates a file: whether this front
+  // end will be able to open (a display or a terminal, the fonts), showing
+  // nothing yet. false with *error when it cannot; the machine then ends
+  // the program. Open does this itself when it was not done.
+  virtual bool Prepare(std::string* /*error*/) { return true; }
   // The program selected its first video mode: show the screen. A front end
   // with a pointer device calls events.SetPointerInstalled(true) here. false
   // with *error when it cannot open; the machine then ends the program.

@@ -43,13 +43,20 @@ PointerState Machine::FrontEndLink::Pointer() const {
   return p;
 }
 
+void Machine::FrontEndFailed(const std::string& error) {
+  console_->Error("QAV: " + error + "\n");
+  Exit(ExitStatus::NoFrontEnd);
+}
+
+void Machine::PrepareFrontEnd() {
+  std::string error;
+  if (!front_end_open_ && !front_end_->Prepare(&error)) FrontEndFailed(error);
+}
+
 void Machine::SetVideoMode(VideoMode mode) {
   if (!front_end_open_) {
     std::string error;
-    if (!front_end_->Open(link_, link_, &error)) {
-      console_->Error("QAV: " + error + "\n");
-      Exit(ExitStatus::NoFrontEnd);
-    }
+    if (!front_end_->Open(link_, link_, &error)) FrontEndFailed(error);
     front_end_open_ = true;
   }
   vga.SetMode(mode);

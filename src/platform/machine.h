@@ -76,6 +76,10 @@ class Machine {
   const DisplaySource& FrontEndDisplay() const { return link_; }
   EventSink& FrontEndEvents() { return link_; }
 
+  // Makes sure the front end will open, before the program asks anything
+  // or creates a file (a batch run, which opens none, does not call this).
+  // When it cannot, the program ends with the reason on standard error.
+  void PrepareFrontEnd();
   // Selects a video mode; the first call opens the front end. When it
   // cannot open, the program ends with the reason on standard error.
   void SetVideoMode(VideoMode mode);
@@ -126,6 +130,8 @@ class Machine {
   // DeliverEvents that also tells whether a device is still busy (from the
   // same step of the devices, so Idle need not step them again).
   bool DeliverEvents(bool& devices_busy);
+  // The front end cannot open: the reason on standard error, and the end.
+  [[noreturn]] void FrontEndFailed(const std::string& error);
 
   // What the front end reads and fills: the video adapter and the mouse
   // pointer, the keyboard buffer, the mouse driver and the tick clock.

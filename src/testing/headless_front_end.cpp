@@ -68,7 +68,18 @@ HeadlessFrontEnd& HeadlessFrontEnd::Call(std::function<void(Machine&)> action) {
   return *this;
 }
 
-bool HeadlessFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* /*error*/) {
+bool HeadlessFrontEnd::Prepare(std::string* error) {
+  ++prepares_;
+  if (unavailable_.empty()) return true;
+  *error = unavailable_;
+  return false;
+}
+
+bool HeadlessFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* error) {
+  if (!unavailable_.empty()) {
+    *error = unavailable_;
+    return false;
+  }
   opened_ = true;
   events.SetPointerInstalled(has_pointer_);
   return true;

@@ -46,7 +46,12 @@ class HeadlessFrontEnd : public FrontEnd {
   HeadlessFrontEnd& Call(std::function<void(Machine&)> action);
   // The machine that Call steps are given.
   void Bind(Machine& machine) { machine_ = &machine; }
+  // A front end that cannot open (no display, no terminal), for `reason`.
+  void Unavailable(std::string reason) { unavailable_ = std::move(reason); }
+  // How often the program made sure that the front end would open.
+  int Prepares() const { return prepares_; }
 
+  bool Prepare(std::string* error) override;
   bool Open(const DisplaySource& display, EventSink& events, std::string* error) override;
   void Wait(const DisplaySource& display, EventSink& events, int timeout_ms) override;
   void Close(const DisplaySource& /*display*/, HostConsole& /*console*/) override {}
@@ -67,6 +72,8 @@ class HeadlessFrontEnd : public FrontEnd {
   };
   std::deque<Step> steps_;
   Machine* machine_ = nullptr;
+  std::string unavailable_;
+  int prepares_ = 0;
   SilentAudioSink silent_;
   bool has_pointer_;
   bool has_audio_;

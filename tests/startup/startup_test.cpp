@@ -253,6 +253,45 @@ TEST_F(RunQavTest, WithoutOptionsTheEditorOpens) {
   EXPECT_TRUE(clipboard_zero);
 }
 
+TEST_F(RunQavTest, AnEditorThatCannotBeShownIsRefusedBeforeAnyQuestionOrFile) {
+  // The first run would ask whether to make the edit copy; a configured
+  // size that does not match would ask whether to go on.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-reload"}, {"-RELOAD", "-reload"}}) {
+    SCOPED_TRACE(args.size());
+    test::WriteGameFiles("");
+    test::Session s(FarHeap::kDefaultCapacity, "yyyy");
+    s.front->Unavailable("no display for the window");
+    EXPECT_EQ(s.Run(args), ExitCode(ExitStatus::NoFrontEnd));
+    EXPECT_EQ(s.console->errors, "QAV: no display for the window\n");
+    EXPECT_EQ(s.console->output.find("Checking"), std::string::npos) << s.console->output;
+    EXPECT_FALSE(test::FileExists("qavedits.exe"));
+    EXPECT_FALSE(s.front->Opened());
+  }
+}
+
+TEST_F(RunQavTest, BatchRunsAndRefusedCommandLinesNeedNoFrontEnd) {
+  test::WriteGameFiles("");
+  WriteEditCopy();
+  const struct {
+    std::vector<std::string> args;
+    ExitStatus status;
+  } cases[] = {
+      {{"-save", "out"}, ExitStatus::Success},
+      {{"-reload", "-save", "again"}, ExitStatus::Success},
+      {{"-bogus"}, ExitStatus::CommandLine},
+      {{"-reload", "-load"}, ExitStatus::CommandLine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
+    test::Session s;
+    s.front->Unavailable("no terminal");
+    EXPECT_EQ(s.Run(c.args), ExitCode(c.status)) << s.console->output;
+    EXPECT_EQ(s.front->Prepares(), 0);
+    EXPECT_EQ(s.console->errors.find("no terminal"), std::string::npos);
+  }
+  EXPECT_TRUE(test::FileExists("out.qav"));
+}
+
 // Batch mode: -load and -save end the program after the options.
 class BatchTest : public RunQavTest {
  protected:

@@ -22,6 +22,8 @@ void RunEditor(Qav& qav) {
   qav.redrawLevel = 0;
   About(qav);
 
+  qav.undoHistory.Start(qav.tables, qav.Profile(), qav.changesPending != 0);
+
   int16_t result = 0;
   while (result == 0) result = MainLoopPass(qav);
 

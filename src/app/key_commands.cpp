@@ -9,7 +9,9 @@
 #include "data/game_files.h"
 #include "data/name_lookup.h"
 #include "media/media.h"
+#include "pages/find_by_name.h"
 #include "pages/pages.h"
+#include "pages/where_used.h"
 #include "patch/patch_file.h"
 #include "ui/input.h"
 #include "ui/message_window.h"
@@ -21,6 +23,7 @@ namespace qav {
 namespace {
 
 constexpr uint8_t kCursorBarAttr = 0x2E;
+constexpr uint8_t kCtrlY = 25, kCtrlZ = 26;
 
 // The largest item index of the page.
 int16_t LastIndex(const PageView& v) { return static_cast<int16_t>(v.last - v.first); }
@@ -37,27 +40,19 @@ void ViewCurrentField(Qav& qav) {
   ViewItem(qav, Page(qav.currentPage).items, v.current);
 }
 
-// Makes item `index` current on `target` and shows that page. An index that
-// is no item of the target (a frame field holding -1, a number beyond the
-// table) does nothing, so every page's current item stays in range.
-void JumpTo(Qav& qav, EditorKind target, int index) {
-  PageView& t = qav.View(target);
-  if (index < 0 || index > LastIndex(t)) return;
-  t.current = static_cast<int16_t>(index);
-  SwitchPage(qav, target);
-}
-
 // j: to the item the current field refers to; from a field that refers to
 // nothing, to the page's own item on the page that shows it (the Thing List
 // page's thing on the Thing page).
 void JumpFromCurrentField(Qav& qav) {
   const PageView& v = qav.CurrentView();
   if (const std::optional<FieldReference> ref = ReferenceOf(qav, qav.currentPage, v.current, v.field)) {
-    JumpTo(qav, HomePage(ref->kind), ReferencedIndex(qav, *ref));
+    // A frame's action pointer is a code address, not an item number; j
+    // leaves it (x lists the pointer that has it).
+    if (ref->kind != ItemKind::CodePointer) GoToItem(qav, HomePage(ref->kind), ReferencedIndex(qav, *ref));
     return;
   }
   const EditorKind home = HomePage(Page(qav.currentPage).items);
-  if (home != qav.currentPage) JumpTo(qav, home, v.current);
+  if (home != qav.currentPage) GoToItem(qav, home, v.current);
 }
 
 // The current field's group on a form page; the cursor keys keep to it.
@@ -310,6 +305,10 @@ int16_t CharacterKey(Qav& qav, uint8_t byte) {
       PaintCursorBar(qav, kPageAttr);
       JumpFromCurrentField(qav);
       break;
+    case 'f':
+      PaintCursorBar(qav, kPageAttr);
+      FindByName(qav, qav.lastFindText);
+      break;
     case 'l':
       LoadPatchCommand(qav);
       break;
@@ -325,9 +324,21 @@ int16_t CharacterKey(Qav& qav, uint8_t byte) {
     case 'w':
       WriteCommand(qav);
       break;
+    case 'x':
+      PaintCursorBar(qav, kPageAttr);
+      WhereUsed(qav);
+      break;
     case 'z':
       ReloadCommand(qav, qav.files.gameExe.get(), qav.settings.normalname, "Original Heretic exe data loaded.",
                     1);
+      break;
+    case kCtrlZ:
+      PaintCursorBar(qav, kPageAttr);
+      UndoCommand(qav);
+      break;
+    case kCtrlY:
+      PaintCursorBar(qav, kPageAttr);
+      RedoCommand(qav);
       break;
     default:
       break;
@@ -344,8 +355,9 @@ int16_t MainLoopPass(Qav& qav) {
     qav.redrawLevel = 0;
   }
   PaintCursorBar(qav, kCursorBarAttr);
-  if (PollInput(qav, 0) == 1) return KeyCommand(qav);
-  return MouseCommand(qav);
+  const int16_t result = PollInput(qav, 0) == 1 ? KeyCommand(qav) : MouseCommand(qav);
+  RecordChanges(qav);
+  return result;
 }
 
 void PaintCursorBar(Qav& qav, uint8_t attribute) {

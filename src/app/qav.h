@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/undo_history.h"
 #include "pages/page_framework.h"
 #include "platform/exit_status.h"
 
@@ -16,6 +17,11 @@ struct Qav : PageContext {
   // Mouse dispatch state.
   uint32_t lastClickTime = 0;
   int16_t lastRepeatTick = -1;
+
+  // Every change to the tables made in the editor, for Ctrl+Z and Ctrl+Y.
+  UndoHistory undoHistory;
+  // The text f looked for last, offered by the next f.
+  std::string lastFindText;
 
   // The status the program ends with: that of the first failure of a run.
   ExitStatus exitStatus = ExitStatus::Success;
@@ -68,6 +74,14 @@ void ViewItem(Qav& qav, ItemKind kind, int index);
 void GoToCommand(Qav& qav);
 // The thing picker: the chosen thing becomes the Thing page's current item.
 void PickThing(Qav& qav);
+
+// After each command of the main loop: what it changed in the tables
+// becomes one step of the undo history.
+void RecordChanges(Qav& qav);
+// Ctrl+Z and Ctrl+Y: the last step taken back or done again, and its
+// record shown on its page; a message when there is none.
+void UndoCommand(Qav& qav);
+void RedoCommand(Qav& qav);
 
 // r: runs the edit copy of the game. 0 ran (redrawLevel 3); -1 the
 // directory change failed.

@@ -81,4 +81,14 @@ int TextStringOffset(const GameContext& game, int index) {
   return position;
 }
 
+int TextStringHolding(const GameContext& game, int offset) {
+  const TableProfile& p = game.Profile();
+  int start = 0;
+  for (int i = 0; i < p.textStringCount - 1; ++i) {
+    start += TextSlotSize(TextStringLength(game.tables.text, p.textSectionSize, start));
+    if (offset < start) return i;
+  }
+  return p.textStringCount - 1;
+}
+
 }  // namespace qav

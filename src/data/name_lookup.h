@@ -31,5 +31,8 @@ LookedUpName SpriteName(const GameContext& game, int16_t sprite_number);
 int16_t TextStringIndex(const GameContext& game, int16_t offset);
 // Byte offset in the text section of string `index` (walking the slots).
 int TextStringOffset(const GameContext& game, int index);
+// Index of the string whose slot holds byte `offset` of the section (the
+// last string for an offset past the slots).
+int TextStringHolding(const GameContext& game, int offset);
 
 }  // namespace qav

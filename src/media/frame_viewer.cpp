@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "data/game_files.h"
 #include "data/name_lookup.h"
+#include "media/frame_animation.h"
 #include "media/media.h"
 #include "platform/bytes.h"
 #include "platform/heap_buffer.h"
@@ -128,6 +130,9 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
   SetGraphicsMode(ui);
   SetPalette(ui, palette);
   int rotation = 1;
+  // While p plays the chain: the frame shown steps on when its time is up.
+  std::optional<FrameAnimation> animation;
+  auto duration = [&ui](int16_t frame) { return ui.tables.Frame(frame).Field(frame_field::Duration); };
   for (;;) {
     ClearGraphicsScreen(ui);
     bool mirrored = false;
@@ -143,7 +148,11 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
     if (DrawPicture(ui, entry, mirrored) == -1) break;
 
     bool next = false;
-    if (PollInput(ui, 0) == 1) {
+    if (animation) {
+      // Any key or click stops it on the frame shown, and does nothing else.
+      next = animation->Wait(ui) == FrameAnimation::Event::Due;
+      if (!next) animation.reset();
+    } else if (PollInput(ui, 0) == 1) {
       const int key = m.ReadKeyNoEcho();
       if (key == 0) {
         const int scan_code = m.ReadKeyNoEcho();
@@ -155,6 +164,8 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
         break;
       } else if (key == ' ') {
         next = true;
+      } else if (key == 'p' || key == 'P') {
+        animation.emplace(ui, duration(f), ui.Profile().frameCount);
       }
     } else if (RightClickEnded(ui)) {
       break;
@@ -172,6 +183,7 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
     // Without a '0' picture the frame has rotations: the kept rotation is
     // looked up on the next pass.
     if (!FindLump(ui, name, entry)) name.back() = '1';
+    if (animation) animation->Next(ui, duration(f));
   }
 
   SetTextMode(ui);

@@ -23,10 +23,7 @@ std::string WithNoun(const PageContext& pages, const char* format) {
 uint8_t* PageTable(PageContext& pages, int* record_bytes) {
   // The Weapon page copies weapons alone: the ammunition arrays belong to
   // the type, not the weapon.
-  static constexpr TableId kPageTables[kPageCount] = {TableId::Thing,  TableId::Frame, TableId::Weapon,
-                                                      TableId::Sound,  TableId::Sprite, TableId::Text,
-                                                      TableId::Pointer, TableId::Thing};
-  const TableSpec& table = Table(kPageTables[PageIndex(pages.currentPage)]);
+  const TableSpec& table = Table(Page(pages.currentPage).table);
   if (IsByteSection(table)) {
     *record_bytes = 0;
     return nullptr;

@@ -32,12 +32,21 @@ constexpr FieldDeclaration kFields[] = {
     {.label = kFrameFields[frame_field::NextFrame].name, .recordField = frame_field::NextFrame, .click = {42, 51},
      .bar = {42, 51}, .refersTo = ItemKind::Frame},
     Column(frame_field::Duration, {52, 60}, {52, 60}),
-    Column(frame_field::ActionPointer, {61, 70}, {61, 70}),
+    // The address of the code run on the frame: the code pointer whose
+    // offset it is.
+    {.label = kFrameFields[frame_field::ActionPointer].name, .recordField = frame_field::ActionPointer,
+     .click = {61, 70}, .bar = {61, 70}, .refersTo = ItemKind::CodePointer},
 };
 static_assert((1 << kFields[2].bit) == kBrightBit);
 
 // The frame's name: a click on it shows the row's frame.
 constexpr ItemNameCells kNameCells = {0, {16, 20}};
+
+// A frame is found by its name as the row shows it: sprite name and letter.
+std::string SearchName(const PageContext& pages, int item) {
+  LookedUpName name = FrameName(pages, static_cast<int16_t>(item));
+  return name.kind == NameKind::Found ? std::move(name.text) : std::string();
+}
 
 int ValueColumn(int field) { return kFields[field - 1].bar.first; }
 
@@ -88,6 +97,7 @@ constinit const PageDeclaration kFramePage = {
     .kind = EditorKind::Frame,
     .noun = "Frame",
     .items = ItemKind::Frame,
+    .table = TableId::Frame,
     .firstNumber = 0,
     .lastNumber = [](const TableProfile& p) { return static_cast<int16_t>(p.frameCount - 1); },
     .list = &kFrameList,
@@ -97,6 +107,7 @@ constinit const PageDeclaration kFramePage = {
     .fields = kFields,
     .itemName = kNameCells,
     .recordValue = [](const GameContext& game, int item, int k) { return game.tables.Frame(item).Field(k); },
+    .searchName = SearchName,
 };
 
 }  // namespace qav

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "data/tables.h"
@@ -107,6 +108,7 @@ struct PageDeclaration {
   EditorKind kind;
   const char* noun;  // in prompts and messages: "Enter a new %s number:"
   ItemKind items;    // the Thing List page lists things
+  TableId table;     // the table whose records the items are
   int16_t firstNumber;  // the number of item index 0
   int16_t (*lastNumber)(const TableProfile&);
   const ListPageLayout* list;  // null on a form page
@@ -123,6 +125,10 @@ struct PageDeclaration {
   // setting (the Thing page's flag boxes show Bits 1 or Bits 2); null:
   // every field as declared.
   FieldDeclaration (*inView)(const PageContext& pages, FieldDeclaration field) = nullptr;
+  // The name f finds item `item` by, as the page shows it; empty for an
+  // item without one (a frame whose name is "none" or "ERROR"). Null on a
+  // page whose items are not found by name.
+  std::string (*searchName)(const PageContext& pages, int item) = nullptr;
 };
 
 // The declarations, each in its page's file.
@@ -158,7 +164,8 @@ std::optional<FieldReference> ReferenceOf(const PageContext& pages, EditorKind k
 // The index, on HomePage(reference.kind), of the item the reference names,
 // from the value's low 16 bits as a signed number. Not checked against the
 // table: a value that names no item gives an index outside it (a sound
-// number 0 gives -1).
+// number 0 gives -1). A code address names the first code pointer whose
+// offset it is, -1 when there is none.
 int ReferencedIndex(const PageContext& pages, const FieldReference& reference);
 
 }  // namespace qav

@@ -82,6 +82,13 @@ std::optional<FieldReference> ReferenceOf(const PageContext& pages, EditorKind k
 int ReferencedIndex(const PageContext& pages, const FieldReference& reference) {
   const auto low16 = static_cast<int16_t>(reference.value);
   if (reference.kind == ItemKind::TextString) return TextStringIndex(pages, low16);
+  if (reference.kind == ItemKind::CodePointer) {
+    // A code address, the whole 32 bits of it, is matched to the pointers'
+    // offsets.
+    for (int i = 0; i < pages.Profile().codePointerCount; ++i)
+      if (pages.tables.CodePointer(i).Offset() == static_cast<uint32_t>(reference.value)) return i;
+    return -1;
+  }
   return low16 - Page(HomePage(reference.kind)).firstNumber;
 }
 
@@ -206,6 +213,13 @@ void SwitchPage(PageContext& pages, EditorKind page) {
   } else {
     v.top = static_cast<int16_t>(largest_top);  // the list ends with the last item
   }
+}
+
+void GoToItem(PageContext& pages, EditorKind page, int index) {
+  PageView& v = pages.View(page);
+  if (index < 0 || index > v.last - v.first) return;
+  v.current = static_cast<int16_t>(index);
+  SwitchPage(pages, page);
 }
 
 bool AskNumber(PageContext& pages, std::string_view name, int32_t* value) {

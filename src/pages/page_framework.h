@@ -96,6 +96,11 @@ void SetNameColor(UiContext& ui, NameKind kind);
 // Makes `page` current and scrolls its list so the current item is shown.
 void SwitchPage(PageContext& pages, EditorKind page);
 
+// Makes item `index` current on `page` and shows that page. An index that
+// is no item of the page (a frame field holding -1, a number beyond the
+// table) does nothing, so every page's current item stays in range.
+void GoToItem(PageContext& pages, EditorKind page, int index);
+
 // The field editors' prompt: the name and a colon, then a Number-mode
 // InputWindow; returns false when cancelled, else stores the number.
 bool AskNumber(PageContext& pages, std::string_view name, int32_t* value);

@@ -22,6 +22,13 @@ inline bool ThingFieldScaled(const GameContext& game, int thing_index, int k) {
          (k == thing_field::Speed && ThingSpeedScaled(game, thing_index));
 }
 
+// A thing's name from the program's list, which the Thing and Thing List
+// pages show and f finds it by.
+inline std::string ThingSearchName(const PageContext& /*pages*/, int thing_index) {
+  return static_cast<size_t>(thing_index) < kThingNames.size() ? std::string(kThingNames[static_cast<size_t>(thing_index)])
+                                                               : std::string();
+}
+
 // Whole units of a 16.16 value: an arithmetic shift, rounding toward minus
 // infinity.
 inline int32_t FixedToWhole(int32_t stored) { return stored >> 16; }

@@ -54,6 +54,7 @@ constinit const PageDeclaration kPointerPage = {
     .kind = EditorKind::Pointer,
     .noun = "Pointer",
     .items = ItemKind::CodePointer,
+    .table = TableId::Pointer,
     .firstNumber = 0,
     .lastNumber = [](const TableProfile& p) { return static_cast<int16_t>(p.codePointerCount - 1); },
     .list = &kPointerList,

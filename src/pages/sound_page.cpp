@@ -30,6 +30,11 @@ constexpr FieldDeclaration kFields[] = {
 // The sound's name: a click on it plays the row's sound.
 constexpr ItemNameCells kNameCells = {0, {26, 32}};
 
+std::string SearchName(const PageContext& pages, int item) {
+  LookedUpName name = SoundName(pages, static_cast<int16_t>(item + 1));
+  return name.kind == NameKind::Found ? std::move(name.text) : std::string();
+}
+
 void PaintSoundRow(PageContext& pages, int list_row) {
   const int y = ListScreenRow(list_row);
   const int i = pages.View(EditorKind::Sound).top + list_row;
@@ -75,6 +80,7 @@ constinit const PageDeclaration kSoundPage = {
     .kind = EditorKind::Sound,
     .noun = "Sound",
     .items = ItemKind::Sound,
+    .table = TableId::Sound,
     .firstNumber = 1,
     .lastNumber = [](const TableProfile& p) { return p.soundCount; },
     .list = &kSoundList,
@@ -83,6 +89,7 @@ constinit const PageDeclaration kSoundPage = {
     .edit = EditSoundField,
     .fields = kFields,
     .itemName = kNameCells,
+    .searchName = SearchName,
 };
 
 }  // namespace qav

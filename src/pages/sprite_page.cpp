@@ -18,6 +18,11 @@ constexpr FieldDeclaration kFields[] = {
     {.label = kSpriteFields[0].name, .recordField = 0, .click = {37, 43}, .bar = {36, 44}, .refersTo = ItemKind::TextString},
 };
 
+std::string SearchName(const PageContext& pages, int item) {
+  LookedUpName name = SpriteName(pages, static_cast<int16_t>(item));
+  return name.kind == NameKind::Found ? std::move(name.text) : std::string();
+}
+
 void PaintSpriteRow(PageContext& pages, int list_row) {
   const int y = ListScreenRow(list_row);
   const int n = pages.View(EditorKind::Sprite).top + list_row;
@@ -43,6 +48,7 @@ constinit const PageDeclaration kSpritePage = {
     .kind = EditorKind::Sprite,
     .noun = "Sprite",
     .items = ItemKind::Sprite,
+    .table = TableId::Sprite,
     .firstNumber = 0,
     .lastNumber = [](const TableProfile& p) { return static_cast<int16_t>(p.spriteCount - 1); },
     .list = &kSpriteList,
@@ -51,6 +57,7 @@ constinit const PageDeclaration kSpritePage = {
     .edit = EditSpriteOffset,
     .fields = kFields,
     .recordValue = [](const GameContext& game, int item, int) { return game.tables.Sprite(item); },
+    .searchName = SearchName,
 };
 
 }  // namespace qav

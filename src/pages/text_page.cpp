@@ -33,6 +33,15 @@ std::string DisplayForm(const uint8_t* text, int length) {
   return MaskControlBytes(std::move(shown));
 }
 
+// A string is found by its whole text.
+std::string SearchName(const PageContext& pages, int item) {
+  const int section_size = pages.Profile().textSectionSize;
+  const int offset = TextStringOffset(pages, item);
+  if (offset >= section_size) return {};
+  const int length = TextStringLength(pages.tables.text, section_size, offset);
+  return {reinterpret_cast<const char*>(pages.tables.text + offset), static_cast<size_t>(length)};
+}
+
 void PaintTextPage(PageContext& pages) {
   ListPageFrame(pages, EditorKind::Text, nullptr);
   const PageView& v = pages.View(EditorKind::Text);
@@ -67,6 +76,7 @@ constinit const PageDeclaration kTextPage = {
     .kind = EditorKind::Text,
     .noun = "Text",
     .items = ItemKind::TextString,
+    .table = TableId::Text,
     .firstNumber = 0,
     .lastNumber = [](const TableProfile& p) { return static_cast<int16_t>(p.textStringCount - 1); },
     .list = &kTextList,
@@ -74,6 +84,7 @@ constinit const PageDeclaration kTextPage = {
     .paint = PaintTextPage,
     .edit = EditTextString,
     .fields = kFields,
+    .searchName = SearchName,
 };
 
 }  // namespace qav

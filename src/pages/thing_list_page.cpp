@@ -65,6 +65,7 @@ constinit const PageDeclaration kThingListPage = {
     .kind = EditorKind::ThingList,
     .noun = "Thing",
     .items = ItemKind::Thing,
+    .table = TableId::Thing,
     .firstNumber = 1,
     .lastNumber = [](const TableProfile& p) { return p.thingCount; },
     .list = &kThingList,
@@ -72,6 +73,7 @@ constinit const PageDeclaration kThingListPage = {
     .paint = PaintThingListPage,
     .edit = EditThingListField,
     .fields = kFields,
+    .searchName = ThingSearchName,
 };
 
 }  // namespace qav

@@ -284,6 +284,7 @@ constinit const PageDeclaration kThingPage = {
     .kind = EditorKind::Thing,
     .noun = "Thing",
     .items = ItemKind::Thing,
+    .table = TableId::Thing,
     .firstNumber = 1,
     .lastNumber = [](const TableProfile& p) { return p.thingCount; },
     .list = nullptr,
@@ -295,6 +296,7 @@ constinit const PageDeclaration kThingPage = {
     .itemName = kThingNameCells,
     .recordValue = [](const GameContext& game, int item, int k) { return game.tables.Thing(item).Field(k); },
     .inView = FlagInView,
+    .searchName = ThingSearchName,
 };
 
 constinit const std::span<const FieldGroup> ThingSections = kLayout.groups;

@@ -135,6 +135,7 @@ constinit const PageDeclaration kWeaponPage = {
     .kind = EditorKind::Weapon,
     .noun = "Weapon",
     .items = ItemKind::Weapon,
+    .table = TableId::Weapon,
     .firstNumber = 1,
     .lastNumber = [](const TableProfile& p) { return p.weaponCount; },
     .list = nullptr,

@@ -1,5 +1,6 @@
 #include "ui/message_window.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "ui/input.h"
@@ -71,8 +72,10 @@ int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute
   return PollInput(ui, 1);
 }
 
-int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& prompt, InputMode mode,
-                    int16_t maximum_length, uint8_t initial_character) {
+namespace {
+
+int16_t OpenInputWindow(UiContext& ui, std::string& answer, const std::string& prompt, InputMode mode,
+                        int16_t maximum_length, uint8_t initial_character, std::string_view initial_text) {
   int m = maximum_length;
   if (mode == InputMode::Number) m = kNumberLength;
   if (mode == InputMode::YesNo) m = 1;
@@ -108,11 +111,23 @@ int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& promp
     PrintAt(ui, 32, kButtonRow, "Y");
     PrintAt(ui, 46, kButtonRow, "N");
   }
-  return EditLine(ui, n, answer, m, mode, left, initial_character);
+  return EditLine(ui, n, answer, m, mode, left, initial_character, initial_text);
+}
+
+}  // namespace
+
+int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& prompt, InputMode mode,
+                    int16_t maximum_length, uint8_t initial_character) {
+  return OpenInputWindow(ui, answer, prompt, mode, maximum_length, initial_character, {});
+}
+
+int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& prompt, InputMode mode,
+                    int16_t maximum_length, const std::string& initial_text) {
+  return OpenInputWindow(ui, answer, prompt, mode, maximum_length, 0, initial_text);
 }
 
 int16_t EditLine(UiContext& ui, int prompt_length, std::string& answer, int maximum_length,
-                 InputMode mode, int left, uint8_t initial_character) {
+                 InputMode mode, int left, uint8_t initial_character, std::string_view initial_text) {
   Keyboard& keyboard = ui.machine.keyboard;
   TextScreen& text = ui.machine.vga.Text();
   const int row = mode == InputMode::Text ? 26 : 25;
@@ -123,6 +138,11 @@ int16_t EditLine(UiContext& ui, int prompt_length, std::string& answer, int maxi
     answer.push_back(static_cast<char>(initial_character));
     PrintCharAt(ui, column, row, initial_character);
     ++column;
+  }
+  // An offered text stands as if typed, as far as the line takes it.
+  for (const char c : initial_text.substr(0, static_cast<size_t>(std::max(maximum_length, 0)))) {
+    answer.push_back(c);
+    PrintCharAt(ui, column++, row, static_cast<uint8_t>(c));
   }
 
   bool cancelled = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ui/ui_context.h"
 
@@ -23,9 +24,13 @@ int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute
 // empty). Number mode allows 11 characters, YesNo 1.
 int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& prompt, InputMode mode,
                     int16_t maximum_length, uint8_t initial_character);
+// The same with a whole text already typed (an answer offered again); it
+// can be edited or taken as it is.
+int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& prompt, InputMode mode,
+                    int16_t maximum_length, const std::string& initial_text);
 
 int16_t EditLine(UiContext& ui, int prompt_length, std::string& answer, int maximum_length,
-                 InputMode mode, int left, uint8_t initial_character);
+                 InputMode mode, int left, uint8_t initial_character, std::string_view initial_text = {});
 
 // The conversion the field editors use: optional sign, then digits; stops
 // at the first other character; an empty text is 0. Wraps like atol.

@@ -140,7 +140,7 @@ TEST_F(EditorTest, ListScrollingKeysMoveAndRepaint) {
       // Show the list as it stands now, so the probe sees only the key's repaint.
       q.redrawLevel = 2;
     });
-    Key('x');  // a key without a command: one pass that repaints
+    Key('q');  // a key without a command: one pass that repaints
     MarkScreen(kNumberColumn, 8);
     Ext(c.scan_code);
     ExpectRepaint(kNumberColumn, 8, c.repaint, c.what);
@@ -176,7 +176,7 @@ TEST_F(EditorTest, FormPagesPageThroughRecords) {
       q.View(EditorKind::Thing).top = static_cast<int16_t>(c.top);
       q.redrawLevel = 2;
     });
-    Key('x');
+    Key('q');
     MarkScreen(19, 5);
     Ext(c.scan_code);
     ExpectRepaint(19, 5, c.repaint, c.what);

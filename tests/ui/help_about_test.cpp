@@ -10,19 +10,23 @@ TEST(Help, KeyRowsLineUpWithDescriptionsInColumn31) {
   UiRig rig;
   std::vector<std::string> rows;
   rig.During([&] {
-    for (int row = 18; row <= 39; ++row) rows.push_back(rig.Row(row));
+    for (int row = 18; row <= 44; ++row) rows.push_back(rig.Row(row));
     EXPECT_EQ(rig.Span(10, 35, 45), "Help Screen");
     EXPECT_EQ(rig.Span(15, 12, 48), "and the right mouse button is Escape.");
     EXPECT_EQ(rig.Char(10, 8), 0xDA);
-    EXPECT_EQ(rig.Char(70, 41), 0xD9);
+    // The box holds every key row, the new keys' rows too.
+    EXPECT_EQ(rig.Char(70, 46), 0xD9);
+    EXPECT_EQ(rig.Span(46, 11, 69), std::string(59, '\xC4'));
+    EXPECT_EQ(rig.Span(45, 11, 69), std::string(59, ' '));
     EXPECT_EQ(rig.Attr(22, 18), 0x3F);
   });
   rig.front->Key('h');
   Help(rig.qav);
-  ASSERT_EQ(rows.size(), 22u);
+  ASSERT_EQ(rows.size(), 27u);
   EXPECT_EQ(rows.front().substr(21, 17), "Esc    - quit QAV");
   EXPECT_EQ(rows.back().substr(21, 26), "F9     - Thing List editor");
-  EXPECT_EQ(rows[13].substr(21, 45), "z      - zap all changes; reload original exe");
+  EXPECT_EQ(rows[16].substr(21, 45), "z      - zap all changes; reload original exe");
+  EXPECT_EQ(rows[17].substr(21, 29), "Ctrl+Z - undo the last change");
   for (const std::string& row : rows) {
     EXPECT_EQ(row.substr(28, 2), "- ") << row;
     EXPECT_NE(row[30], ' ') << row;

@@ -190,7 +190,7 @@ struct ViewerRig : MediaRig {
     WadBuilder wad;
     wad.Add("PLAYPAL", demo::BuildPalette());
     auto picture = [](uint8_t c) { return StripePicture(0, 0, {c, static_cast<uint8_t>(c + 100)}); };
-    wad.Add("ZEROA0", picture(10));
+    wad.Add("ZEROA0", picture(10)).Add("ZEROB0", picture(11)).Add("ZEROC0", picture(12));
     for (int r = 1; r <= 8; ++r)
       wad.Add("ROTSA" + std::to_string(r), picture(static_cast<uint8_t>(20 + r)));
     wad.Add("PAIRA1", picture(31)).Add("PAIRA2A8", picture(32)).Add("PAIRA3A7", picture(33));
@@ -243,6 +243,106 @@ TEST(Showframe, TurnsThroughRotationsAndFollowsTheNextFrameChain) {
   EXPECT_EQ(rig.machine().vga.Mode(), VideoMode::Text80x50);
   EXPECT_EQ(rig.session.Row(1), std::string(80, ' '));
   EXPECT_EQ(rig.machine().vga.Text().Shape(), CursorShape::Hidden);
+}
+
+// p plays the chain from the frame shown, each frame for its duration in
+// tics (35 a second) on the emulated clock (18.2 ticks a second): 4 tics
+// end in the 3rd tick, 4 + 2 in the 4th. A duration of -1 holds the frame;
+// the key that stops the animation does nothing else.
+TEST(Showframe, PPlaysTheChainOnTheClockAndHoldsOnMinusOne) {
+  ViewerRig rig;
+  auto frame = [&rig](int n, int letter, int32_t duration, int next) {
+    rig.SetFrame(n, 1, letter, next);
+    rig.qav().tables.Frame(n).SetField(frame_field::Duration, duration);
+  };
+  frame(20, 0, 4, 21);   // ZERO A, colour 10
+  frame(21, 1, 2, 22);   // ZERO B, 11
+  frame(22, 2, -1, 20);  // ZERO C, 12: held
+  HeadlessFrontEnd& f = *rig.session.front;
+  f.Key('p');
+  rig.Look();  // tick 0
+  for (int tick = 1; tick <= 6; ++tick) {
+    f.Ticks(1);
+    rig.Look();
+  }
+  f.Ticks(30);
+  rig.Look();
+  f.Key(' ');  // stops the held animation; no step to the next frame
+  rig.Look();
+  f.Ticks(5);
+  rig.Look();
+  f.Key(' ');  // now Space steps, as ever
+  rig.Look();
+  f.Key(key::Esc);
+  EXPECT_EQ(Showframe(rig.qav(), 20), 0);
+  const std::vector<std::string> expected = {"10", "10", "10", "11", "12", "12", "12", "12",
+                                             "12", "12", "10"};
+  EXPECT_EQ(rig.shown, expected);
+  EXPECT_EQ(f.StepsLeft(), 0u);
+}
+
+// A chain that loops plays until a key or a click, keeping the rotation
+// turned before; the click stops it and leaves the viewer open.
+TEST(Showframe, ALoopPlaysUntilAKeyOrAClick) {
+  ViewerRig rig;
+  rig.machine().SetVideoMode(VideoMode::Text80x50);
+  ASSERT_EQ(MouseStart(rig.qav()), 0);
+  rig.SetFrame(30, 2, 0, 31);  // ROTS A, rotations 1..8: colours 21..28
+  rig.SetFrame(31, 3, 0, 30);  // PAIR A: rotation 2 is the A2A8 lump, colour 32
+  rig.qav().tables.Frame(30).SetField(frame_field::Duration, 2);
+  rig.qav().tables.Frame(31).SetField(frame_field::Duration, 2);
+  HeadlessFrontEnd& f = *rig.session.front;
+  f.Extended(scan::Left);  // rotation 2
+  f.Key('P');
+  for (int tick = 1; tick <= 6; ++tick) {
+    f.Ticks(1);
+    rig.Look();
+  }
+  f.Click(10, 10);  // stops on the frame shown
+  f.Ticks(4);
+  rig.Look();
+  f.Key('p');  // plays on from there
+  f.Ticks(1);
+  rig.Look();
+  f.Extended(scan::Right);  // a key stops it; the arrow turns nothing
+  rig.Look();
+  f.Key(key::Esc);
+  EXPECT_EQ(Showframe(rig.qav(), 30), 0);
+  // 2 tics a frame, 1.92 tics a clock tick: one frame a tick.
+  const std::vector<std::string> expected = {"22", "32", "22", "32", "22", "32", "32", "32", "32"};
+  EXPECT_EQ(rig.shown, expected);
+  EXPECT_EQ(f.StepsLeft(), 0u);
+}
+
+// Frames of duration 0 pass at once; a loop of them holds rather than
+// stepping for ever, and a key still stops it.
+TEST(Showframe, ALoopThatTakesNoTimeHolds) {
+  ViewerRig rig;
+  rig.SetFrame(40, 1, 0, 41);
+  rig.SetFrame(41, 1, 1, 40);
+  HeadlessFrontEnd& f = *rig.session.front;
+  f.Key('p');
+  f.Ticks(2);
+  rig.Look();
+  f.Key('q');
+  rig.Look();
+  f.Key(key::Esc);
+  EXPECT_EQ(Showframe(rig.qav(), 40), 0);
+  ASSERT_EQ(rig.shown.size(), 2u);
+  EXPECT_EQ(rig.shown[0], rig.shown[1]);
+  EXPECT_EQ(f.StepsLeft(), 0u);
+}
+
+// The animation steps as Space does: a chain that ends ends the viewer.
+TEST(Showframe, AChainThatEndsEndsTheViewer) {
+  ViewerRig rig;
+  rig.qav().tables.Frame(3).SetField(frame_field::Duration, 1);  // PAIR A, next frame 0
+  HeadlessFrontEnd& f = *rig.session.front;
+  f.Key('p');
+  f.Ticks(1);
+  EXPECT_EQ(Showframe(rig.qav(), 3), 0);
+  EXPECT_EQ(f.StepsLeft(), 0u);
+  EXPECT_EQ(rig.machine().vga.Mode(), VideoMode::Text80x50);
 }
 
 TEST(Showframe, ClicksStepAndLeave) {

@@ -1,5 +1,7 @@
 // Ctrl+Z and Ctrl+Y, and the recording of every command's table changes as
 // one step of the undo history.
+#include <vector>
+
 #include "app/qav.h"
 #include "data/name_lookup.h"
 #include "ui/message_window.h"

@@ -132,7 +132,9 @@ TEST_F(UndoTest, EachKindOfChangeIsOneStepUndoneAndRedone) {
     auto shown = [c](Qav& q, const char* how) {
       EXPECT_EQ(q.currentPage, c.page) << c.what << how;
       EXPECT_EQ(q.CurrentView().current, c.current) << c.what << how;
-      if (c.field != 0) EXPECT_EQ(q.CurrentView().field, c.field) << c.what << how;
+      if (c.field != 0) {
+        EXPECT_EQ(q.CurrentView().field, c.field) << c.what << how;
+      }
     };
     Key(kCtrlZ);
     Check([c, before, shown](Qav& q) {

@@ -18,8 +18,8 @@ TEST_F(FindByNameTest, FindsTheNextNameContainingTheText) {
   const std::vector<int> offsets = PutStrings({"TROO", "SKUL", "Hello, World", "the end"});
   qav.tables.SetSprite(3, offsets[0]);
   qav.tables.SetSprite(4, offsets[1]);
-  for (int s = 0; s < 128; ++s)
-    if (s != 3 && s != 4) qav.tables.SetSprite(s, 99999);
+  for (int sprite = 0; sprite < 128; ++sprite)
+    if (sprite != 3 && sprite != 4) qav.tables.SetSprite(sprite, 99999);
   qav.tables.Frame(10).SetField(frame_field::SpriteNumber, 3);
   qav.tables.Frame(700).SetField(frame_field::SpriteNumber, 3);
   qav.tables.Frame(700).SetField(frame_field::SpriteSubnumber, 2 | kBrightBit);

@@ -10,9 +10,13 @@
 
 #include "demo_game.h"
 #include "platform/dos.h"
-#include "support/test_support.h"
+#include "support/files.h"
+#include "support/session.h"
 
 namespace qav::test {
+
+// The previews need the user interface's state, not the whole program's.
+using Session = BasicSession<UiContext>;
 
 struct MediaRig {
   explicit MediaRig(uint32_t heap_bytes = FarHeap::kDefaultCapacity, bool has_audio = true)
@@ -20,7 +24,7 @@ struct MediaRig {
     EXPECT_TRUE(qav().tables.Allocate(session.machine.heap, qav().Profile()));
   }
 
-  Qav& qav() { return session.qav; }
+  UiContext& qav() { return session.qav; }
   Machine& machine() { return session.machine; }
 
   void OpenWad(const demo::WadBuilder& wad) {

@@ -9,9 +9,13 @@
 #include <string>
 
 #include "pages/pages.h"
-#include "support/test_support.h"
+#include "support/files.h"
+#include "support/session.h"
 
 namespace qav::test {
+
+// The pages need the page framework's state, not the whole program's.
+using Session = BasicSession<PageContext>;
 
 class PageTest : public ::testing::Test {
  protected:
@@ -65,7 +69,7 @@ class PageTest : public ::testing::Test {
   }
 
   Session s;
-  Qav& qav = s.qav;
+  PageContext& qav = s.qav;
 };
 
 }  // namespace qav::test

@@ -11,7 +11,7 @@
 
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "support/test_support.h"
+#include "support/files.h"
 
 namespace qav {
 namespace {

@@ -7,10 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/files.h"
+#include "support/session.h"
 #include "ui/input.h"
+#include "ui/ui_context.h"
 
 namespace qav::test {
+
+// The popups need the user interface's state, not the whole program's.
+using Session = BasicSession<UiContext>;
 
 struct UiRig : Session {
   explicit UiRig(uint32_t heap_bytes = FarHeap::kDefaultCapacity) : Session(heap_bytes) {

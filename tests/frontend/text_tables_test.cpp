@@ -18,6 +18,10 @@ TEST(Cp437, ShowsTheBytesTheEditorDraws) {
     uint8_t byte;
     char32_t shown;
   } cases[] = {
+      // The control bytes the screen holds are pictures, never sent as
+      // controls: a bell is a bullet, backspace, line feed and carriage
+      // return are their glyphs.
+      {0x07, U'\u2022'}, {0x08, U'\u25D8'}, {0x0A, U'\u25D9'}, {0x0D, U'\u266A'},
       {0x00, U' '},      {0x01, U'\u263A'}, {0x1B, U'\u2190'}, {0x20, U' '},      {0x41, U'A'},
       {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0x82, U'\u00E9'}, {0x9B, U'\u00A2'},
       {0x9D, U'\u00A5'}, {0x9E, U'\u20A7'}, {0xAF, U'\u00BB'}, {0xB0, U'\u2591'}, {0xB3, U'\u2502'},

@@ -71,13 +71,11 @@ std::string WithParameter(const std::string& capability, long value) {
 void TerminalFrontEnd::SetUpColours() {
   colours_ = TerminalColours::None;
   const std::string setaf = Capability("setaf"), setab = Capability("setab");
-  if (has_colors() && !setaf.empty() && !setab.empty()) {
-    start_color();
-    colours_ = ChooseTerminalColours(COLORS);
-  }
-  pairs_.clear();
+  // Curses draws in no colour of its own (only the notice of a terminal
+  // too small, in the normal attributes), so its colours are not started.
+  const int colours = tigetnum(const_cast<char*>("colors"));
+  if (colours > 0 && !setaf.empty() && !setab.empty()) colours_ = ChooseTerminalColours(colours);
   rgb_colours_.clear();
-  next_pair_ = 1;
 
   // Text is drawn with these strings, so each cell's colours are worked out
   // here once rather than on every redraw.
@@ -89,6 +87,8 @@ void TerminalFrontEnd::SetUpColours() {
   c.moveTo = [cup = Capability("cup")](int row, int column) {
     return WithoutPadding(tiparm(cup.c_str(), row, column));
   };
+  c.setForeground = [setaf](int colour) { return colour < 0 ? std::string() : WithParameter(setaf, colour); };
+  c.setBackground = [setab](int colour) { return colour < 0 ? std::string() : WithParameter(setab, colour); };
   c.lastCellScrolls = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
   c.SetGlyphs();
   c.bold = WithoutPadding(Capability("bold").c_str());
@@ -114,20 +114,6 @@ void TerminalFrontEnd::SetUpColours() {
     }
     c.style[static_cast<size_t>(a)] = style;
   }
-}
-
-int TerminalFrontEnd::Pair(int fg, int bg) {
-  if (colours_ == TerminalColours::None) return 0;
-  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(fg)) << 32) | static_cast<uint32_t>(bg);
-  if (auto it = pairs_.find(key); it != pairs_.end()) return it->second;
-  if (next_pair_ >= COLOR_PAIRS) {
-    pairs_.clear();
-    next_pair_ = 1;
-  }
-  const int pair = next_pair_++;
-  init_extended_pair(pair, fg, bg);
-  pairs_[key] = pair;
-  return pair;
 }
 
 int TerminalFrontEnd::RgbColour(uint32_t rgb) {

@@ -79,4 +79,46 @@ void AppendTextFrame(const TextControls& controls, const DisplaySnapshot* shown,
   }
 }
 
+void AppendPictureFrame(const TextControls& controls, const Picture* shown, const Picture& picture,
+                        bool* cursor_visible, std::string* out) {
+  const bool afresh = shown == nullptr || shown->rows != picture.rows || shown->columns != picture.columns;
+  if (afresh || *cursor_visible) *out += controls.hideCursor;
+  *cursor_visible = false;
+  if (afresh) {
+    *out += controls.reset;
+    *out += controls.clear;
+  }
+  int at_row = afresh ? 0 : -1, at_column = 0;
+  // The colours the terminal draws with now; -2: not known.
+  int foreground = afresh ? -1 : -2, background = afresh ? -1 : -2;
+  bool coloured = false;  // colours were set, to be reset at the end
+  std::string glyph;
+  for (int row = 0; row < picture.rows; ++row) {
+    for (int column = 0; column < picture.columns; ++column) {
+      const size_t i = static_cast<size_t>(row) * static_cast<size_t>(picture.columns) + static_cast<size_t>(column);
+      const PictureCell& cell = picture.cells[i];
+      // After a clear, a blank in the terminal's own colours is there already.
+      if (afresh ? cell == PictureCell{} : cell == shown->cells[i]) continue;
+      if (controls.lastCellScrolls && row == picture.rows - 1 && column == picture.columns - 1) continue;
+      if (at_row != row || at_column != column) *out += controls.moveTo(row, column);
+      if ((cell.foreground < 0 && foreground != -1) || (cell.background < 0 && background != -1)) {
+        // Back to the terminal's own colours: only a reset does that.
+        *out += controls.reset;
+        foreground = background = -1;
+      }
+      if (cell.foreground != foreground) *out += controls.setForeground(cell.foreground);
+      if (cell.background != background) *out += controls.setBackground(cell.background);
+      coloured = coloured || cell.foreground >= 0 || cell.background >= 0;
+      foreground = cell.foreground;
+      background = cell.background;
+      glyph.clear();
+      AppendUtf8(glyph, cell.glyph);
+      *out += glyph;
+      at_row = row;
+      at_column = column + 1;
+    }
+  }
+  if (coloured) *out += controls.reset;
+}
+
 }  // namespace qav

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/display_snapshot.h"
 
@@ -19,6 +20,9 @@ struct TextControls {
   std::string showCursor, hideCursor;
   // The cursor to (row, column), both from 0.
   std::function<std::string(int row, int column)> moveTo;
+  // A terminal colour number (as the colour mode numbers them) as the
+  // foreground, or as the background.
+  std::function<std::string(int colour)> setForeground, setBackground;
   // The strings that set each of the 16 text colours as the foreground and
   // as the background, and the two styles a colour may need (a bright
   // foreground shown bold on eight-colour terminals, reverse video on
@@ -51,5 +55,24 @@ struct TextControls {
 // terminal shows its cursor, kept up to date.
 void AppendTextFrame(const TextControls& controls, const DisplaySnapshot* shown, const DisplaySnapshot& shot,
                      int terminal_rows, int terminal_columns, bool* cursor_visible, std::string* out);
+
+// Mode 13h as the terminal shows it: the whole terminal, each cell one
+// character (the upper half block, so that a cell shows two pixels) in a
+// foreground and a background colour number (-1: none, the terminal's own).
+struct PictureCell {
+  char32_t glyph = U' ';
+  int foreground = -1, background = -1;
+  bool operator==(const PictureCell&) const = default;
+};
+struct Picture {
+  int rows = 0, columns = 0;
+  std::vector<PictureCell> cells;  // row by row
+  bool operator==(const Picture&) const = default;
+};
+
+// Appends to *out what turns a terminal that shows `shown` (nullptr: not
+// known) into one that shows `picture`, with the cursor hidden.
+void AppendPictureFrame(const TextControls& controls, const Picture* shown, const Picture& picture,
+                        bool* cursor_visible, std::string* out);
 
 }  // namespace qav

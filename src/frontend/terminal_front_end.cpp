@@ -131,7 +131,6 @@ void TerminalFrontEnd::Present(const DisplaySource& display) {
     DrawText(shot);
   } else {
     DrawGraphics(shot);
-    refresh();
   }
   shown_ = std::move(shot);
 }

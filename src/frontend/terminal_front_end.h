@@ -62,15 +62,14 @@ class TerminalFrontEnd : public FrontEnd {
   // mode), in one write.
   void DrawText(const DisplaySnapshot& shot);
   void DrawGraphics(const DisplaySnapshot& shot);
-  // Before curses draws after text was drawn without it: the cursor hidden,
-  // curses told to draw afresh.
+  // Before curses draws after a frame was sent without it: the cursor
+  // hidden, curses told to draw afresh.
   void BeforeCursesDraws();
   void DrawTooSmall(int need_rows);
   // Reads everything the terminal has sent; returns whether anything came.
   bool ReadInput();
   void TakeParsed(std::vector<TerminalInput>& parsed);
   void Deliver(EventSink& events);
-  int Pair(int fg, int bg);
   int RgbColour(uint32_t rgb);
   void SetUpColours();
   void EndCurses();
@@ -82,11 +81,12 @@ class TerminalFrontEnd : public FrontEnd {
   bool open_ = false;
   void* screen_ = nullptr;  // SCREEN*
   TerminalColours colours_ = TerminalColours::Eight;
-  std::unordered_map<uint64_t, int> pairs_;
-  int next_pair_ = 1;
   std::unordered_map<uint32_t, int> rgb_colours_;
   TextControls text_controls_;
-  std::string frame_;  // the text frame being sent
+  std::string frame_;  // the frame being sent
+  // What mode 13h looks like on the terminal now (while shown_ is a
+  // picture).
+  std::optional<Picture> picture_shown_;
   bool cursor_visible_ = false;
   // What curses takes to be on the screen is not there (text was drawn
   // without it): curses must draw afresh before it draws again.

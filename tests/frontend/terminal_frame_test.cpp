@@ -27,6 +27,8 @@ TextControls NamedControls() {
     std::snprintf(name, sizeof name, "<b%X>", v);
     c.background[static_cast<size_t>(v)] = name;
   }
+  c.setForeground = [](int colour) { return "<F" + std::to_string(colour) + ">"; };
+  c.setBackground = [](int colour) { return "<G" + std::to_string(colour) + ">"; };
   c.bold = "<B>";
   c.reverse = "<R>";
   for (int b = 0; b < 256; ++b) {
@@ -162,6 +164,38 @@ TEST(TerminalFrame, TheCursorIsPlacedAfterTheCellsAndShownOrHiddenOnlyWhenThatCh
 
   EXPECT_EQ(Frame(&next, hidden, &cursor_visible), "<1,10><0><f7><b1>  <0><H>");
   EXPECT_FALSE(cursor_visible);
+}
+
+// Mode 13h: a picture two rows of three cells.
+Picture SmallPicture() {
+  Picture p;
+  p.rows = 2;
+  p.columns = 3;
+  p.cells.assign(6, PictureCell{U'u', 16, 16});
+  return p;
+}
+
+TEST(TerminalFrame, PicturesAreSentAsTheirChangedCellsInTheirColourNumbers) {
+  Picture picture = SmallPicture();
+  picture.cells[1] = {U'u', 196, 16};
+  picture.cells[5] = PictureCell{};  // the terminal's own blank
+  bool cursor_visible = true;
+  std::string out;
+  AppendPictureFrame(NamedControls(), nullptr, picture, &cursor_visible, &out);
+  EXPECT_EQ(out, "<H><0><C><F16><G16>u<F196>u<F16>u<1,0>uu<0>");
+  EXPECT_FALSE(cursor_visible);
+
+  // One pixel changes colour, and a cell goes back to the terminal's own.
+  Picture next = picture;
+  next.cells[4] = {U'u', 21, 16};
+  next.cells[2] = PictureCell{};
+  out.clear();
+  AppendPictureFrame(NamedControls(), &picture, next, &cursor_visible, &out);
+  EXPECT_EQ(out, "<0,2><0> <1,1><F21><G16>u<0>");
+
+  out.clear();
+  AppendPictureFrame(NamedControls(), &next, next, &cursor_visible, &out);
+  EXPECT_EQ(out, "");
 }
 
 }  // namespace

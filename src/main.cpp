@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   qav::host::CatchTerminationSignals();
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = qav::host::ProgramArguments(argc, argv);
   qav::Machine machine(qav::ChooseFrontEnd());
   qav::Qav state(machine);
   return qav::RunQav(state, args);

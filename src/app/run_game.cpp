@@ -76,7 +76,7 @@ std::string RunnerPath(const Machine& machine, const std::string& runner) {
   if (!path) return runner;
   size_t begin = 0;
   while (begin <= path->size()) {
-    size_t end = path->find(':', begin);
+    size_t end = path->find(host::kSearchPathSeparator, begin);
     if (end == std::string::npos) end = path->size();
     const std::string directory = path->substr(begin, end - begin);
     if (!directory.empty()) {

@@ -21,7 +21,8 @@ std::string SaveOnTermination(Qav& qav, int signal) {
   if (!saved) return caught + "the unwritten changes could not be saved: " + result + "\n";
   // A path that the user can find from anywhere.
   std::string path = ResolveHostPath(result);
-  if (path.empty() || path[0] != '/') path = qav.startDirectory + "/" + path;
+  const bool rooted = !path.empty() && (IsPathSeparator(path[0]) || (path.size() >= 2 && path[1] == ':'));
+  if (!rooted) path = qav.startDirectory + host::kSeparator + path;
   return caught + "the unwritten changes are saved in " + path + "\n";
 }
 

@@ -3,7 +3,11 @@
 #include <zlib.h>
 
 #include "frontend/cp437.h"
+#include "frontend/loadable_module.h"
 #include "platform/bytes.h"
+#ifdef _WIN32
+#include "platform/wide_text.h"
+#endif
 
 namespace qav {
 namespace {
@@ -128,7 +132,11 @@ std::optional<PsfFont> ParsePsf(const std::vector<uint8_t>& b, std::string* erro
 
 bool ReadMaybeGzipFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
   // gzread passes data that is not gzip through unchanged.
+#ifdef _WIN32
+  gzFile f = gzopen_w(WideFromUtf8(path).c_str(), "rb");
+#else
   gzFile f = gzopen(path.c_str(), "rb");
+#endif
   if (f == nullptr) {
     *error = "cannot open " + path;
     return false;
@@ -178,11 +186,19 @@ std::optional<BitmapFont> LoadFont(const std::string& path, int height, std::str
 }
 
 std::string Join(const std::string& dir, const char* name) {
-  if (!dir.empty() && dir.back() == '/') return dir + name;
+  if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) return dir + name;
   return dir + "/" + name;
 }
 
 }  // namespace
+
+std::string DefaultFontDirectory() {
+#ifdef _WIN32
+  return ProgramDirectory() + "fonts";
+#else
+  return "/usr/share/consolefonts";
+#endif
+}
 
 bool LoadScreenFonts(const std::string& directory, ScreenFonts* fonts, std::string* error) {
   std::string why;

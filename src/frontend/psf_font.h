@@ -42,8 +42,9 @@ struct ScreenFonts {
   BitmapFont font8x16;
 };
 
-// The console-data package's folder.
-constexpr const char* kDefaultFontDir = "/usr/share/consolefonts";
+// Where the fonts are when QAV_FONT_DIR names no folder: the console-data
+// package's folder, or on Windows the folder "fonts" beside the program.
+std::string DefaultFontDirectory();
 
 // Loads the fonts from `directory`: default8x16.psf.gz for 80 x 25;
 // cp865-8x8.psf.gz for 80 x 50, with the three glyphs where code page 865

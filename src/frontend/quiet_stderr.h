@@ -16,7 +16,11 @@ class QuietStderr {
   QuietStderr() {
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);
+#ifdef _WIN32
+    const int null_fd = open("NUL", O_WRONLY);
+#else
     const int null_fd = open("/dev/null", O_WRONLY);
+#endif
     if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
     if (null_fd >= 0) close(null_fd);
   }

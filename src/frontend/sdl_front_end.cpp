@@ -82,7 +82,7 @@ WindowFrontEnd::Readiness SdlFrontEnd::PrepareWindow(std::string* error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* named = std::getenv("SDL_VIDEODRIVER");
   if ((named == nullptr || *named == '\0') && driver != nullptr && std::strcmp(driver, "x11") != 0 &&
-      std::strcmp(driver, "wayland") != 0) {
+      std::strcmp(driver, "wayland") != 0 && std::strcmp(driver, "windows") != 0) {
     *error = std::string("cannot open a window: no display (SDL offers only its ") + driver + " video driver)";
     Teardown();
     return Readiness::NoDisplay;

@@ -21,7 +21,7 @@
 namespace qav {
 
 struct SdlWindowOptions {
-  std::string fontDirectory = kDefaultFontDir;
+  std::string fontDirectory = DefaultFontDirectory();
   // Stretch the 640 x 400 canvas to 4:3, as a VGA monitor showed it
   // (false: square pixels).
   bool aspectCorrection = true;

@@ -13,4 +13,4 @@ constexpr qav::WindowModuleApi kApi = {qav::kWindowModuleVersion, &MakeWindow, &
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const qav::WindowModuleApi* QavWindowModule() { return &kApi; }
+extern "C" QAV_MODULE_EXPORT const qav::WindowModuleApi* QavWindowModule() { return &kApi; }

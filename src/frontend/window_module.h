@@ -35,11 +35,20 @@ struct WindowModuleApi {
 };
 
 // The one symbol the module exports: extern "C" const WindowModuleApi* QavWindowModule().
+#ifdef _WIN32
+#define QAV_MODULE_EXPORT __declspec(dllexport)
+#else
+#define QAV_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
 constexpr const char* kWindowModuleEntry = "QavWindowModule";
 using WindowModuleEntry = const WindowModuleApi* (*)();
 
 // The module's file name; it lies beside the program in the build, and in
 // the library directory when installed.
+#ifdef _WIN32
+constexpr const char* kWindowModuleFile = "qav-window.dll";
+#else
 constexpr const char* kWindowModuleFile = "qav-window.so";
+#endif
 
 }  // namespace qav

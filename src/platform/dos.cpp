@@ -9,17 +9,20 @@ namespace qav {
 
 namespace {
 
-// The DOS path with every separator the host's '/'.
+constexpr char kHostSeparator = host::kSeparator;
+
+// The DOS path with every separator the host's.
 std::string WithHostSeparators(std::string path) {
   for (char& c : path)
-    if (IsPathSeparator(c)) c = '/';
+    if (IsPathSeparator(c)) c = kHostSeparator;
   return path;
 }
 
-// `directory` + '/' + `name`; a bare `name` when there is no directory yet.
+// `directory` + separator + `name`; a bare `name` when there is no directory
+// yet.
 std::string JoinHostPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
-  return directory.back() == '/' ? directory + name : directory + "/" + name;
+  return directory.back() == kHostSeparator ? directory + name : directory + kHostSeparator + name;
 }
 
 // The stdio mode for a DOS mode ('t' dropped, always binary); true for a
@@ -42,7 +45,7 @@ std::string HostPathForNewFile(const std::string& dos_path) {
   const std::string name = path.substr(directory.size());
   if (directory.empty()) return name;
   std::string host_dir = ResolveHostPath(directory);
-  if (host_dir.empty() || host_dir.back() != '/') host_dir += '/';
+  if (host_dir.empty() || host_dir.back() != kHostSeparator) host_dir += kHostSeparator;
   return host_dir + name;
 }
 
@@ -54,12 +57,12 @@ std::string ResolveHostPath(const std::string& dos_path) {
   // Walk the components, matching each without regard to case.
   std::string resolved;
   size_t pos = 0;
-  if (path[0] == '/') {
-    resolved = "/";
+  if (path[0] == kHostSeparator) {
+    resolved = std::string(1, kHostSeparator);
     pos = 1;
   }
   while (pos <= path.size()) {
-    size_t next = path.find('/', pos);
+    size_t next = path.find(kHostSeparator, pos);
     if (next == std::string::npos) next = path.size();
     const std::string component = path.substr(pos, next - pos);
     pos = next + 1;
@@ -139,12 +142,29 @@ size_t DosFile::Write(const void* buffer, size_t size_bytes) {
   size_t written = 0;
   if (file_ == nullptr) {
   } else if (!text_) {
-    written = std::fwrite(buffer, 1, size_bytes, file_);
+    written = host::WriteStream(file_, buffer, size_bytes);
   } else {
+    // Each '\n' as CR LF, a piece at a time.
     const auto* in = static_cast<const uint8_t*>(buffer);
-    for (; written < size_bytes; ++written) {
-      if (in[written] == '\n' && std::fputc('\r', file_) == EOF) break;
-      if (std::fputc(in[written], file_) == EOF) break;
+    uint8_t piece[1024];
+    while (written < size_bytes) {
+      size_t n = 0, taken = 0;
+      for (; written + taken < size_bytes && n + 2 <= sizeof piece; ++taken) {
+        if (in[written + taken] == '\n') piece[n++] = '\r';
+        piece[n++] = in[written + taken];
+      }
+      const size_t out = host::WriteStream(file_, piece, n);
+      if (out == n) {
+        written += taken;
+        continue;
+      }
+      // Short: the bytes of the input whose whole output went out.
+      for (size_t i = 0, o = 0; i < taken; ++i) {
+        o += in[written + i] == '\n' ? 2 : 1;
+        if (o > out) break;
+        ++written;
+      }
+      break;
     }
   }
   if (written != size_bytes) failed_ = true;

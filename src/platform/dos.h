@@ -4,7 +4,7 @@
 // The host is reached through host.h.
 //
 // Paths: the program writes DOS paths. Both '\' and '/' are separators; they
-// become the host's '/' when a file is opened. A file that is not found under
+// become the host's own ('/', or '\' on Windows) when a file is opened. A file that is not found under
 // its exact name is looked for component by component without regard to case,
 // since game files copied from DOS are often upper case (HERETIC.EXE).
 #pragma once
@@ -89,7 +89,7 @@ class DosFile {
   std::string temporary_;
 };
 
-// Turns a DOS path into the host path to open: separators become '/', and
+// Turns a DOS path into the host path to open: separators become the host's, and
 // when the exact path does not exist, each component is matched without
 // regard to case. Returns the path unchanged (separators converted) when no
 // match exists.

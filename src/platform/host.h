@@ -2,10 +2,11 @@
 // signals and locks. Every call into the host from src/platform goes through
 // here (the front ends make their own, for their screens and input). This
 // header names no header of a particular host, so each host system has one
-// implementation file (host_posix.cpp for Linux and the other Unixes).
+// implementation file (host_posix.cpp for Linux and the other Unixes,
+// host_windows.cpp for Windows).
 //
 // Paths here are host paths: the DOS services (dos.h) turn the program's DOS
-// paths into these before they call in.
+// paths into these before they call in. They are UTF-8 on every host.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,23 @@
 #include <vector>
 
 namespace qav::host {
+
+// ---- The program's start
+
+// The separator of the host's paths, and the one between the directories of
+// its search path (PATH).
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+constexpr char kSearchPathSeparator = ';';
+#else
+constexpr char kSeparator = '/';
+constexpr char kSearchPathSeparator = ':';
+#endif
+
+// The program's arguments (after its name) in UTF-8. On Windows they are
+// taken from the wide command line, whatever the console's code page, and
+// the console is set to show UTF-8 output.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // ---- Names and directories
 
@@ -29,7 +47,8 @@ bool ChangeDirectory(const std::string& path);
 bool Remove(const std::string& path);
 // Renames, replacing a file at `to`.
 bool Rename(const std::string& from, const std::string& to);
-// The directory part of `path` with its final '/' ("" for a bare name).
+// The directory part of `path` with its final separator ("" for a bare
+// name; on Windows "C:" for "C:name").
 std::string DirectoryOf(const std::string& path);
 // Follows symbolic links at the end of `path` (each relative one from the
 // link's own directory) to the name that is finally written when `path` is;
@@ -55,7 +74,7 @@ enum class OpenError { None, NotFound, Exists, Other };
 // fopen's modes ("rb", "r+b", "wb", "w+b"); a directory is refused.
 std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* error);
 // A file that did not exist before, made for this stream alone: `directory`
-// (ending in '/', or "" for the current one), then `stem`, a dot, a few
+// (ending in a separator, or "" for the current one), then `stem`, a dot, a few
 // random characters and ".tmp". Exclusive creation never opens or follows
 // an existing name, so a file or link that happens to bear the name is left
 // alone and another name is drawn. `mode` as for OpenStream, "w" or "w+".
@@ -63,6 +82,14 @@ std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* erro
 // file, else the host's defaults. `*created` receives the name.
 std::FILE* CreateUniqueStream(const std::string& directory, const std::string& stem, const char* mode,
                               const std::string& permissions_of, std::string* created, OpenError* error);
+// fwrite, within this process's file size limit.
+size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes);
+// Limits the size of every file this process writes to `bytes` (none: back
+// to the limit it started with): a write that would make a file longer
+// comes back short, as on a full disk. The POSIX file size limit of the
+// process (with SIGXFSZ ignored); on Windows, which has none, WriteStream's
+// own. For tests. False when the limit could not be set.
+bool LimitFileSize(std::optional<uint64_t> bytes);
 // Writes the stream's buffer out and waits until the file's data are on the
 // storage device.
 bool SyncStream(std::FILE* stream);
@@ -121,12 +148,15 @@ int ReadConsoleKey();
 // are caught: the first one is remembered and makes the wake handle ready,
 // and the program ends at its next wait. The file-size signal (XFSZ) is
 // ignored, so a write beyond the file-size limit fails like one to a full
-// disk and is reported. Called once at program start.
+// disk and is reported. On Windows the console's events are these signals:
+// Ctrl+C is SIGINT, Ctrl+Break SIGBREAK, and closing the console, logging
+// off and shutting down SIGTERM. Called once at program start.
 void CatchTerminationSignals();
 // The first termination signal caught, 0 when none was.
 int CaughtTerminationSignal();
 // A descriptor that becomes readable when a termination signal is caught,
-// for a front end's wait to include; -1 before CatchTerminationSignals.
+// for a front end's wait to include; -1 before CatchTerminationSignals (and
+// always on Windows, where a wait sees the signal when it times out).
 int TerminationWakeDescriptor();
 // "SIGTERM", "SIGINT", ...
 std::string SignalName(int signal);

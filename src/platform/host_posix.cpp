@@ -6,11 +6,13 @@
 #include <spawn.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -85,6 +87,8 @@ std::string RandomSuffix() {
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -202,6 +206,26 @@ std::FILE* CreateUniqueStream(const std::string& directory, const std::string& s
   }
   *error = OpenError::Other;
   return nullptr;
+}
+
+size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes) {
+  return std::fwrite(buffer, 1, size_bytes, stream);
+}
+
+bool LimitFileSize(std::optional<uint64_t> bytes) {
+  // The limit the process started with, taken once, before any is set.
+  static const rlimit original = [] {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    return limit;
+  }();
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  rlimit wanted = original;
+  if (bytes) wanted.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(*bytes), original.rlim_max);
+  return setrlimit(RLIMIT_FSIZE, &wanted) == 0;
 }
 
 bool SyncStream(std::FILE* stream) { return std::fflush(stream) == 0 && fsync(fileno(stream)) == 0; }

@@ -1,8 +1,7 @@
-// r: running the game. A shell script stands in for the game (or for the
-// program named by QAV_GAME_RUNNER) and records its arguments and its
-// current directory.
+// r: running the game. A program of the tests stands in for the game (or
+// for the program named by QAV_GAME_RUNNER) and records its arguments and
+// its current directory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -16,25 +15,23 @@
 namespace qav::test {
 namespace {
 
+
 class RunGameTest : public EditorTest {
  protected:
   void SetUp() override {
     std::filesystem::create_directory(dir.File("start"));
     std::filesystem::create_directory(dir.File("run"));
-    script_path_ = dir.File("game.sh");
-    WriteFile(script_path_,
-              "#!/bin/sh\n"
-              "pwd > '" + dir.File("cwd.txt") + "'\n"
-              ": > '" + dir.File("args.txt") + "'\n"
-              "for a in \"$@\"; do printf '<%s>\\n' \"$a\" >> '" + dir.File("args.txt") + "'; done\n"
-              "if [ -e '" + dir.File("remove_edit_copy") + "' ]; then rm -f '" + dir.File("qavedits.exe") +
-                  "'; fi\n");
-    std::filesystem::permissions(script_path_, std::filesystem::perms::owner_all);
+    const std::filesystem::path stand_in = GameStandIn();
+    script_path_ = dir.File(stand_in.filename().string());
+    std::filesystem::copy_file(stand_in, script_path_);
+    SetEnv("QAV_TEST_GAME_RECORDS", dir.Path());
     // Start-up happens in "start"; the game files are found through the
     // directory argument, so their paths hold in any directory.
     std::filesystem::current_path(dir.File("start"));
     s.machine.dos.SetEnv("QAV_GAME_RUNNER", script_path_);
   }
+
+  void TearDown() override { UnsetEnv("QAV_TEST_GAME_RECORDS"); }
 
   int RunProgram() { return s.Run({dir.Path()}); }
 
@@ -92,7 +89,7 @@ TEST_F(RunGameTest, ParamsBecomeTheArgumentWords) {
     Check([c](Qav& q) { q.settings.params = c.params; });
     Key('r');
     Check([this, c](Qav& q) {
-      std::vector<std::string> expected{q.settings.editname};
+      std::vector<std::string> expected{ResolveHostPath(q.settings.editname)};
       expected.insert(expected.end(), c.words.begin(), c.words.end());
       EXPECT_EQ(RecordedArguments(), expected) << "params \"" << c.params << "\"";
     });
@@ -210,8 +207,9 @@ TEST_F(RunGameTest, WithoutARunnerTheEditCopyPathIsStarted) {
   // The stand-in game is the "edit copy" here; the real one is reopened
   // under this path afterwards. A path relative to the start directory
   // still finds it while the game runs in "run".
-  std::filesystem::copy_file(script_path_, dir.File("start/game.sh"));
-  for (const std::string& editname : {script_path_, std::string("game.sh")}) {
+  const std::string name = std::filesystem::path(script_path_).filename().string();
+  std::filesystem::copy_file(script_path_, dir.File("start/" + name));
+  for (const std::string& editname : {script_path_, name}) {
     Check([this, editname](Qav& q) {
       std::filesystem::remove(dir.File("args.txt"));
       q.settings.editname = editname;
@@ -238,7 +236,7 @@ TEST_F(RunGameTest, GameFilesFoundUnderRelativePathsAreReopenedAfterTheGame) {
     // The game is started by a path that names the edit copy from "run".
     const std::vector<std::string> args = RecordedArguments();
     ASSERT_FALSE(args.empty());
-    ASSERT_EQ(args[0].front(), '/');
+    ASSERT_TRUE(std::filesystem::path(args[0]).is_absolute()) << args[0];
     EXPECT_EQ(Canonical(args[0]), Canonical(dir.File("qavedits.exe")));
     EXPECT_EQ(q.settings.editname, "qavedits.exe");
     EXPECT_NE(q.files.editExe, nullptr);
@@ -260,7 +258,11 @@ TEST_F(RunGameTest, TheRunnerGetsTheEditCopyAsAHostPath) {
   Check([this](Qav&) {
     const std::vector<std::string> args = RecordedArguments();
     ASSERT_FALSE(args.empty());
-    EXPECT_EQ(args[0], dir.File("qavedits.exe"));
+    // Windows' names are the same file in any case; POSIX gets the name
+    // as the file system has it.
+    if (kWindows) EXPECT_TRUE(std::filesystem::equivalent(args[0], dir.File("qavedits.exe"))) << args[0];
+    else EXPECT_EQ(args[0], dir.File("qavedits.exe"));
+    EXPECT_EQ(args[0].find(kWindows ? '/' : '\\'), std::string::npos) << "not the host's separator: " << args[0];
   });
   Key(key::Esc);
   EXPECT_EQ(RunProgram(), 0);

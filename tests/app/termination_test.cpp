@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@
 
 namespace qav::test {
 namespace {
+
+// Besides SIGTERM and SIGINT, a signal that asks a program to end on each
+// host: hang-up and quit on POSIX, Ctrl+Break on Windows.
+#ifdef _WIN32
+constexpr int kHangUp = SIGBREAK, kQuit = SIGBREAK;
+#else
+constexpr int kHangUp = SIGHUP, kQuit = SIGQUIT;
+#endif
 
 // The tables as bytes, the clipboard thing left out.
 std::vector<std::string> TableBytes(Qav& q) {
@@ -110,11 +119,14 @@ TEST(TerminationNames, TheFirstFreeNameInThePatchDirectory) {
       q.tables.SetAmmoMax(3, 999);
       q.changesPending = 1;
     });
-    run.Script().Call([](Machine& m) { m.RequestStop(SIGHUP); });
-    EXPECT_EQ(run.s.Run({}), 128 + SIGHUP);
+    run.Script().Call([](Machine& m) { m.RequestStop(kHangUp); });
+    EXPECT_EQ(run.s.Run({}), 128 + kHangUp);
     for (const std::string& name : c.existing) EXPECT_EQ(ReadFile(run.dir.File(name)), "mine") << name;
     EXPECT_NE(ReadFile(run.dir.File(c.saved)).find("Max ammo = 999"), std::string::npos);
-    EXPECT_NE(run.s.console->errors.find("saved in " + run.dir.File(c.saved) + "\n"), std::string::npos)
+    // The message names the file as the host writes its path.
+    std::string host_path = run.dir.File(c.saved);
+    std::replace(host_path.begin(), host_path.end(), '/', host::kSeparator);
+    EXPECT_NE(run.s.console->errors.find("saved in " + host_path + "\n"), std::string::npos)
         << run.s.console->errors;
   }
 }
@@ -140,8 +152,8 @@ TEST_F(TerminationTest, TheRescueLoadsBackToTheSameTables) {
   });
   Key(' ');  // the frame viewer
   Check([](Qav& q) { EXPECT_EQ(q.machine.vga.Mode(), VideoMode::Graphics320x200); });
-  Signal(SIGQUIT);
-  EXPECT_EQ(RunToTheEnd(), 128 + SIGQUIT);
+  Signal(kQuit);
+  EXPECT_EQ(RunToTheEnd(), 128 + kQuit);
 
   Session load;
   EXPECT_EQ(load.Run({"-reload", "-load", "rescue"}), 0);

@@ -440,7 +440,7 @@ TEST_F(TableIoTest, AFailedWriteLeavesTheOldEditCopyAndNothingElse) {
   auto game = Open("heretic.exe", "rb");
   ReadTables(bench.game, *game);
   const std::string old(kHereticV10ExeSize, '\0');
-  for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}, rlim_t{600000}, rlim_t{kHereticV10ExeSize - 1}}) {
+  for (const uint64_t limit : {uint64_t{0}, uint64_t{4096}, uint64_t{600000}, uint64_t{kHereticV10ExeSize - 1}}) {
     SCOPED_TRACE(limit);
     bench.game.files.editExe = Open("qavedits.exe", "r+b");
     DosFile* before = bench.game.files.editExe.get();
@@ -460,11 +460,19 @@ TEST_F(TableIoTest, AFailedWriteLeavesTheOldEditCopyAndNothingElse) {
 // permissions (a link at the name stays a link, and the file it points to
 // is the one replaced), the open edit copy is the new file, and the lock
 // went with it.
+//
+// Links and permission bits are POSIX's: on Windows (whose links need
+// privileges to make) the edit copy is at its name.
 TEST_F(TableIoTest, AWrittenEditCopyIsANewFileInTheOldOnesPlace) {
   std::filesystem::create_directory("real");
+#ifndef _WIN32
   std::filesystem::rename("qavedits.exe", "real/edit.exe");
   std::filesystem::create_symlink("real/edit.exe", "qavedits.exe");
   std::filesystem::permissions("real/edit.exe", std::filesystem::perms(0640));
+  const char* const kFile = "real/edit.exe";
+#else
+  const char* const kFile = "qavedits.exe";
+#endif
   auto game = Open("heretic.exe", "rb");
   ReadTables(bench.game, *game);
   bench.game.files.editExe = Open("qavedits.exe", "r+b");
@@ -473,11 +481,15 @@ TEST_F(TableIoTest, AWrittenEditCopyIsANewFileInTheOldOnesPlace) {
   const auto old_file = bench.game.files.editExe->Identity();
 
   ASSERT_TRUE(WriteTables(bench.game));
+#ifndef _WIN32
   EXPECT_TRUE(std::filesystem::is_symlink("qavedits.exe"));
-  EXPECT_EQ(std::filesystem::status("real/edit.exe").permissions(), std::filesystem::perms(0640));
-  const std::string edit = test::ReadFile("real/edit.exe");
-  EXPECT_EQ(edit.substr(static_cast<size_t>(p().weaponOffset), 224), exe.substr(static_cast<size_t>(p().weaponOffset), 224));
+  EXPECT_EQ(std::filesystem::status(kFile).permissions(), std::filesystem::perms(0640));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("real"), std::filesystem::directory_iterator()), 1);
+#endif
+  const std::string edit = test::ReadFile(kFile);
+  EXPECT_EQ(edit.substr(static_cast<size_t>(p().weaponOffset), 224), exe.substr(static_cast<size_t>(p().weaponOffset), 224));
+  // The game files, the directory and nothing else: no old or temporary file stays.
+  EXPECT_EQ(DirectoryEntries(), 4u);
 
   DosFile& open = *bench.game.files.editExe;
   EXPECT_NE(open.Identity(), old_file);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/sdl_audio.h"
+#include "support/test_support.h"
 
 namespace qav {
 namespace {
@@ -55,7 +56,7 @@ TEST(LinearResampler, BlocksJoinAsIfPlayedInOne) {
 }
 
 TEST(SdlAudioSink, PlaysOnTheDummyDriverAndReportsWhatIsPending) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  test::SetEnv("SDL_AUDIODRIVER", "dummy");
   SdlAudioSink sink;
   ASSERT_TRUE(sink.HasOutput()) << SDL_GetError();
   EXPECT_EQ(sink.Pending(), 0u);
@@ -71,13 +72,13 @@ TEST(SdlAudioSink, PlaysOnTheDummyDriverAndReportsWhatIsPending) {
 }
 
 TEST(SdlAudioSink, NoDeviceMeansNoCardNotAFailure) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  test::SetEnv("SDL_AUDIODRIVER", "no-such-driver");
   SdlAudioSink sink;
   EXPECT_FALSE(sink.HasOutput());
   const uint8_t s[3] = {1, 2, 3};
   sink.Queue(s, 3, 11025);  // ignored
   EXPECT_EQ(sink.Pending(), 0u);
-  unsetenv("SDL_AUDIODRIVER");
+  test::UnsetEnv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // What window and terminal keys and mouse reports become on the PC.
 #include <gtest/gtest.h>
 
+#if QAV_TERMINAL_FRONT_END
 #include <curses.h>
+#endif
 
 #include <string>
 #include <vector>
 
 #include "frontend/sdl_input.h"
+#if QAV_TERMINAL_FRONT_END
 #include "frontend/terminal_input.h"
+#endif
 
 namespace qav {
 namespace {
@@ -100,6 +104,8 @@ TEST(SdlMouse, CanvasPixelsBecomeDriverCoordinates) {
   EXPECT_EQ(SdlButtonsToMouse(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK), 3);
 }
 
+// The terminal's, where there is a terminal front end.
+#if QAV_TERMINAL_FRONT_END
 using Action = TerminalMouseReport::Action;
 TerminalInput K(DosKey k) { return TerminalInput::Key(k); }
 TerminalInput P(std::string text) { return TerminalInput::Paste(std::move(text)); }
@@ -346,6 +352,8 @@ TEST(TerminalMouse, FollowsTheScreenSizeAndReleasesWhenHidden) {
   EXPECT_EQ(mouse.Buttons(), 0);
   EXPECT_TRUE(mouse.ReleaseAll().empty()) << "nothing held, nothing to let go";
 }
+
+#endif  // QAV_TERMINAL_FRONT_END
 
 }  // namespace
 }  // namespace qav

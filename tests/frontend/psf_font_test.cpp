@@ -131,7 +131,7 @@ class FontDir : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   void WriteGz(const std::string& name, const std::vector<uint8_t>& bytes) {
-    gzFile f = gzopen((dir_ / name).c_str(), "wb");
+    gzFile f = gzopen((dir_ / name).string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
     gzclose(f);
@@ -143,7 +143,7 @@ TEST_F(FontDir, ReadsCompressedAndPlainFiles) {
   const std::vector<uint8_t> data = Psf1(8, false, false);
   WriteGz("a.psf.gz", data);
   {
-    FILE* f = std::fopen((dir_ / "b.psf").c_str(), "wb");
+    FILE* f = std::fopen((dir_ / "b.psf").string().c_str(), "wb");
     std::fwrite(data.data(), 1, data.size(), f);
     std::fclose(f);
   }

@@ -1,13 +1,14 @@
 // The code page 437 table, the UTF-8 helpers and the VGA colour tables.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 
 #include "frontend/cp437.h"
 #include "frontend/psf_font.h"
+#if QAV_TERMINAL_FRONT_END
 #include "frontend/terminal_front_end.h"
+#endif
 #include "frontend/vga_colours.h"
 
 namespace qav {
@@ -52,9 +53,8 @@ TEST(Cp437, TypedCharactersGiveTheirByteAndControlsNone) {
 // Unicode table: every byte's character must be among those its glyph is
 // listed for.
 TEST(Cp437, AgreesWithTheHostConsoleFontsTable) {
-  const std::string path = std::string(kDefaultFontDir) + "/default8x16.psf.gz";
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) GTEST_SKIP() << path << " is not installed";
+  const std::string path = DefaultFontDirectory() + "/default8x16.psf.gz";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
   std::vector<uint8_t> bytes;
   std::string error;
   ASSERT_TRUE(ReadMaybeGzipFile(path, &bytes, &error)) << error;
@@ -101,6 +101,7 @@ TEST(VgaColours, TextColoursDacScalingAndTerminalNumbers) {
   const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   for (int v = 0; v < 8; ++v) EXPECT_EQ(VgaToAnsiColour(v), ansi[v]) << v;
 
+#if QAV_TERMINAL_FRONT_END
   struct Case {
     TerminalColours mode;
     int vga;
@@ -135,6 +136,7 @@ TEST(VgaColours, TextColoursDacScalingAndTerminalNumbers) {
       {16, TerminalColours::Sixteen},       {8, TerminalColours::Eight},        {2, TerminalColours::None},
   };
   for (const auto& c : choices) EXPECT_EQ(ChooseTerminalColours(c.colours), c.want) << c.colours;
+#endif
   EXPECT_EQ(NearestTextColour(0xA05010), 6);
   EXPECT_EQ(NearestXterm256(0x000000), 16);
 }

@@ -2,12 +2,12 @@
 // become on the PC, the clock, and what is left on the console at the end.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "frontend/sdl_front_end.h"
+#include "support/test_support.h"
 #include "testing/headless_front_end.h"
 
 namespace qav {
@@ -16,10 +16,9 @@ namespace {
 class WindowFrontEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    struct stat st {};
-    if (stat((std::string(kDefaultFontDir) + "/cp865-8x8.psf.gz").c_str(), &st) != 0)
+    if (!std::filesystem::exists(DefaultFontDirectory() + "/cp865-8x8.psf.gz"))
       GTEST_SKIP() << "the console fonts are not installed";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::SetEnv("SDL_VIDEODRIVER", "offscreen");
     auto front = std::make_unique<SdlFrontEnd>(Options());
     window = front.get();
     auto console = std::make_unique<BufferConsole>();
@@ -43,7 +42,7 @@ class WindowFrontEnd : public ::testing::Test {
   }
   void TearDown() override {
     machine.reset();
-    unsetenv("SDL_VIDEODRIVER");
+    test::UnsetEnv("SDL_VIDEODRIVER");
   }
   std::vector<int> Keys() {
     std::vector<int> keys;

@@ -75,7 +75,7 @@ TEST(UnwritableEditCopy, WriteReportsTheFailureKeepsTheChangesAndSucceedsLater) 
 // older one: the old patch stays whole, no temporary file is left, and the
 // result says the write failed; the tables in memory keep the user's values.
 TEST(FullDisk, SavingAPatchKeepsTheOldOneAndSaysSo) {
-  constexpr rlim_t kRoom = 512;  // the header fits, the blocks do not
+  constexpr uint64_t kRoom = 512;  // the header fits, the blocks do not
   {  // From the command line: the edit copy's changes go into the patch.
     TempDir dir;
     WriteGameWithEditCopy(dir);

@@ -155,14 +155,17 @@ TEST(EditCopyIsAGameFile, IsRefusedWhateverItsName) {
       {"sub/../heretic.exe", "heretic.exe"}, {"hard.exe", "heretic.exe"}, {"soft.exe", "heretic.exe"},
       {"heretic.wad", "heretic.wad"},
   };
+  // Windows' symbolic links need privileges to make.
+  constexpr bool kSymbolicLinks = !kWindows;
   for (const auto& c : cases) {
+    if (!kSymbolicLinks && std::string(c.editname) == "soft.exe") continue;
     SCOPED_TRACE(c.editname);
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-load", "good"}}) {
       TempDir dir;
       WriteDemoGame(dir.Path());
       std::filesystem::create_directory(dir.File("sub"));
       std::filesystem::create_hard_link(dir.File("heretic.exe"), dir.File("hard.exe"));
-      std::filesystem::create_symlink("heretic.exe", dir.File("soft.exe"));
+      if (kSymbolicLinks) std::filesystem::create_symlink("heretic.exe", dir.File("soft.exe"));
       WriteFile(dir.File("qav.ini"), std::string("editname = ") + c.editname + "\n");
       WriteFile(dir.File("good.qav"), Crlf("Patch File for QAV v1.0\nThing 1\nMass = 77\n"));
       const auto files = Snapshot(dir.Path());

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,9 +37,8 @@ inline std::string PatchBody(const std::string& file) {
   return body;
 }
 
-// Makes the kernel refuse writes beyond `limit` bytes of any file while it
-// is set (the file size limit, with SIGXFSZ ignored so a refused write
-// returns an error instead of ending the process).
+// Makes writes beyond `limit` bytes of any file fail while it is set (the
+// process's file size limit, see host::LimitFileSize).
 //
 // This stands in for a read-only edit copy and for a full disk. The tests
 // run as root, for whom the permission bits do not stop a write, and a
@@ -49,7 +47,7 @@ inline std::string PatchBody(const std::string& file) {
 // same thing a full disk does: a write that comes back short with an error.
 class WriteLimit {
  public:
-  void Set(rlim_t limit) {
+  void Set(uint64_t limit) {
     limit_.reset();
     limit_.emplace(limit);
     ASSERT_TRUE(limit_->Applied());

@@ -116,7 +116,7 @@ TEST(SavePatch, ExistingFileNeedsOverwrite) {
   EXPECT_EQ(SavePatch(w.ui, buffer, 0), -1);
   EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchSuccess);
   EXPECT_EQ(ReadFile(w.dir.File("UPPER.QAV")).substr(0, 23), "Patch File for QAV v1.0");
-  EXPECT_FALSE(FileExists(w.dir.File("upper.qav")));
+  EXPECT_EQ(Entries(w.dir.Path()), "UPPER.QAV " + kDemoEntries + " old.qav") << "a second file was made";
 }
 
 TEST(SavePatch, PatchDirectory) {
@@ -204,6 +204,9 @@ TEST(SavePatch, NoScratchMemoryEndsTheProgram) {
 // user's keep.qav.$$$, a link there) are never touched, an existing
 // target keeps its permissions, and a link at the target's name stays a
 // link while the file it points to is replaced.
+//
+// Links and permission bits are POSIX's: on Windows (whose links need
+// privileges to make) the rest holds.
 TEST(SavePatch, TheTemporaryFileIsNewAndTheTargetKeepsWhatItIs) {
   PatchWorld w;
   namespace fs = std::filesystem;
@@ -211,25 +214,34 @@ TEST(SavePatch, TheTemporaryFileIsNewAndTheTargetKeepsWhatItIs) {
   const std::string patch = kHeader + "\r\nAmmo 0 (Cells)\r\nMax ammo = 31337\r\n";
   WriteFile("keep.qav", "old keep");
   WriteFile("keep.qav.$$$", "the user's own");
+#ifndef _WIN32
   WriteFile("victim", "not yours");
   fs::create_symlink("victim", "link.qav.$$$");
   fs::permissions("keep.qav", fs::perms(0444));
   fs::create_directory("real");
   WriteFile("real/target.qav", "old target");
   fs::create_symlink("real/target.qav", "link.qav");
+  const std::vector<const char*> names = {"keep", "link"};
+#else
+  const std::vector<const char*> names = {"keep"};
+#endif
 
-  for (const char* name : {"keep", "link"}) {
+  for (const char* name : names) {
     std::string buffer = name;
     EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchSuccess) << buffer;
   }
   EXPECT_EQ(ReadFile("keep.qav"), patch);
-  EXPECT_EQ(fs::status("keep.qav").permissions(), fs::perms(0444));
   EXPECT_EQ(ReadFile("keep.qav.$$$"), "the user's own");
+#ifndef _WIN32
+  EXPECT_EQ(fs::status("keep.qav").permissions(), fs::perms(0444));
   EXPECT_EQ(ReadFile("victim"), "not yours");
   EXPECT_TRUE(fs::is_symlink("link.qav"));
   EXPECT_EQ(ReadFile("real/target.qav"), patch);
   EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " keep.qav keep.qav.$$$ link.qav link.qav.$$$ real victim");
   EXPECT_EQ(Entries(w.dir.File("real")), "target.qav");
+#else
+  EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " keep.qav keep.qav.$$$");
+#endif
 }
 
 }  // namespace

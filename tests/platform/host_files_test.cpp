@@ -2,11 +2,13 @@
 // take a file's place whole or not at all, locks, and the end of waits on a
 // termination signal.
 #include <gtest/gtest.h>
-
-#include <signal.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/dos.h"
@@ -86,6 +88,27 @@ TEST(DosFileLock, IsExclusiveAndOutlivesItsStream) {
   EXPECT_TRUE(second->Lock());
 }
 
+// A child program gets each argument as it was given, whatever blanks,
+// quotes and backslashes it holds (on Windows they travel quoted in one
+// command line and are split again by the child), and its exit status
+// comes back.
+TEST(HostSpawn, ArgumentsArriveWordForWord) {
+  test::TempDir dir;
+  test::SetEnv("QAV_TEST_GAME_RECORDS", dir.Path());
+  const std::vector<std::string> words = {
+      "plain", "", "two words", "tab\there", "say \"hi\"", "\"", "back\\slash", "trailing\\",
+      "quote after backslashes\\\\\"", "C:\\Program Files\\", "\\\\server\\share", "*?&|<>^%"};
+  std::vector<std::string> args = {test::GameStandIn()};
+  args.insert(args.end(), words.begin(), words.end());
+  EXPECT_EQ(host::Spawn(test::GameStandIn(), args, nullptr), 0);
+  test::UnsetEnv("QAV_TEST_GAME_RECORDS");
+  std::string expected;
+  for (const std::string& w : words) expected += "<" + w + ">\n";
+  EXPECT_EQ(test::ReadFile(dir.File("args.txt")), expected);
+  EXPECT_EQ(host::Spawn(dir.File("no-such-program"), {"no-such-program"}, nullptr), -1);
+}
+
+#ifndef _WIN32
 // With termination signals caught, a signal ends the console's key read at
 // once, and a child program's wait: the child gets the signal too.
 TEST(TerminationSignals, EndTheConsoleReadAndTheChildsWait) {
@@ -108,6 +131,7 @@ TEST(TerminationSignals, EndTheConsoleReadAndTheChildsWait) {
       },
       testing::ExitedWithCode(0), "");
 }
+#endif
 
 }  // namespace
 }  // namespace qav

@@ -1,34 +1,22 @@
-// A lowered file size limit for the life of the object: writes past it fail
-// (SIGXFSZ ignored), which stands in for a full disk.
+// A lowered file size limit for the life of the object: writes past it come
+// back short, which stands in for a full disk (see host::LimitFileSize).
 #pragma once
 
-#include <signal.h>
-#include <sys/resource.h>
+#include <cstdint>
+
+#include "platform/host.h"
 
 namespace qav::test {
 
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old_action_);
-    getrlimit(RLIMIT_FSIZE, &old_limit_);
-    rlimit lowered = old_limit_;
-    lowered.rlim_cur = bytes;
-    applied_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-  }
+  explicit FileSizeLimit(uint64_t bytes) : applied_(host::LimitFileSize(bytes)) {}
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_limit_);
-    sigaction(SIGXFSZ, &old_action_, nullptr);
-  }
+  ~FileSizeLimit() { host::LimitFileSize(std::nullopt); }
   bool Applied() const { return applied_; }
 
  private:
-  rlimit old_limit_{};
-  struct sigaction old_action_ {};
   bool applied_ = false;
 };
 

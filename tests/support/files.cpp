@@ -1,20 +1,33 @@
 #include "support/files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace qav::test {
 
 TempDir::TempDir() {
   previous_ = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "qav-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
+  // A name no one has: create_directory says whether it made the directory
+  // or found it there.
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; path_.empty(); ++attempt) {
+    if (attempt == 100) std::abort();
+    char name[32];
+    std::snprintf(name, sizeof name, "qav-test-%08x", static_cast<unsigned>(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) path_ = (base / name).string();
+  }
   std::filesystem::current_path(path_);
 }
 
@@ -44,5 +57,34 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+void SetEnv(const std::string& name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name.c_str(), value.c_str());
+#else
+  setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+void UnsetEnv(const std::string& name) {
+#ifdef _WIN32
+  _putenv_s(name.c_str(), "");  // an empty value removes the variable
+#else
+  unsetenv(name.c_str());
+#endif
+}
+
+std::string GameStandIn() {
+#ifdef _WIN32
+  // Built beside every test program, in the build's one folder of programs
+  // (whose path the build machine knows under another name than wine).
+  wchar_t path[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  const std::filesystem::path directory = std::filesystem::path(std::wstring(path, n)).parent_path();
+  return (directory / QAV_GAME_STAND_IN).string();
+#else
+  return std::string(QAV_GAME_STAND_IN_DIR) + "/" + QAV_GAME_STAND_IN;
+#endif
+}
 
 }  // namespace qav::test

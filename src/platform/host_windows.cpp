@@ -390,12 +390,17 @@ bool ReplaceOpenFile(const std::wstring& from, const std::wstring& to) {
 
 OpenError InstallFile(const std::string& from, const std::string& to, bool replace) {
   const std::wstring source = WideFromUtf8(from), target = WideFromUtf8(to);
+  // A read-only file is not replaced, as Windows has it (wine would).
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (replace && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return OpenError::Other;
   // MOVEFILE_WRITE_THROUGH: the call returns once the rename is on the disk.
   DWORD flags = MOVEFILE_WRITE_THROUGH;
   if (replace) flags |= MOVEFILE_REPLACE_EXISTING;
   if (MoveFileExW(source.c_str(), target.c_str(), flags)) return OpenError::None;
   const DWORD code = GetLastError();
   if (!replace) return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? OpenError::Exists : OpenError::Other;
+  // An open file is replaced in the ways Windows allows.
   if ((code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) && ReplaceOpenFile(source, target))
     return OpenError::None;
   return OpenError::Other;

@@ -240,7 +240,16 @@ TEST(SavePatch, TheTemporaryFileIsNewAndTheTargetKeepsWhatItIs) {
   EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " keep.qav keep.qav.$$$ link.qav link.qav.$$$ real victim");
   EXPECT_EQ(Entries(w.dir.File("real")), "target.qav");
 #else
-  EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " keep.qav keep.qav.$$$");
+  // Windows will not replace a read-only file: the patch is refused, the
+  // file stays as it was and nothing is left beside it.
+  WriteFile("ro.qav", "read only");
+  fs::permissions("ro.qav", fs::perms(0444));
+  std::string buffer = "ro";
+  EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchFailure);
+  EXPECT_EQ(buffer, "Error writing ro.qav!");
+  EXPECT_EQ(ReadFile("ro.qav"), "read only");
+  EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " keep.qav keep.qav.$$$ ro.qav");
+  fs::permissions("ro.qav", fs::perms(0666));
 #endif
 }
 

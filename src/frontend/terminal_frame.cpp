@@ -1,7 +1,5 @@
 #include "frontend/terminal_frame.h"
 
-#include <cwchar>
-
 #include "frontend/cp437.h"
 
 namespace qav {
@@ -11,7 +9,9 @@ void TextControls::SetGlyphs() {
     const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(b));
     glyphs[b].clear();
     AppendUtf8(glyphs[b], c);
-    oneColumn[b] = wcwidth(static_cast<wchar_t>(c)) == 1;
+    // Every glyph of the code page is a narrow character or one of East
+    // Asian ambiguous width, which terminals show one column wide.
+    oneColumn[b] = true;
   }
 }
 

@@ -43,8 +43,7 @@ struct TextControls {
   // margins without the eat-newline glitch): that cell is left out.
   bool lastCellScrolls = false;
 
-  // The glyph table from code page 437; oneColumn as the locale's wcwidth
-  // says.
+  // The glyph table from code page 437, every glyph one column.
   void SetGlyphs();
 };
 

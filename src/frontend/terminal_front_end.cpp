@@ -3,11 +3,9 @@
 // machine shows has changed.
 #include "frontend/terminal_front_end.h"
 
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,9 +59,8 @@ bool TerminalFrontEnd::Prepare(std::string* error) {
 
 bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std::string* error) {
   if (!Prepare(error)) return false;
-  // Characters leave as UTF-8 whatever the locale names.
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  // No locale is set up: the frames leave as UTF-8 whatever the locale
+  // names, and the input is read as bytes and decoded here.
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {

@@ -1,7 +1,6 @@
 #include "data/game_files.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -126,28 +125,45 @@ bool EditCopyIsGameFile(GameContext& game) {
   return false;
 }
 
-// Moves every table of the catalogue between `file` and GameTables, in
-// catalogue order, with an absolute seek to each table's offset. `transfer`
-// reads or writes one block and says whether it moved every byte.
+// Every block of every table of the catalogue, in catalogue order, with its
+// offset in the executable and its size: `transfer(offset, block, bytes)`
+// reads or writes one block and says whether it moved every byte. A
+// table's second block (the per-item ammunition) lies directly behind its
+// first. The memory-only records at the end (the clipboard) are never moved.
 template <typename Transfer>
-bool ForEachTable(GameContext& game, DosFile& file, Transfer transfer) {
+bool ForEachTable(GameContext& game, Transfer transfer) {
   const TableProfile& p = game.Profile();
   bool ok = true;
   for (const TableSpec& table : kTableCatalogue) {
-    // A table's second block (the per-item ammunition) lies directly behind
-    // its first and is moved without a seek of its own; when the seek
-    // failed, no block of the table is moved (it would land wherever the
-    // file happened to be).
-    if (!file.Seek(p.*table.offset, SEEK_SET)) {
-      ok = false;
-      continue;
-    }
-    // The memory-only records at the end (the clipboard) are never moved.
+    long offset = p.*table.offset;
     const size_t bytes = GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table));
-    for (uint8_t* GameTables::*block : table.blocks)
-      if (block != nullptr && !transfer(game.tables.*block, bytes)) ok = false;
+    for (uint8_t* GameTables::*block : table.blocks) {
+      if (block == nullptr) continue;
+      if (!transfer(offset, game.tables.*block, bytes)) ok = false;
+      offset += static_cast<long>(bytes);
+    }
   }
   return ok;
+}
+
+// Why the tables do not fit a file of `size` bytes (see FindTableOutside).
+TablesOutside TablesOutsideOfSize(GameContext& game, long size, const std::string& name) {
+  if (size < 0) return {"Error reading " + name + ".", false};
+  const TableProfile& p = game.Profile();
+  const TableProfile own{};
+  for (const TableSpec& table : kTableCatalogue) {
+    const int64_t offset = p.*table.offset;
+    int64_t bytes = 0;
+    for (uint8_t* GameTables::*block : table.blocks)
+      if (block != nullptr) bytes += static_cast<int64_t>(GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table)));
+    if (offset >= 0 && offset + bytes <= size) continue;
+    if (p.*table.offset != own.*table.offset)
+      return {Format("%s = %ld in qav.ini lies outside %s (%ld bytes).", std::string(table.offsetKey).c_str(),
+                     static_cast<long>(offset), name.c_str(), size),
+              true};
+    return {Format("%s is shorter than its tables (%ld bytes).", name.c_str(), size), false};
+  }
+  return {};
 }
 
 }  // namespace
@@ -204,59 +220,37 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
 }
 
 TablesOutside FindTableOutside(GameContext& game, DosFile& file, const std::string& name) {
-  const long size = file.Size();
-  if (size < 0) return {"Error reading " + name + ".", false};
-  const TableProfile& p = game.Profile();
-  const TableProfile own{};
-  for (const TableSpec& table : kTableCatalogue) {
-    const int64_t offset = p.*table.offset;
-    int64_t bytes = 0;
-    for (uint8_t* GameTables::*block : table.blocks)
-      if (block != nullptr) bytes += static_cast<int64_t>(GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table)));
-    if (offset >= 0 && offset + bytes <= size) continue;
-    if (p.*table.offset != own.*table.offset)
-      return {Format("%s = %ld in qav.ini lies outside %s (%ld bytes).", std::string(table.offsetKey).c_str(),
-                     static_cast<long>(offset), name.c_str(), size),
-              true};
-    return {Format("%s is shorter than its tables (%ld bytes).", name.c_str(), size), false};
-  }
-  return {};
+  return TablesOutsideOfSize(game, file.Size(), name);
 }
 
 bool ReadTables(GameContext& game, DosFile& file) {
   if (FindTableOutside(game, file, {})) return false;
-  return ForEachTable(game, file, [&file](uint8_t* block, size_t size) {
-    return block != nullptr && file.Read(block, size) == size;
+  // Each block in one read at its offset, past the stream's buffer.
+  return ForEachTable(game, [&file](long offset, uint8_t* block, size_t bytes) {
+    return block != nullptr && file.ReadAt(offset, block, bytes) == bytes;
   });
 }
 
 bool WriteTables(GameContext& game) {
   GameFiles& f = game.files;
   if (!f.editExe) return false;
+  DosFile& old = *f.editExe;
+  const long size = old.Size();
+  if (TablesOutsideOfSize(game, size, {})) return false;
   // A new edit copy: the old one's bytes with the tables laid over them,
   // written beside it and renamed over it once it is on the disk, so that
   // however the write ends (a full disk, a file-size limit, the power) the
   // edit copy is the old one or the new one, whole. The lock goes onto the
   // new file before it takes the name; the old file's lock ends with it.
-  std::unique_ptr<DosFile> copy = DosFile::CreateReplacement(f.editExe->HostPath(), "w+b");
+  std::unique_ptr<DosFile> copy = DosFile::CreateReplacement(old.HostPath(), "w+b");
   if (!copy) return false;
-  DosFile& old = *f.editExe;
-  if (FindTableOutside(game, old, {})) return false;
-  const long size = old.Size();
-  bool ok = size >= 0 && old.Seek(0, SEEK_SET);
-  // A buffer of its own rather than the heap's: this is also the write that
-  // OutOfMemoryExit offers. Blocks larger than the streams' own buffers go
-  // to the file directly: a dozen reads and writes for the whole copy.
-  constexpr long kBlockBytes = 64 * 1024;
-  std::array<uint8_t, kBlockBytes> buffer;
-  for (long left = size; ok && left > 0;) {
-    const size_t n = static_cast<size_t>(std::min<long>(left, kBlockBytes));
-    ok = old.Read(buffer.data(), n) == n && copy->Write(buffer.data(), n) == n;
-    left -= static_cast<long>(n);
-  }
+  // The old bytes are copied by the host system, file to file (they never
+  // pass through this program, and no buffer is needed: this is also the
+  // write that OutOfMemoryExit offers); then each table block in one write.
   DosFile& file = *copy;
-  if (ok) ok = ForEachTable(game, file, [&file](uint8_t* block, size_t bytes) {
-    return block != nullptr && file.Write(block, bytes) == bytes;
+  bool ok = file.CopyFrom(old, 0, size);
+  if (ok) ok = ForEachTable(game, [&file](long offset, uint8_t* block, size_t bytes) {
+    return block != nullptr && file.WriteAt(offset, block, bytes);
   });
   std::optional<FileLock> lock = ok ? copy->Lock() : std::nullopt;
   if (!lock || copy->Install() != OpenError::None) return false;

@@ -6,14 +6,16 @@ namespace qav {
 
 bool LineInput::Fill(size_t count) {
   if (pos_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
   }
-  if (count > buffer_.size()) count = buffer_.size();
+  if (count > kBlockSize) count = kBlockSize;
   while (!file_ended_ && end_ < count) {
-    const size_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
-    if (got == 0) file_ended_ = true;
+    const size_t want = kBlockSize - end_;
+    const size_t got = file_.Read(buffer_.get() + end_, want);
+    // A short read is the end of the file (or an error): not asked again.
+    if (got < want) file_ended_ = true;
     end_ += got;
   }
   return end_ > pos_;

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/dos.h"
 
@@ -19,7 +19,9 @@ class LineInput {
  public:
   static constexpr size_t kBlockSize = 64 * 1024;
 
-  explicit LineInput(DosFile& file) : file_(file), buffer_(kBlockSize) {}
+  // The buffer is left as it comes: only what a read puts into it is
+  // touched (a patch of a few lines costs a page, not 64 KB of zeros).
+  explicit LineInput(DosFile& file) : file_(file), buffer_(new char[kBlockSize]) {}
   LineInput(const LineInput&) = delete;
   LineInput& operator=(const LineInput&) = delete;
 
@@ -38,7 +40,7 @@ class LineInput {
   // most kBlockSize) unless the file ends first. Valid until the next call.
   std::string_view Ahead(size_t count) {
     if (end_ - pos_ < count) Fill(count);
-    return {buffer_.data() + pos_, end_ - pos_};
+    return {buffer_.get() + pos_, end_ - pos_};
   }
   // Takes `count` bytes of those Ahead showed.
   void Skip(size_t count) { pos_ += count; }
@@ -55,7 +57,7 @@ class LineInput {
   bool Fill(size_t count);
 
   DosFile& file_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool file_ended_ = false;

@@ -1,7 +1,9 @@
 #include "platform/dos.h"
 
+#include <cassert>
 #include <cstdarg>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/format.h"
 
@@ -86,6 +88,7 @@ DosFile::~DosFile() { Discard(); }
 void DosFile::Discard() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
+  identity_.reset();
   if (!temporary_.empty()) host::Remove(temporary_);
   temporary_.clear();
 }
@@ -127,6 +130,7 @@ std::unique_ptr<DosFile> DosFile::CreateReplacement(const std::string& path, con
 
 size_t DosFile::Read(void* buffer, size_t size_bytes) {
   if (file_ == nullptr) return 0;
+  buffered_read_ = true;
   if (!text_) return std::fread(buffer, 1, size_bytes, file_);
   auto* out = static_cast<uint8_t*>(buffer);
   size_t n = 0;
@@ -168,11 +172,13 @@ size_t DosFile::Write(const void* buffer, size_t size_bytes) {
     }
   }
   if (written != size_bytes) failed_ = true;
+  if (written != 0) unflushed_ = true;
   return written;
 }
 
 int DosFile::GetC() {
   if (file_ == nullptr) return EOF;
+  buffered_read_ = true;
   const int c = std::fgetc(file_);
   if (!text_ || c != '\r') return c;
   const int next = std::fgetc(file_);
@@ -192,15 +198,54 @@ bool DosFile::Printf(const char* format, ...) {
   return ok && PutS(text);
 }
 
-bool DosFile::Seek(long offset, int origin) { return file_ != nullptr && std::fseek(file_, offset, origin) == 0; }
+bool DosFile::Seek(long offset, int origin) {
+  if (file_ == nullptr || std::fseek(file_, offset, origin) != 0) return false;
+  // fseek writes out what the buffer holds.
+  unflushed_ = false;
+  return true;
+}
+
+bool DosFile::FlushWrites() {
+  if (!unflushed_) return true;
+  if (std::fflush(file_) != 0) {
+    failed_ = true;
+    return false;
+  }
+  unflushed_ = false;
+  return true;
+}
 
 long DosFile::Size() {
-  if (file_ == nullptr) return -1;
-  const long here = std::ftell(file_);
-  std::fseek(file_, 0, SEEK_END);
-  const long size = std::ftell(file_);
-  std::fseek(file_, here, SEEK_SET);
-  return size;
+  // The host's size of the file once the buffer is written out: no seek,
+  // and no read of the file's last block that a seek to its end makes.
+  if (file_ == nullptr || !FlushWrites()) return -1;
+  const std::optional<uint64_t> size = host::StreamSize(file_);
+  if (!size || *size > static_cast<uint64_t>(std::numeric_limits<long>::max())) return -1;
+  return static_cast<long>(*size);
+}
+
+size_t DosFile::ReadAt(long offset, void* buffer, size_t size_bytes) {
+  if (file_ == nullptr || text_ || offset < 0 || !FlushWrites()) return 0;
+  return host::ReadStreamAt(file_, static_cast<uint64_t>(offset), buffer, size_bytes);
+}
+
+bool DosFile::CopyFrom(DosFile& source, long offset, long bytes) {
+  assert(!temporary_.empty() && !buffered_read_);
+  const bool ok = file_ != nullptr && !text_ && source.file_ != nullptr && offset >= 0 && bytes >= 0 &&
+                  FlushWrites() && source.FlushWrites() &&
+                  host::CopyStreamRange(source.file_, static_cast<uint64_t>(offset), file_,
+                                        static_cast<uint64_t>(offset),
+                                        static_cast<uint64_t>(bytes)) == static_cast<uint64_t>(bytes);
+  if (!ok) failed_ = true;
+  return ok;
+}
+
+bool DosFile::WriteAt(long offset, const void* buffer, size_t size_bytes) {
+  assert(!temporary_.empty() && !buffered_read_);
+  const bool ok = file_ != nullptr && !text_ && offset >= 0 && FlushWrites() &&
+                  host::WriteStreamAt(file_, static_cast<uint64_t>(offset), buffer, size_bytes) == size_bytes;
+  if (!ok) failed_ = true;
+  return ok;
 }
 
 bool DosFile::IsSameFile(const DosFile& other) const {
@@ -235,7 +280,10 @@ OpenError DosFile::Install(bool replace) {
 
 std::optional<FileLock> DosFile::Lock() { return FileLock::TryTake(file_); }
 
-std::optional<FileIdentity> DosFile::Identity() const { return host::IdentifyStream(file_); }
+std::optional<FileIdentity> DosFile::Identity() const {
+  if (!identity_) identity_ = host::IdentifyStream(file_);
+  return identity_;
+}
 
 std::string Dos::GetCurrentDirectory() const { return host::CurrentDirectory(); }
 

@@ -56,7 +56,21 @@ class DosFile {
   bool PutS(const std::string& text);
   bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool Seek(long offset, int origin = SEEK_SET);
-  long Size();  // seeks to the end, takes the position, seeks back
+  // The file's size in bytes (what was written counted); -1 when it cannot
+  // be had. The position stays.
+  long Size();
+  // Binary streams, at an offset: what the stream has written is there to
+  // be read, and the position and buffered input stay. ReadAt returns the
+  // bytes read, fewer at the end of the file.
+  size_t ReadAt(long offset, void* buffer, size_t size_bytes);
+  // A replacement is filled at offsets, before Install and before anything
+  // is read from it through the stream (whose buffer would not see these
+  // bytes): `bytes` of `source` from `offset` to the same offset here,
+  // inside the host system where it can do so; and a block at `offset`.
+  // False when not all of it got there (the replacement then fails to
+  // install).
+  bool CopyFrom(DosFile& source, long offset, long bytes);
+  bool WriteAt(long offset, const void* buffer, size_t size_bytes);
   bool Error() const;
   // Flushes and closes; false when any write or the close failed (and for
   // a replacement that was not installed).
@@ -81,9 +95,17 @@ class DosFile {
   DosFile(std::FILE* file, bool text, std::string host_path);
   // Closes the stream and removes a replacement that was not installed.
   void Discard();
+  // Writes out what the stream holds unwritten, for a transfer at an offset.
+  bool FlushWrites();
   std::FILE* file_;
   bool text_;
   bool failed_ = false;
+  // Written through the stream's buffer since its last flush or seek.
+  bool unflushed_ = false;
+  // Read through the stream's buffer (see CopyFrom).
+  bool buffered_read_ = false;
+  // The file's identity, taken once: an open stream's file never changes.
+  mutable std::optional<FileIdentity> identity_;
   std::string host_path_;
   // A replacement before Install: the name it is written under.
   std::string temporary_;

@@ -90,6 +90,22 @@ size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes);
 // process (with SIGXFSZ ignored); on Windows, which has none, WriteStream's
 // own. For tests. False when the limit could not be set.
 bool LimitFileSize(std::optional<uint64_t> bytes);
+// Positional transfers on a stream's file: at the offsets given, without
+// using or moving the stream's position or its buffer (whatever the stream
+// holds unwritten is flushed by the caller first). Each returns the bytes
+// moved, fewer at the end of the source file or on an error. The writes
+// keep to the file size limit as WriteStream does.
+size_t ReadStreamAt(std::FILE* stream, uint64_t offset, void* buffer, size_t size_bytes);
+size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, size_t size_bytes);
+// From `from` at `from_offset` to `to` at `to_offset`. Inside the host
+// system's kernel where it can do so (no copy through the program's memory;
+// on a file system that shares extents, no data copied at all); through a
+// buffer otherwise.
+uint64_t CopyStreamRange(std::FILE* from, uint64_t from_offset, std::FILE* to, uint64_t to_offset,
+                         uint64_t bytes);
+// The size of the stream's file as the host system has it (what the stream
+// holds unwritten is not counted); empty when it cannot be had.
+std::optional<uint64_t> StreamSize(std::FILE* stream);
 // Writes the stream's buffer out and waits until the file's data are on the
 // storage device.
 bool SyncStream(std::FILE* stream);

@@ -16,7 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <random>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -76,13 +76,25 @@ bool SyncDirectory(const std::string& path) {
 }
 
 // The name of a new temporary file: letters and digits drawn afresh each
-// time, so a name taken by someone else is simply passed over.
+// time, so a name taken by someone else is simply passed over. The host's
+// entropy is one call (the C++ library's random device first asks the
+// processor what it has, which costs a batch run more than all its file
+// checks); should it fail, the clock and the process number, since
+// exclusive creation keeps a guessed name harmless anyway.
 std::string RandomSuffix() {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+  constexpr size_t kLength = 6;
+  uint8_t random[kLength] = {};
+  if (getentropy(random, sizeof random) != 0) {
+    uint64_t mixed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                     (static_cast<uint64_t>(getpid()) << 40);
+    for (uint8_t& byte : random) {
+      mixed = mixed * 6364136223846793005ULL + 1442695040888963407ULL;
+      byte = static_cast<uint8_t>(mixed >> 56);
+    }
+  }
   std::string suffix;
-  for (int i = 0; i < 6; ++i) suffix.push_back(kChars[pick(device)]);
+  for (uint8_t byte : random) suffix.push_back(kChars[byte % (sizeof kChars - 1)]);
   return suffix;
 }
 
@@ -226,6 +238,65 @@ bool LimitFileSize(std::optional<uint64_t> bytes) {
   rlimit wanted = original;
   if (bytes) wanted.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(*bytes), original.rlim_max);
   return setrlimit(RLIMIT_FSIZE, &wanted) == 0;
+}
+
+size_t ReadStreamAt(std::FILE* stream, uint64_t offset, void* buffer, size_t size_bytes) {
+  const int fd = fileno(stream);
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < size_bytes) {
+    const ssize_t n = pread(fd, bytes + done, size_bytes - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, size_t size_bytes) {
+  const int fd = fileno(stream);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < size_bytes) {
+    const ssize_t n = pwrite(fd, bytes + done, size_bytes - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+uint64_t CopyStreamRange(std::FILE* from, uint64_t from_offset, std::FILE* to, uint64_t to_offset,
+                         uint64_t bytes) {
+  uint64_t done = 0;
+#ifdef __linux__
+  const int in = fileno(from), out = fileno(to);
+  while (done < bytes) {
+    loff_t in_at = static_cast<loff_t>(from_offset + done), out_at = static_cast<loff_t>(to_offset + done);
+    const ssize_t n = copy_file_range(in, &in_at, out, &out_at, static_cast<size_t>(bytes - done), 0);
+    if (n < 0 && errno == EINTR) continue;
+    // Anything else (a kernel or file system without it, the end of the
+    // file, a full disk) goes on through the buffer, which finds out which.
+    if (n <= 0) break;
+    done += static_cast<uint64_t>(n);
+  }
+#endif
+  if (done == bytes) return done;
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(bytes - done, 64 * 1024)));
+  while (done < bytes) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(bytes - done, buffer.size()));
+    const size_t got = ReadStreamAt(from, from_offset + done, buffer.data(), want);
+    const size_t put = got == 0 ? 0 : WriteStreamAt(to, to_offset + done, buffer.data(), got);
+    done += put;
+    if (put == 0 || put != want) break;
+  }
+  return done;
+}
+
+std::optional<uint64_t> StreamSize(std::FILE* stream) {
+  struct stat st {};
+  if (stream == nullptr || fstat(fileno(stream), &st) != 0 || st.st_size < 0) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
 }
 
 bool SyncStream(std::FILE* stream) { return std::fflush(stream) == 0 && fsync(fileno(stream)) == 0; }

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -339,6 +340,75 @@ size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes) {
 bool LimitFileSize(std::optional<uint64_t> bytes) {
   fileSizeLimit.store(bytes ? static_cast<int64_t>(*bytes) : -1);
   return true;
+}
+
+namespace {
+
+// ReadFile and WriteFile at an offset move the handle's file position,
+// which the C library's stream goes on from: it is put back.
+template <typename Transfer>
+size_t AtOffset(std::FILE* stream, uint64_t offset, size_t size_bytes, Transfer transfer) {
+  HANDLE handle = StreamHandle(stream);
+  LARGE_INTEGER here{};
+  if (handle == INVALID_HANDLE_VALUE || !SetFilePointerEx(handle, LARGE_INTEGER{}, &here, FILE_CURRENT)) return 0;
+  size_t done = 0;
+  while (done < size_bytes) {
+    OVERLAPPED at{};
+    const uint64_t position = offset + done;
+    at.Offset = static_cast<DWORD>(position);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(size_bytes - done, 1u << 30));
+    DWORD moved = 0;
+    if (!transfer(handle, done, want, &moved, &at) || moved == 0) break;
+    done += moved;
+  }
+  SetFilePointerEx(handle, here, nullptr, FILE_BEGIN);
+  return done;
+}
+
+}  // namespace
+
+size_t ReadStreamAt(std::FILE* stream, uint64_t offset, void* buffer, size_t size_bytes) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  return AtOffset(stream, offset, size_bytes, [bytes](HANDLE h, size_t done, DWORD want, DWORD* moved, OVERLAPPED* at) {
+    return ReadFile(h, bytes + done, want, moved, at) != 0;
+  });
+}
+
+size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, size_t size_bytes) {
+  const int64_t limit = fileSizeLimit.load();
+  size_t allowed = size_bytes;
+  if (limit >= 0) {
+    const uint64_t room = offset >= static_cast<uint64_t>(limit) ? 0 : static_cast<uint64_t>(limit) - offset;
+    allowed = static_cast<size_t>(std::min<uint64_t>(size_bytes, room));
+  }
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  const size_t written =
+      AtOffset(stream, offset, allowed, [bytes](HANDLE h, size_t done, DWORD want, DWORD* moved, OVERLAPPED* at) {
+        return WriteFile(h, bytes + done, want, moved, at) != 0;
+      });
+  if (allowed < size_bytes) errno = EFBIG;
+  return written;
+}
+
+uint64_t CopyStreamRange(std::FILE* from, uint64_t from_offset, std::FILE* to, uint64_t to_offset,
+                         uint64_t bytes) {
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(bytes, 64 * 1024)));
+  uint64_t done = 0;
+  while (done < bytes) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(bytes - done, buffer.size()));
+    const size_t got = ReadStreamAt(from, from_offset + done, buffer.data(), want);
+    const size_t put = got == 0 ? 0 : WriteStreamAt(to, to_offset + done, buffer.data(), got);
+    done += put;
+    if (put == 0 || put != want) break;
+  }
+  return done;
+}
+
+std::optional<uint64_t> StreamSize(std::FILE* stream) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(StreamHandle(stream), &size) || size.QuadPart < 0) return std::nullopt;
+  return static_cast<uint64_t>(size.QuadPart);
 }
 
 bool SyncStream(std::FILE* stream) {

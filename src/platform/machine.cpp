@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -24,6 +25,9 @@ Machine::Machine(std::unique_ptr<FrontEnd> front_end, std::unique_ptr<HostConsol
       soundBlaster(std::make_unique<SoundBlaster>(*this)),
       front_end_(std::move(front_end)),
       console_(std::move(console)) {
+  // The far heap ends where the video memory starts.
+  assert(FarHeap::kDefaultBase + heap.Capacity() <= Vga::kFrameBufferAddress);
+  vga.AttachFrameBuffer(heap.AtPhysical(Vga::kFrameBufferAddress));
   // The delay port first: it is read far more often than any other.
   ports.Attach(adlib.get());
   ports.Attach(pic.get());

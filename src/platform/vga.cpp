@@ -1,5 +1,7 @@
 #include "platform/vga.h"
 
+#include <algorithm>
+
 namespace qav {
 
 namespace {
@@ -25,7 +27,7 @@ void Vga::SetMode(VideoMode mode) {
       text_.SetRows(50);
       break;
     case VideoMode::Graphics320x200:
-      frame_.fill(0);
+      std::fill_n(frame_, kWidth * kHeight, uint8_t{0});
       break;
   }
 }

@@ -1,6 +1,10 @@
 // The VGA adapter as the program sees it through the video BIOS: the video
 // mode (80 x 25 text, 80 x 50 text, or 320 x 200 in 256 colours), the mode
 // 13h frame buffer at A000h and the 256 DAC registers.
+//
+// The frame buffer is the emulated PC's memory at physical address A0000h,
+// where a real VGA shows it (Machine hands it over): memory that reads as
+// zero and costs nothing until a picture is drawn into it.
 #pragma once
 
 #include <array>
@@ -30,8 +34,11 @@ class Vga {
   TextScreen& Text() { return text_; }
   const TextScreen& Text() const { return text_; }
 
-  uint8_t* FrameBuffer() { return frame_.data(); }
-  const uint8_t* FrameBuffer() const { return frame_.data(); }
+  static constexpr uint32_t kFrameBufferAddress = 0xA0000;
+  // `memory` is kWidth * kHeight bytes at kFrameBufferAddress.
+  void AttachFrameBuffer(uint8_t* memory) { frame_ = memory; }
+  uint8_t* FrameBuffer() { return frame_; }
+  const uint8_t* FrameBuffer() const { return frame_; }
   uint8_t PixelAt(int x, int y) const { return frame_[static_cast<size_t>(y * kWidth + x)]; }
 
   // INT 10h AX=1012h: loads `count` DAC registers from `first` on; each
@@ -42,7 +49,7 @@ class Vga {
 
  private:
   TextScreen text_;
-  std::array<uint8_t, kWidth * kHeight> frame_{};
+  uint8_t* frame_ = nullptr;
   std::array<uint8_t, 768> dac_{};
   VideoMode mode_ = VideoMode::Text80x25;
   bool mode_set_ = false;

@@ -68,6 +68,49 @@ TEST(DosFileReplacement, TakesThePlaceWholeOrLeavesNoTrace) {
   EXPECT_EQ(Entries(), 2u);
 }
 
+// Transfers at an offset: a read there sees what the stream has written
+// and not yet flushed, and the stream reads on where it was; a replacement
+// is filled by a copy of another file's bytes and blocks laid over them,
+// and a copy that the source cannot fill is a failed replacement.
+TEST(DosFileAtOffsets, ReadCopyAndWriteWithoutMovingTheStream) {
+  test::TempDir dir;
+  // Several of the copy's 64 KB blocks, and a part one; distinct bytes.
+  std::string source(200003, '\0');
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>(i * 7 + i / 251);
+  test::WriteFile("source.bin", source);
+
+  auto file = DosFile::Open("source.bin", "r+b");
+  char bytes[4] = {};
+  ASSERT_EQ(file->Read(bytes, 2), 2u);
+  EXPECT_EQ(file->ReadAt(150000, bytes, 3), 3u);
+  EXPECT_EQ(std::string(bytes, 3), source.substr(150000, 3));
+  ASSERT_EQ(file->Read(bytes, 2), 2u);
+  EXPECT_EQ(std::string(bytes, 2), source.substr(2, 2)) << "the stream's position moved";
+  ASSERT_TRUE(file->Seek(0, SEEK_END));
+  ASSERT_TRUE(file->PutS("tail"));
+  EXPECT_EQ(file->Size(), static_cast<long>(source.size()) + 4);
+  EXPECT_EQ(file->ReadAt(static_cast<long>(source.size()) + 1, bytes, 4), 3u) << "short at the end";
+  EXPECT_EQ(std::string(bytes, 3), "ail");
+  source += "tail";
+
+  auto copy = DosFile::CreateReplacement("copy.bin", "w+b");
+  ASSERT_TRUE(copy->CopyFrom(*file, 0, static_cast<long>(source.size())));
+  EXPECT_TRUE(copy->WriteAt(70000, "XYZ", 3));
+  EXPECT_TRUE(copy->WriteAt(static_cast<long>(source.size()) - 1, "!", 1));
+  ASSERT_EQ(copy->Install(), OpenError::None);
+  ASSERT_TRUE(copy->Close());
+  std::string expected = source;
+  expected.replace(70000, 3, "XYZ");
+  expected.back() = '!';
+  EXPECT_TRUE(test::ReadFile("copy.bin") == expected);
+
+  copy = DosFile::CreateReplacement("copy.bin", "w+b");
+  EXPECT_FALSE(copy->CopyFrom(*file, 100000, static_cast<long>(source.size())));
+  EXPECT_NE(copy->Install(), OpenError::None);
+  EXPECT_TRUE(test::ReadFile("copy.bin") == expected);
+  EXPECT_EQ(Entries(), 2u) << "the failed replacement stayed behind";
+}
+
 // A file's lock is refused to every other handle, stays while the game runs
 // with the stream closed, and is free again once released.
 TEST(DosFileLock, IsExclusiveAndOutlivesItsStream) {

@@ -1,7 +1,8 @@
 #include "frontend/window_loader.h"
 
-#include <filesystem>
 #include <vector>
+
+#include "platform/host.h"
 
 namespace qav {
 namespace {
@@ -25,9 +26,11 @@ const WindowModuleApi* WindowModuleLoader::Api(std::string* error) {
     tried_ = true;
     const std::vector<std::string> places = ModulePlaces();
     std::string path;
+    // The host layer's test, not std::filesystem's: that would link the
+    // C++ library's locales and streams into every run of the program, and
+    // their set-up and relocation into every start.
     for (const std::string& place : places) {
-      std::error_code ignored;
-      if (std::filesystem::exists(place, ignored)) {
+      if (host::Exists(place)) {
         path = place;
         break;
       }

@@ -10,13 +10,21 @@ bool LineInput::Fill(size_t count) {
     end_ -= pos_;
     pos_ = 0;
   }
-  if (count > kBlockSize) count = kBlockSize;
+  if (count > capacity_) count = capacity_;
+  if (!file_ended_ && end_ < count && read_before_ && capacity_ < kBlockSize) {
+    // A second read: the file is longer than the first block.
+    std::unique_ptr<char[]> larger(new char[kBlockSize]);
+    std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    capacity_ = kBlockSize;
+  }
   while (!file_ended_ && end_ < count) {
-    const size_t want = kBlockSize - end_;
+    const size_t want = capacity_ - end_;
     const size_t got = file_.Read(buffer_.get() + end_, want);
     // A short read is the end of the file (or an error): not asked again.
     if (got < want) file_ended_ = true;
     end_ += got;
+    read_before_ = true;
   }
   return end_ > pos_;
 }

@@ -17,11 +17,13 @@ namespace qav {
 
 class LineInput {
  public:
+  // The first read takes a small block: most files are read whole in it,
+  // and a buffer costs its pages as it is first filled. A file that goes
+  // on is read in large blocks from then on, in fewer reads.
+  static constexpr size_t kFirstBlockSize = 16 * 1024;
   static constexpr size_t kBlockSize = 64 * 1024;
 
-  // The buffer is left as it comes: only what a read puts into it is
-  // touched (a patch of a few lines costs a page, not 64 KB of zeros).
-  explicit LineInput(DosFile& file) : file_(file), buffer_(new char[kBlockSize]) {}
+  explicit LineInput(DosFile& file) : file_(file), buffer_(new char[kFirstBlockSize]) {}
   LineInput(const LineInput&) = delete;
   LineInput& operator=(const LineInput&) = delete;
 
@@ -37,7 +39,8 @@ class LineInput {
     return c;
   }
   // The bytes from the current position on, at least `count` of them (at
-  // most kBlockSize) unless the file ends first. Valid until the next call.
+  // most kFirstBlockSize) unless the file ends first. Valid until the next
+  // call.
   std::string_view Ahead(size_t count) {
     if (end_ - pos_ < count) Fill(count);
     return {buffer_.get() + pos_, end_ - pos_};
@@ -58,9 +61,11 @@ class LineInput {
 
   DosFile& file_;
   std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = kFirstBlockSize;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool file_ended_ = false;
+  bool read_before_ = false;
 };
 
 }  // namespace qav

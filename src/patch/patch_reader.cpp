@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "data/game_files.h"
 #include "platform/heap_buffer.h"
@@ -148,7 +149,7 @@ class PatchReader {
       ReportLine(header_line, "Line %lld: Text runs past end of file.");
     } else if (fits) {
       uint8_t* at = tables_.text + offset;
-      std::copy(text.begin(), text.end(), at);
+      std::memcpy(at, text.data(), text.size());
       at[text.size()] = 0;
     }
     return true;
@@ -158,15 +159,28 @@ class PatchReader {
   // bare line feed) is one line feed, every other byte is taken as it is.
   // Keeps them in `out` unless it is null. False when the file ends first.
   bool ReadString(std::string* out, int64_t length) {
-    for (int64_t n = 0; n < length; ++n) {
+    if (out != nullptr) out->reserve(static_cast<size_t>(length));
+    for (int64_t n = 0; n < length;) {
+      // The bytes up to the next CR or line feed go over in one piece.
+      const std::string_view ahead = input_.Ahead(1);
+      if (ahead.empty()) return false;
+      const size_t most = static_cast<size_t>(std::min<int64_t>(length - n, static_cast<int64_t>(ahead.size())));
+      size_t plain = 0;
+      while (plain < most && ahead[plain] != '\r' && ahead[plain] != '\n') ++plain;
+      if (plain > 0) {
+        if (out != nullptr) out->append(ahead.data(), plain);
+        input_.Skip(plain);
+        n += static_cast<int64_t>(plain);
+        continue;
+      }
       int c = input_.Get();
-      if (c == EOF) return false;
       if (c == '\r' && input_.Peek() == '\n') {
         input_.Skip(1);
         c = '\n';
       }
       if (c == '\n') ++line_number_;
       if (out != nullptr) out->push_back(static_cast<char>(c));
+      ++n;
     }
     return true;
   }

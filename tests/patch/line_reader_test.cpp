@@ -77,7 +77,7 @@ TEST(ReadLine, LinesAcrossTheEndOfABlock) {
   for (const int shift : {-9, -3, -2, -1, 0, 1, 5}) {
     SCOPED_TRACE(shift);
     // A comment that ends `shift` bytes from the end of the first block.
-    const std::string comment = "#" + std::string(static_cast<size_t>(static_cast<int>(LineInput::kBlockSize) + shift - 2), 'x') + "\n";
+    const std::string comment = "#" + std::string(static_cast<size_t>(static_cast<int>(LineInput::kFirstBlockSize) + shift - 2), 'x') + "\n";
     EXPECT_EQ(ReadAll(comment + "a = 1\r\n" + long_line + "\nb = 2\n# end\n", 120, "rb"),
               (Lines{{"a = 1\r\n", 2}, {long_line.substr(0, 119), 3}, {"b = 2\n", 4}}));
     EXPECT_EQ(ReadAll(comment + long_line + "\nc\n", 120, "rb"), (Lines{{long_line.substr(0, 119), 2}, {"c\n", 3}}));

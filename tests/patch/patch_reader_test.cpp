@@ -180,7 +180,7 @@ TEST(LoadPatch, TextStringsAcrossTheEndOfABlock) {
   for (int i = 0; i < 50; ++i) text += "abcd\n";  // 250 characters, 300 bytes in the file
   const std::string entry = "Text 0 250\n" + text + "Thing 1\nSpeed = x\n";
   PatchWorld w;
-  const int block = static_cast<int>(LineInput::kBlockSize);
+  const int block = static_cast<int>(LineInput::kFirstBlockSize);
   // The comment line puts the Text header `at` bytes into the file: the
   // string runs over the block's end for these starts.
   const int signature = 25;  // "Patch File for QAV v1.0\r\n"

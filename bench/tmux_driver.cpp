@@ -8,7 +8,14 @@
 //                          each sent once the screen shows the one before
 //                          (keys that arrive together count as typed ahead,
 //                          which the editor throws away), to the screen
-//                          showing every --target text
+//                          showing every --target text. With --step-target
+//                          FORMAT, press i (from 0) is shown when the screen
+//                          holds FORMAT with its %d replaced by --step-from
+//                          + i * --step-by: the text the press draws last,
+//                          so that a program that redraws in several writes
+//                          is timed to the end of its redraw, not to the
+//                          first change (less echoes each byte of a
+//                          function key's sequence before it moves)
 //       hold_cpu_percent   CPU time of the program while --hold is sent at
 //                          --rate presses a second for --seconds
 //       peak_rss_kb        the program's peak resident set at the end
@@ -17,7 +24,8 @@
 //     Options: --dir DIR, --env NAME=VALUE, --term TERM, --ready TEXT (all
 //     must show), --prepare KEY and --prepared TEXT (sent and awaited once
 //     the first screen is up), --press KEY, --count N, --target TEXT,
-//     --hold KEY, --rate HZ, --seconds S, --quit KEY, --rounds N.
+//     --step-target FORMAT, --step-from N, --step-by N, --hold KEY,
+//     --rate HZ, --seconds S, --quit KEY, --rounds N.
 //
 //   tmux_driver peak-rss [--dir DIR] -- COMMAND [ARGS...]
 //     Runs COMMAND with standard input from /dev/null and prints its peak
@@ -182,8 +190,8 @@ struct Options {
   std::string dir = ".";
   std::string term = "screen-256color";
   std::vector<std::string> env, ready, prepare, prepared, targets, quit;
-  std::string press, hold;
-  int count = 0, rounds = 1;
+  std::string press, hold, step_target;
+  int count = 0, rounds = 1, step_from = 0, step_by = 1;
   double rate_hz = 30, seconds = 0;
   std::vector<std::string> command;
 };
@@ -250,6 +258,20 @@ long PeakRssKb(const std::string& pid) {
   return -1;
 }
 
+// `format` with its one %d (%5d, %05d: padded to a width with spaces or
+// zeros) replaced by `n`; empty when it has no such one.
+std::string StepText(const std::string& format, int n) {
+  const size_t d = format.find('%');
+  if (d == std::string::npos || format.find('%', d + 1) != std::string::npos) return {};
+  const size_t end = format.find_first_not_of("0123456789", d + 1);
+  if (end == std::string::npos || format[end] != 'd') return {};
+  const std::string width = format.substr(d + 1, end - d - 1);
+  std::string number = std::to_string(n);
+  const size_t w = width.empty() ? 0 : std::stoul(width);
+  if (number.size() < w) number.insert(0, w - number.size(), !width.empty() && width[0] == '0' ? '0' : ' ');
+  return format.substr(0, d) + number + format.substr(end + 1);
+}
+
 int RunScreen(const Options& o) {
   char work_template[] = "/tmp/qav-tmux-driver-XXXXXX";
   if (mkdtemp(work_template) == nullptr) Fail("mkdtemp failed");
@@ -287,9 +309,15 @@ int RunScreen(const Options& o) {
       if (!o.press.empty() && o.count > 0) {
         const auto pressed = Clock::now();
         for (int i = 0; i < o.count; ++i) {
-          const std::string before = tmux.Screen();
-          tmux.Command("send-keys -t bench " + o.press);
-          WaitChanged(tmux, before, "a press");
+          if (o.step_target.empty()) {
+            const std::string before = tmux.Screen();
+            tmux.Command("send-keys -t bench " + o.press);
+            WaitChanged(tmux, before, "a press");
+          } else {
+            const std::string shown = StepText(o.step_target, o.step_from + i * o.step_by);
+            tmux.Command("send-keys -t bench " + o.press);
+            WaitFor(tmux, {shown}, "the screen of a press");
+          }
         }
         WaitFor(tmux, o.targets, "the target screen");
         std::printf("press_ms %.3f\n", MillisecondsSince(pressed));
@@ -376,6 +404,9 @@ int main(int argc, char** argv) {
     else if (a == "--press") o.press = value("--press");
     else if (a == "--count") o.count = std::atoi(value("--count").c_str());
     else if (a == "--target") o.targets.push_back(value("--target"));
+    else if (a == "--step-target") o.step_target = value("--step-target");
+    else if (a == "--step-from") o.step_from = std::atoi(value("--step-from").c_str());
+    else if (a == "--step-by") o.step_by = std::atoi(value("--step-by").c_str());
     else if (a == "--hold") o.hold = value("--hold");
     else if (a == "--rate") o.rate_hz = std::atof(value("--rate").c_str());
     else if (a == "--seconds") o.seconds = std::atof(value("--seconds").c_str());
@@ -384,6 +415,8 @@ int main(int argc, char** argv) {
     else Fail("unknown option " + a);
   }
   if (o.command.empty()) Fail("no command after --");
+  if (!o.step_target.empty() && StepText(o.step_target, 0).empty())
+    Fail("--step-target needs one %d (with a width if wanted) and no other %");
   signal(SIGPIPE, SIG_IGN);
   if (mode == "screen") return RunScreen(o);
   if (mode == "peak-rss") return RunPeakRss(o);

@@ -1,9 +1,7 @@
 // How VGA text colours and DAC colours become the terminal's: the mode
-// chosen from the number of colours the terminal has, and the colour pairs
-// curses draws with.
+// chosen from the number of colours the terminal has, and the control
+// strings of each text colour and attribute.
 #include "frontend/terminal_front_end.h"
-
-#include <curses.h>
 
 #include "frontend/vga_colours.h"
 
@@ -34,73 +32,37 @@ TerminalColours ChooseTerminalColours(int colours) {
   return TerminalColours::None;
 }
 
-namespace {
-
-// A control string without the delays that terminfo writes into it for
-// slow serial lines ("$<5>"); a terminal today needs none.
-std::string WithoutPadding(const char* s) {
-  std::string out;
-  if (s == nullptr) return out;
-  for (const char* p = s; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = p + 2;
-      while ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/') ++end;
-      if (*end == '>') {
-        p = end;
-        continue;
-      }
-    }
-    out.push_back(*p);
-  }
-  return out;
-}
-
-// A terminfo string capability, empty when the terminal has none.
-std::string Capability(const char* name) {
-  const char* s = tigetstr(const_cast<char*>(name));
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return s;
-}
-
-std::string WithParameter(const std::string& capability, long value) {
-  return WithoutPadding(tiparm(capability.c_str(), value));
-}
-
-}  // namespace
-
 void TerminalFrontEnd::SetUpColours() {
-  colours_ = TerminalColours::None;
-  const std::string setaf = Capability("setaf"), setab = Capability("setab");
-  // Curses draws in no colour of its own (only the notice of a terminal
-  // too small, in the normal attributes), so its colours are not started.
-  const int colours = tigetnum(const_cast<char*>("colors"));
-  if (colours > 0 && !setaf.empty() && !setab.empty()) colours_ = ChooseTerminalColours(colours);
+  const TerminalDescription& d = *description_;
+  colours_ = ChooseTerminalColours(d.colours);
   rgb_colours_.clear();
 
   // Text is drawn with these strings, so each cell's colours are worked out
   // here once rather than on every redraw.
   TextControls& c = text_controls_;
-  c.reset = WithoutPadding(Capability("sgr0").c_str());
-  c.clear = WithoutPadding(Capability("clear").c_str());
-  c.showCursor = WithoutPadding(Capability("cnorm").c_str());
-  c.hideCursor = WithoutPadding(Capability("civis").c_str());
-  c.moveTo = [cup = Capability("cup")](int row, int column) {
-    return WithoutPadding(tiparm(cup.c_str(), row, column));
-  };
-  c.setForeground = [setaf](int colour) { return colour < 0 ? std::string() : WithParameter(setaf, colour); };
-  c.setBackground = [setab](int colour) { return colour < 0 ? std::string() : WithParameter(setab, colour); };
-  c.lastCellScrolls = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+  c.reset = d.reset;
+  c.clear = d.clear;
+  c.showCursor = d.showCursor;
+  c.hideCursor = d.hideCursor;
+  c.moveTo = d.moveTo;
+  if (colours_ == TerminalColours::None) {
+    c.setForeground = c.setBackground = [](int) { return std::string(); };
+  } else {
+    c.setForeground = [f = d.setForeground](int colour) { return colour < 0 ? std::string() : f(colour); };
+    c.setBackground = [b = d.setBackground](int colour) { return colour < 0 ? std::string() : b(colour); };
+  }
+  c.lastCellScrolls = d.lastCellScrolls;
   c.SetGlyphs();
-  c.bold = WithoutPadding(Capability("bold").c_str());
-  c.reverse = WithoutPadding(Capability("rev").c_str());
+  c.bold = d.bold;
+  c.reverse = d.reverse;
   for (int v = 0; v < 16; ++v) {
     bool bright = false, unused = false;
     const size_t i = static_cast<size_t>(v);
     c.foreground[i].clear();
     c.background[i].clear();
     if (colours_ == TerminalColours::None) continue;
-    c.foreground[i] = WithParameter(setaf, TerminalTextColour(colours_, v, true, &bright));
-    c.background[i] = WithParameter(setab, TerminalTextColour(colours_, v, false, &unused));
+    c.foreground[i] = d.setForeground(TerminalTextColour(colours_, v, true, &bright));
+    c.background[i] = d.setBackground(TerminalTextColour(colours_, v, false, &unused));
   }
   for (int a = 0; a < 256; ++a) {
     uint8_t style = 0;

@@ -2,14 +2,8 @@
 // handed to the program; waiting blocks in poll.
 #include "frontend/terminal_front_end.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-
-#include <curses.h>
 
 #include "platform/host.h"
 
@@ -25,27 +19,12 @@ int64_t NowMs() {
 
 bool TerminalFrontEnd::ReadInput() {
   bool any = false;
-  std::string bytes;
-  for (;;) {
-    const int code = wgetch(stdscr);
-    if (code == ERR) break;
+  if (terminal_->Changed()) {
+    TakeChange();
     any = true;
-    if (code == KEY_RESIZE) {
-      shown_.reset();
-      too_small_shown_ = false;
-      clearok(curscr, TRUE);
-      continue;
-    }
-    if (code == KEY_MOUSE) {
-      // A mouse that curses reads itself (the Linux console's).
-      MEVENT event{};
-      if (getmouse(&event) == OK && !screen_hidden_)
-        for (const MousePost& p : mouse_.Feed(event.bstate, event.x, event.y))
-          pending_.push_back({Input::Kind::Mouse, {}, p, {}});
-      continue;
-    }
-    if (code >= 0 && code <= 0xFF) bytes += static_cast<char>(code);
   }
+  std::string bytes;
+  if (terminal_->Read(&bytes)) any = true;
   std::vector<TerminalInput> parsed;
   const int64_t now = NowMs();
   parser_.Feed(bytes, now, &parsed);
@@ -85,25 +64,20 @@ void TerminalFrontEnd::Deliver(EventSink& events) {
 }
 
 void TerminalFrontEnd::Wait(const DisplaySource& display, EventSink& events, int timeout_ms) {
-  if (!open_) return;
+  if (!terminal_) return;
   TakeBack();
   Present(display);
   host_clock_.Sync(events);
   if (pending_.empty() && !ReadInput()) {
-    // A termination signal wakes the wait at once (its descriptor is -1,
-    // and so left out, when no signals are caught).
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {host::TerminationWakeDescriptor(), POLLIN, 0}};
     int wait_ms = host_clock_.WaitMs(timeout_ms);
     // An Esc waits no longer than the escape delay to learn whether it
     // stands alone.
     if (const int expiry = parser_.MsUntilExpiry(NowMs()); expiry >= 0) wait_ms = std::min(wait_ms, expiry + 1);
-    const int n = poll(fds, 2, wait_ms);
+    // A termination signal or a change of the terminal's size ends the
+    // wait at once.
+    terminal_->Wait(wait_ms);
     if (host::CaughtTerminationSignal() != 0) return;
-    const bool got = ReadInput();
-    const bool gone = (n < 0 && errno != EINTR) || (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0);
-    // A terminal that hung up answers every poll at once and sends nothing;
-    // the wait still lasts its time so the program does not spin.
-    if (!got && gone) usleep(static_cast<useconds_t>(wait_ms) * 1000);
+    ReadInput();
   }
   Deliver(events);
   host_clock_.Sync(events);

@@ -66,8 +66,8 @@ void AppendTextFrame(const TextControls& controls, const DisplaySnapshot* shown,
       at_column = column + 1;
     }
   }
-  // Attributes off again: curses, which draws the other screens, takes the
-  // terminal to be in its normal attributes.
+  // Attributes off again, for whatever is written after the frame (the
+  // notice of a terminal too small, the shell's prompt).
   if (attribute >= 0) *out += controls.reset;
   if (shot.cursorShown) {
     *out += controls.moveTo(shot.cursorRow - 1, shot.cursorColumn - 1);

@@ -1,10 +1,13 @@
-// The terminal front end (ncursesw), for SSH sessions and machines without a
-// display: the text screen through code page 437 and the VGA colours, mode
-// 13h as half-block characters, the terminal's keys and mouse as the PC's.
+// The terminal front end, for SSH sessions and machines without a display:
+// the text screen through code page 437 and the VGA colours, mode 13h as
+// half-block characters, the terminal's keys and mouse as the PC's. It
+// draws with the control strings of the terminal's description and reads
+// the terminal's bytes itself; the host layer holds the terminal's modes.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -12,14 +15,16 @@
 #include "frontend/display_snapshot.h"
 #include "frontend/dos_key.h"
 #include "frontend/host_clock.h"
+#include "frontend/terminal_description.h"
 #include "frontend/terminal_frame.h"
 #include "frontend/terminal_input.h"
 #include "platform/front_end.h"
+#include "platform/host_terminal.h"
 
 namespace qav {
 
 // How many colours the terminal can show, and so how VGA colours become
-// curses colour numbers.
+// the terminal's colour numbers.
 enum class TerminalColours : uint8_t {
   None,        // monochrome: reverse video where the background is the lighter
   Eight,       // the ANSI eight; bright foregrounds in bold
@@ -28,13 +33,12 @@ enum class TerminalColours : uint8_t {
   Direct,      // true colour: the colour number is 0xRRGGBB
 };
 
-// The mode for a terminal with `colours` colours (curses' COLORS; 0 for
-// none). The terminal's palette is never redefined: its cube holds every
+// The mode for a terminal with `colours` colours (0 for none). The terminal's palette is never redefined: its cube holds every
 // text colour within a few steps, and terminals that claim to take new
 // colours but ignore them would show the whole screen in greys.
 TerminalColours ChooseTerminalColours(int colours);
 
-// The curses colour number that shows text colour `vga` (0..15) in a mode;
+// The terminal's colour number that shows text colour `vga` (0..15) in a mode;
 // `bold` is set where the mode shows a bright foreground as bold.
 int TerminalTextColour(TerminalColours mode, int vga, bool foreground, bool* bold);
 
@@ -62,24 +66,25 @@ class TerminalFrontEnd : public FrontEnd {
   // mode), in one write.
   void DrawText(const DisplaySnapshot& shot);
   void DrawGraphics(const DisplaySnapshot& shot);
-  // Before curses draws after a frame was sent without it: the cursor
-  // hidden, curses told to draw afresh.
-  void BeforeCursesDraws();
   void DrawTooSmall(int need_rows);
-  // Reads everything the terminal has sent; returns whether anything came.
+  // Reads everything the terminal has sent; returns whether anything came
+  // (or the terminal changed).
   bool ReadInput();
+  // A new size, or a return from a stop: everything is drawn afresh.
+  void TakeChange();
   void TakeParsed(std::vector<TerminalInput>& parsed);
   void Deliver(EventSink& events);
   int RgbColour(uint32_t rgb);
   void SetUpColours();
-  void EndCurses();
-  // After a child program had the terminal (KeepAlive): curses' modes, the
+  // The terminal given back in its own modes, the cursor on its last line.
+  void GiveBack();
+  // After a child program had the terminal (KeepAlive): raw mode, the
   // screen and the mouse reports come back.
   void TakeBack();
 
-  bool prepared_ = false;
-  bool open_ = false;
-  void* screen_ = nullptr;  // SCREEN*
+  std::optional<TerminalDescription> description_;  // from Prepare
+  std::unique_ptr<host::Terminal> terminal_;         // while open
+  int rows_ = 0, columns_ = 0;                       // the terminal's size
   TerminalColours colours_ = TerminalColours::Eight;
   std::unordered_map<uint32_t, int> rgb_colours_;
   TextControls text_controls_;
@@ -88,9 +93,6 @@ class TerminalFrontEnd : public FrontEnd {
   // picture).
   std::optional<Picture> picture_shown_;
   bool cursor_visible_ = false;
-  // What curses takes to be on the screen is not there (text was drawn
-  // without it): curses must draw afresh before it draws again.
-  bool curses_stale_ = false;
   // What is on show; empty when it must be drawn afresh (a new window
   // size, an exposed window, the terminal back from a child program).
   std::optional<DisplaySnapshot> shown_;

@@ -6,17 +6,12 @@
 #include <algorithm>
 #include <array>
 
-#include <curses.h>
-
-#include "frontend/terminal_output.h"
-
 #include "frontend/vga_colours.h"
 
 namespace qav {
 
 void TerminalFrontEnd::DrawGraphics(const DisplaySnapshot& shot) {
-  int h = 0, w = 0;
-  getmaxyx(stdscr, h, w);
+  const int h = rows_, w = columns_;
   Picture picture;
   picture.rows = std::max(0, h);
   picture.columns = std::max(0, w);
@@ -72,8 +67,7 @@ void TerminalFrontEnd::DrawGraphics(const DisplaySnapshot& shot) {
   const bool same_picture = shown_ && shown_->mode == VideoMode::Graphics320x200 && picture_shown_;
   frame_.clear();
   AppendPictureFrame(text_controls_, same_picture ? &*picture_shown_ : nullptr, picture, &cursor_visible_, &frame_);
-  SendToTerminal(frame_);
-  curses_stale_ = true;
+  terminal_->Write(frame_);
   picture_shown_ = std::move(picture);
 }
 

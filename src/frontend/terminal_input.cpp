@@ -1,7 +1,5 @@
 #include "frontend/terminal_input.h"
 
-#include <curses.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -366,27 +364,8 @@ std::vector<TerminalInput> ParseTerminalInput(std::string_view bytes) {
 }
 
 std::vector<MousePost> TerminalMouse::Feed(const TerminalMouseReport& report) {
-  static constexpr mmask_t kPressed[] = {BUTTON1_PRESSED, BUTTON2_PRESSED, BUTTON3_PRESSED};
-  static constexpr mmask_t kReleased[] = {BUTTON1_RELEASED, BUTTON2_RELEASED, BUTTON3_RELEASED};
-  mmask_t bstate = REPORT_MOUSE_POSITION;
-  const bool named = report.button >= 0 && report.button <= 2;
-  const auto b = static_cast<size_t>(named ? report.button : 0);
-  switch (report.action) {
-    case TerminalMouseReport::Action::Press:
-      if (named) bstate = kPressed[b];
-      break;
-    case TerminalMouseReport::Action::Release:
-      // The X10 form does not say which button went up: all of them did.
-      bstate = named ? kReleased[b] : (kReleased[0] | kReleased[1] | kReleased[2]);
-      break;
-    case TerminalMouseReport::Action::Move: break;
-  }
-  return Feed(static_cast<uint64_t>(bstate), report.column, report.row);
-}
-
-std::vector<MousePost> TerminalMouse::Feed(uint64_t bstate_in, int column, int row) {
-  const auto bstate = static_cast<mmask_t>(bstate_in);
   std::vector<MousePost> out;
+  const int column = report.column, row = report.row;
   const bool inside = column >= 0 && column < columns_ && row >= 0 && row < rows_;
   bool moved = false;
   if (inside) {
@@ -398,49 +377,32 @@ std::vector<MousePost> TerminalMouse::Feed(uint64_t bstate_in, int column, int r
     any_ = true;
   }
   auto post = [&] { out.push_back({x_, y_, buttons_}); };
-
-  struct Button {
-    uint16_t bit;
-    mmask_t pressed, released, clicked, double_clicked, triple_clicked;
-  };
-  const Button kButtons[] = {
-      {1, BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED, BUTTON1_TRIPLE_CLICKED},
-      {2, BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED, BUTTON3_TRIPLE_CLICKED},
-      {4, BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, BUTTON2_DOUBLE_CLICKED, BUTTON2_TRIPLE_CLICKED},
-  };
+  // The driver's button bits: left 1, right 2, middle 4.
+  static constexpr uint16_t kBits[] = {1, 4, 2};
+  const bool named = report.button >= 0 && report.button <= 2;
+  const uint16_t bit = named ? kBits[report.button] : 0;
   bool reported = false;
-  for (const Button& b : kButtons) {
-    if (!inside) {
-      // Off the screen only a held button's release counts.
-      if ((bstate & (b.released | b.clicked | b.double_clicked | b.triple_clicked)) && (buttons_ & b.bit)) {
-        buttons_ = static_cast<uint16_t>(buttons_ & ~b.bit);
+  switch (report.action) {
+    case TerminalMouseReport::Action::Press:
+      // Off the screen a press counts for nothing.
+      if (inside && named && (buttons_ & bit) == 0) {
+        buttons_ = static_cast<uint16_t>(buttons_ | bit);
         post();
+        reported = true;
       }
-      continue;
-    }
-    int clicks = 0;
-    if (bstate & b.clicked) clicks = 1;
-    if (bstate & b.double_clicked) clicks = 2;
-    if (bstate & b.triple_clicked) clicks = 3;
-    for (int i = 0; i < clicks; ++i) {
-      if (!(buttons_ & b.bit)) {
-        buttons_ = static_cast<uint16_t>(buttons_ | b.bit);
+      break;
+    case TerminalMouseReport::Action::Release:
+      // The X10 form does not say which button went up: all of them did,
+      // each reported in turn (left, right, middle). A release counts off
+      // the screen too, where the pointer last was on it.
+      for (const uint16_t b : {uint16_t{1}, uint16_t{2}, uint16_t{4}}) {
+        if ((named && b != bit) || (buttons_ & b) == 0) continue;
+        buttons_ = static_cast<uint16_t>(buttons_ & ~b);
         post();
+        reported = true;
       }
-      buttons_ = static_cast<uint16_t>(buttons_ & ~b.bit);
-      post();
-      reported = true;
-    }
-    if ((bstate & b.pressed) && !(buttons_ & b.bit)) {
-      buttons_ = static_cast<uint16_t>(buttons_ | b.bit);
-      post();
-      reported = true;
-    }
-    if ((bstate & b.released) && (buttons_ & b.bit)) {
-      buttons_ = static_cast<uint16_t>(buttons_ & ~b.bit);
-      post();
-      reported = true;
-    }
+      break;
+    case TerminalMouseReport::Action::Move: break;
   }
   // A drag report, or any report that changed nothing else but the place.
   if (!reported && moved) post();

@@ -85,19 +85,16 @@ struct MousePost {
   bool operator==(const MousePost&) const = default;
 };
 
-// Turns curses mouse events into the driver's reports. A terminal's drag
-// reports carry no button bits, so the buttons held are tracked here; with
-// mouseinterval(0) a press and release normally come apart, but a fast click
-// can still arrive as one CLICKED event, which becomes a press and a release.
-// Cells become driver units of 8 x 8 (column * 8, row * 8).
+// Turns the terminal's mouse reports into the driver's. Drag reports are
+// trusted for the place only: the buttons held are tracked here from the
+// presses and releases. Cells become driver units of 8 x 8 (column * 8,
+// row * 8).
 // A terminal larger than the PC's screen reports cells the screen does not
 // have: presses, clicks and moves there are ignored (a click below the
 // status bar must not count as one on it), and a button held from the
 // screen and let go outside it is let go where the pointer last was on it.
 class TerminalMouse {
  public:
-  // `bstate` is the MEVENT's mmask_t; column and row count from 0.
-  std::vector<MousePost> Feed(uint64_t bstate, int column, int row);
   std::vector<MousePost> Feed(const TerminalMouseReport& report);
   // The size of the PC's screen in cells (80 x 50 until told otherwise).
   void SetScreenSize(int columns, int rows) {

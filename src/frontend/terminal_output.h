@@ -1,12 +1,7 @@
-// Bytes sent to the terminal past curses: mode switches that curses does
-// not know (mouse motion reports, a resize request) and the text frames.
+// Mode switches the front end sends past the terminal's description: the
+// ones terminfo does not name (mouse motion reports, the SGR report form,
+// bracketed paste) and a resize request.
 #pragma once
-
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <string>
 
 namespace qav {
 
@@ -14,26 +9,10 @@ namespace qav {
 // reports while a button is held too, in the SGR form where the terminal
 // has it.
 constexpr const char* kPasteModeOn = "\033[?2004h";
+constexpr const char* kPasteModeOff = "\033[?2004l";
 constexpr const char* kMouseModesOn = "\033[?1002h\033[?1006h";
-constexpr const char* kInputModesOff = "\033[?2004l\033[?1006l\033[?1002l";
-
-inline void WriteTerminal(const char* sequence) {
-  const size_t n = std::strlen(sequence);
-  if (write(STDOUT_FILENO, sequence, n) < 0) {
-    // Nothing to do: the terminal went away.
-  }
-}
-
-// Sends `bytes` in as few writes as the terminal takes (one, unless it is
-// interrupted or takes less at a time).
-inline void SendToTerminal(const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
-    if (n > 0) sent += static_cast<size_t>(n);
-    else if (n < 0 && errno == EINTR) continue;
-    else return;  // the terminal went away
-  }
-}
+constexpr const char* kMouseModesOff = "\033[?1006l\033[?1002l";
+// Asks the terminal to become 80 x 50, where it can.
+constexpr const char* kResizeTo80x50 = "\033[8;50;80t";
 
 }  // namespace qav

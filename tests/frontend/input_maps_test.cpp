@@ -1,10 +1,6 @@
 // What window and terminal keys and mouse reports become on the PC.
 #include <gtest/gtest.h>
 
-#if QAV_TERMINAL_FRONT_END
-#include <curses.h>
-#endif
-
 #include <string>
 #include <vector>
 
@@ -283,55 +279,54 @@ TEST(TerminalKeys, AHugePasteIsCut) {
   EXPECT_EQ(got[1], K(B('z')));
 }
 
-TEST(TerminalMouse, TracksHeldButtonsAndSplitsClicks) {
+TEST(TerminalMouse, TracksHeldButtons) {
+  constexpr int kNoButton = -1, kLeft = 0, kMiddle = 1, kRight = 2;
+  const Action press = Action::Press, release = Action::Release, move = Action::Move;
   struct Report {
-    mmask_t bstate;
-    int col, row;
+    TerminalMouseReport report;
     std::vector<MousePost> want;
   };
   const struct {
     const char* what;
     std::vector<Report> reports;
   } cases[] = {
-      {"press, drag without button bits, release",
-       {{BUTTON1_PRESSED, 10, 5, {{80, 40, 1}}},
-        {REPORT_MOUSE_POSITION, 11, 5, {{88, 40, 1}}},
-        {REPORT_MOUSE_POSITION, 11, 5, {}},  // same cell: nothing
-        {BUTTON1_RELEASED, 12, 6, {{96, 48, 0}}}}},
-      {"a fast click in one event",
-       {{BUTTON1_CLICKED, 34, 0, {{272, 0, 1}, {272, 0, 0}}}}},
-      {"a double click in one event",
-       {{BUTTON1_DOUBLE_CLICKED, 1, 1, {{8, 8, 1}, {8, 8, 0}, {8, 8, 1}, {8, 8, 0}}}}},
-      {"right button is bit 1",
-       {{BUTTON3_PRESSED, 0, 49, {{0, 392, 2}}}, {BUTTON3_RELEASED, 0, 49, {{0, 392, 0}}}}},
-      {"both held, released one by one",
-       {{BUTTON1_PRESSED, 2, 2, {{16, 16, 1}}},
-        {BUTTON3_PRESSED, 2, 2, {{16, 16, 3}}},
-        {BUTTON1_RELEASED, 2, 2, {{16, 16, 2}}},
-        {BUTTON3_RELEASED, 2, 2, {{16, 16, 0}}}}},
+      {"press, drag (the report's button is not trusted), release",
+       {{{press, kLeft, 10, 5}, {{80, 40, 1}}},
+        {{move, kNoButton, 11, 5}, {{88, 40, 1}}},
+        {{move, kNoButton, 11, 5}, {}},  // same cell: nothing
+        {{release, kLeft, 12, 6}, {{96, 48, 0}}}}},
+      {"right button is bit 1, middle bit 2",
+       {{{press, kRight, 0, 49}, {{0, 392, 2}}},
+        {{press, kMiddle, 0, 49}, {{0, 392, 6}}},
+        {{release, kRight, 0, 49}, {{0, 392, 4}}},
+        {{release, kMiddle, 0, 49}, {{0, 392, 0}}}}},
+      {"an X10 release lets go of every held button, one at a time",
+       {{{press, kLeft, 2, 2}, {{16, 16, 1}}},
+        {{press, kRight, 2, 2}, {{16, 16, 3}}},
+        {{release, kNoButton, 3, 2}, {{24, 16, 2}, {24, 16, 0}}}}},
       {"a release without a press, a repeated press",
-       {{BUTTON1_RELEASED, 3, 3, {{24, 24, 0}}},  // only the move shows
-        {BUTTON1_PRESSED, 3, 3, {{24, 24, 1}}},
-        {BUTTON1_PRESSED, 3, 3, {}}}},
+       {{{release, kLeft, 3, 3}, {{24, 24, 0}}},  // only the move shows
+        {{press, kLeft, 3, 3}, {{24, 24, 1}}},
+        {{press, kLeft, 3, 3}, {}}}},
       // A terminal larger than the screen: a click below the status bar
       // is no click on it.
-      {"presses, clicks and moves beyond 80 x 50 are ignored",
-       {{BUTTON1_PRESSED, 64, 54, {}},
-        {BUTTON1_RELEASED, 64, 54, {}},
-        {BUTTON1_CLICKED, 80, 0, {}},
-        {BUTTON3_PRESSED, 0, 50, {}},
-        {REPORT_MOUSE_POSITION, 90, 10, {}}}},
+      {"presses and moves beyond 80 x 50 are ignored",
+       {{{press, kLeft, 64, 54}, {}},
+        {{release, kLeft, 64, 54}, {}},
+        {{press, kLeft, 80, 0}, {}},
+        {{press, kRight, 0, 50}, {}},
+        {{move, kNoButton, 90, 10}, {}}}},
       {"a button held off the screen is let go where the pointer left it",
-       {{BUTTON1_PRESSED, 79, 49, {{632, 392, 1}}},
-        {REPORT_MOUSE_POSITION, 85, 52, {}},
-        {BUTTON1_RELEASED, 85, 52, {{632, 392, 0}}},
-        {REPORT_MOUSE_POSITION, 10, 10, {{80, 80, 0}}}}},
+       {{{press, kLeft, 79, 49}, {{632, 392, 1}}},
+        {{move, kLeft, 85, 52}, {}},
+        {{release, kLeft, 85, 52}, {{632, 392, 0}}},
+        {{move, kNoButton, 10, 10}, {{80, 80, 0}}}}},
   };
   for (const auto& c : cases) {
     TerminalMouse mouse;
     int step = 0;
     for (const Report& r : c.reports) {
-      const std::vector<MousePost> got = mouse.Feed(r.bstate, r.col, r.row);
+      const std::vector<MousePost> got = mouse.Feed(r.report);
       ASSERT_EQ(got.size(), r.want.size()) << c.what << ", report " << step;
       for (size_t i = 0; i < got.size(); ++i)
         EXPECT_TRUE(got[i] == r.want[i]) << c.what << ", report " << step << " post " << i << ": got " << got[i].x
@@ -344,8 +339,8 @@ TEST(TerminalMouse, TracksHeldButtonsAndSplitsClicks) {
 TEST(TerminalMouse, FollowsTheScreenSizeAndReleasesWhenHidden) {
   TerminalMouse mouse;
   mouse.SetScreenSize(80, 25);
-  EXPECT_TRUE(mouse.Feed(BUTTON1_PRESSED, 10, 30).empty()) << "row 30 is off a 25-row screen";
-  ASSERT_EQ(mouse.Feed(BUTTON1_PRESSED, 10, 24).size(), 1u);
+  EXPECT_TRUE(mouse.Feed({Action::Press, 0, 10, 30}).empty()) << "row 30 is off a 25-row screen";
+  ASSERT_EQ(mouse.Feed({Action::Press, 0, 10, 24}).size(), 1u);
   const std::vector<MousePost> let_go = mouse.ReleaseAll();
   ASSERT_EQ(let_go.size(), 1u);
   EXPECT_TRUE(let_go[0] == (MousePost{80, 192, 0}));

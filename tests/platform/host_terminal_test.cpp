@@ -294,6 +294,12 @@ TEST(HostTerminal, GivenBackWhenTheProgramCrashesOrExits) {
       {"exit without giving it back", [] { std::exit(7); }, false},
   };
   for (const auto& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps the fault signals' handler to itself (it
+    // ignores the program's), so there the terminal stays as the fault
+    // left it.
+    if (c.end == cases[1].end) continue;
+#endif
     TerminalChild child([&c](int report) {
       std::unique_ptr<Terminal> terminal = TakeOrDie(report);
       // Mid-frame: a control sequence begun and not ended.

@@ -11,8 +11,7 @@ bool LineInput::Fill(size_t count) {
     pos_ = 0;
   }
   if (count > capacity_) count = capacity_;
-  if (!file_ended_ && end_ < count && read_before_ && capacity_ < kBlockSize) {
-    // A second read: the file is longer than the first block.
+  if (!file_ended_ && end_ < count && reads_ >= kSmallReads && capacity_ < kBlockSize) {
     std::unique_ptr<char[]> larger(new char[kBlockSize]);
     std::memcpy(larger.get(), buffer_.get(), end_);
     buffer_ = std::move(larger);
@@ -24,7 +23,7 @@ bool LineInput::Fill(size_t count) {
     // A short read is the end of the file (or an error): not asked again.
     if (got < want) file_ended_ = true;
     end_ += got;
-    read_before_ = true;
+    ++reads_;
   }
   return end_ > pos_;
 }

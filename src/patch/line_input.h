@@ -17,11 +17,13 @@ namespace qav {
 
 class LineInput {
  public:
-  // The first read takes a small block: most files are read whole in it,
-  // and a buffer costs its pages as it is first filled. A file that goes
-  // on is read in large blocks from then on, in fewer reads.
+  // The file is read in small blocks at first: a patch is mostly read
+  // whole in a few of them, and a buffer costs its pages as it is first
+  // filled. A long file is read in large blocks once it has gone on past
+  // kSmallReads of them, in fewer reads.
   static constexpr size_t kFirstBlockSize = 16 * 1024;
   static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr int kSmallReads = 16;
 
   explicit LineInput(DosFile& file) : file_(file), buffer_(new char[kFirstBlockSize]) {}
   LineInput(const LineInput&) = delete;
@@ -65,7 +67,7 @@ class LineInput {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool file_ended_ = false;
-  bool read_before_ = false;
+  int reads_ = 0;
 };
 
 }  // namespace qav

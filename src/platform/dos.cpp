@@ -70,7 +70,8 @@ std::string ResolveHostPath(const std::string& dos_path) {
     pos = next + 1;
     if (component.empty()) continue;
     std::string candidate = JoinHostPath(resolved, component);
-    if (!host::Exists(candidate)) {
+    // The whole path was just found missing; only its prefixes need a look.
+    if (candidate == path || !host::Exists(candidate)) {
       std::optional<std::string> found;
       if (component == "." || component == ".." || !(found = host::FindNoCase(resolved, component))) return path;
       candidate = JoinHostPath(resolved, *found);

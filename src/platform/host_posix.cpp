@@ -113,6 +113,28 @@ bool IsDirectory(const std::string& path) {
 }
 
 std::optional<std::string> FindNoCase(const std::string& directory, const std::string& name) {
+#ifdef __linux__
+  // The entries a block at a time into a buffer on the stack: opendir's
+  // own buffer of 32 KB, taken from the heap, cost a start-up that looks
+  // for a missing qav.ini half of what the whole look took.
+  const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  alignas(dirent64) char block[4096];
+  std::optional<std::string> found;
+  ssize_t n = 0;
+  while (!found && (n = getdents64(fd, block, sizeof block)) > 0) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+      if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+        found = entry->d_name;
+        break;
+      }
+      at += entry->d_reclen;
+    }
+  }
+  close(fd);
+  return found;
+#else
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return std::nullopt;
   std::optional<std::string> found;
@@ -124,6 +146,7 @@ std::optional<std::string> FindNoCase(const std::string& directory, const std::s
   }
   closedir(dir);
   return found;
+#endif
 }
 
 std::string CurrentDirectory() {
@@ -428,12 +451,17 @@ int ReadConsoleKey() {
 }
 
 void CatchTerminationSignals() {
+#ifdef __linux__
+  // Both ends non-blocking and kept from child programs, in one call.
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+#else
   if (wakePipe[0] < 0 && pipe(wakePipe) == 0) {
     for (int fd : wakePipe) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
+#endif
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);

@@ -84,6 +84,21 @@ TEST(ReadLine, LinesAcrossTheEndOfABlock) {
   }
 }
 
+// A file far longer than the small blocks it is first read in (the buffer
+// grows on the way, keeping the bytes not yet taken): every line arrives
+// whole and in order, with its number.
+TEST(ReadLine, ALongFileArrivesWhole) {
+  using Lines = std::vector<std::pair<std::string, int>>;
+  std::string content;
+  Lines expected;
+  for (int i = 0; static_cast<size_t>(content.size()) < 40 * LineInput::kFirstBlockSize; ++i) {
+    const std::string line = "k" + std::string(static_cast<size_t>(i % 97), 'x') + " = " + std::to_string(i) + "\r\n";
+    content += line;
+    expected.emplace_back(line, i + 1);
+  }
+  EXPECT_TRUE(ReadAll(content, 120, "rb") == expected);
+}
+
 TEST(FixPatchName, EightThreeForm) {
   struct Case {
     std::string in, out;

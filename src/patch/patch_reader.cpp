@@ -143,7 +143,9 @@ class PatchReader {
     const int64_t terminator = offset > 0 && length > INT64_MAX - offset ? INT64_MAX : offset + length;
     const bool fits = offset >= 0 && terminator < size;
     if (terminator >= size) Report("Line %lld: Text length runs past end of text section.");
-    std::string text;
+    // One buffer for every string of the file, kept between them.
+    std::string& text = text_;
+    text.clear();
     const bool whole = ReadString(fits ? &text : nullptr, length);
     if (!whole) {
       ReportLine(header_line, "Line %lld: Text runs past end of file.");
@@ -252,6 +254,7 @@ class PatchReader {
   bool value_read_ = true;
   bool value_fits_ = true;
   std::string fatal_text_;
+  std::string text_;
 };
 
 bool IsSignature(std::string_view start) {

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string>
 
-#if QAV_TERMINAL_FRONT_END
 #include "frontend/terminal_front_end.h"
-#endif
 #include "frontend/window_loader.h"
 
 namespace qav {
@@ -74,14 +72,7 @@ class ModuleAudio : public AudioSink {
 // its first use.
 class ChosenFrontEnd : public FrontEnd {
  public:
-  explicit ChosenFrontEnd(Choice choice) : choice_(choice) {
-#if !QAV_TERMINAL_FRONT_END
-    if (choice_ == Choice::Terminal) {
-      std::fprintf(stderr, "QAV: QAV_UI=terminal: this build has no terminal front end; using the window.\n");
-      choice_ = Choice::Window;
-    }
-#endif
-  }
+  explicit ChosenFrontEnd(Choice choice) : choice_(choice) {}
 
   bool Prepare(std::string* error) override {
     if (chosen_) return true;
@@ -139,17 +130,11 @@ class ChosenFrontEnd : public FrontEnd {
     return choice_ != Choice::Terminal && (choice_ == Choice::Window || DisplayNamed());
   }
   bool PrepareTerminal(std::string* error) {
-#if QAV_TERMINAL_FRONT_END
     auto terminal = std::make_unique<TerminalFrontEnd>();
     if (!terminal->Prepare(error)) return false;
     chosen_ = std::move(terminal);
     window_chosen_ = false;
     return true;
-#else
-    // No terminal front end in this build: the window's reason stands.
-    (void)error;
-    return false;
-#endif
   }
 
   Choice choice_;

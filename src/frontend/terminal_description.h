@@ -19,6 +19,10 @@ struct TerminalDescription {
   // mouseOn and mouseOff turn its basic reports on and off.
   bool mouse = false;
   std::string mouseOn, mouseOff;
+  // The terminal takes xterm's modes for its input: bracketed paste, and
+  // mouse reports while a button is held and in the SGR form. (The
+  // Windows console's input comes as records instead.)
+  bool inputModes = true;
   // The screen of full-screen programs and back (empty where there is
   // none), all attributes off, the whole screen blank with the cursor
   // home, the cursor shown and hidden, bold and reverse video.

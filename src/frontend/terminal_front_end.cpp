@@ -13,10 +13,7 @@ TerminalFrontEnd::~TerminalFrontEnd() { GiveBack(); }
 
 bool TerminalFrontEnd::Prepare(std::string* error) {
   if (description_) return true;
-  if (!host::Terminal::Present()) {
-    *error = "the terminal screen needs a terminal on standard input and output";
-    return false;
-  }
+  if (!host::Terminal::Available(error)) return false;
   description_ = DescribeTerminal(error);
   return description_.has_value();
 }
@@ -29,13 +26,19 @@ bool TerminalFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events,
   // Taken: the full-screen programs' screen, no cursor until a frame
   // shows one, pastes marked, and the mouse reported. Given back: all of
   // that undone, in the reverse order.
-  std::string enter = d.enterScreen + d.hideCursor + kPasteModeOn;
+  std::string enter = d.enterScreen + d.hideCursor;
   std::string leave = d.reset;
+  if (d.inputModes) enter += kPasteModeOn;
   if (d.mouse) {
-    enter += d.mouseOn + kMouseModesOn;
-    leave += kMouseModesOff + d.mouseOff;
+    enter += d.mouseOn;
+    if (d.inputModes) {
+      enter += kMouseModesOn;
+      leave += kMouseModesOff;
+    }
+    leave += d.mouseOff;
   }
-  leave += kPasteModeOff + d.showCursor + d.leaveScreen;
+  if (d.inputModes) leave += kPasteModeOff;
+  leave += d.showCursor + d.leaveScreen;
   terminal_ = host::Terminal::Take(std::move(enter), std::move(leave), error);
   if (!terminal_) return false;
   const host::TerminalSize size = terminal_->Size().value_or(host::TerminalSize{d.rows, d.columns});

@@ -174,6 +174,11 @@ int CaughtTerminationSignal();
 // for a front end's wait to include; -1 before CatchTerminationSignals (and
 // always on Windows, where a wait sees the signal when it times out).
 int TerminationWakeDescriptor();
+#ifdef _WIN32
+// The event (a HANDLE) that is set when a termination signal is caught,
+// for a wait on Windows to include.
+void* TerminationWakeEvent();
+#endif
 // "SIGTERM", "SIGINT", ...
 std::string SignalName(int signal);
 

@@ -1,8 +1,10 @@
 // The host's terminal under a full-screen front end: the terminal of
 // standard input and output on Linux and the other Unixes, the console on
 // Windows. The front end sends it the bytes of its screens and reads the
-// bytes of its keys and mouse reports; this layer only puts the terminal in
-// the modes that needs and puts it back, on every way the program may end.
+// bytes of its keys and mouse reports (on Windows, the bytes an xterm sends
+// for the console's key and mouse records); this layer only puts the
+// terminal in the modes that needs and puts it back, on every way the
+// program may end.
 // Like host.h, this header names no header of a particular host.
 #pragma once
 
@@ -33,8 +35,10 @@ struct TerminalSize {
 // One terminal at a time: signals reach it through process-wide state.
 class Terminal {
  public:
-  // Whether standard input and output both are the terminal.
-  static bool Present();
+  // Whether the terminal can be taken: standard input and output both are
+  // the terminal (on Windows, a console that takes control sequences);
+  // false with the reason in *why when not.
+  static bool Available(std::string* why);
   // Saves the terminal's modes and puts it in raw mode; nullptr with
   // *error when it is no terminal or is held already.
   static std::unique_ptr<Terminal> Take(std::string enter, std::string leave, std::string* error);

@@ -151,7 +151,11 @@ void Install(int signal, void (*handler)(int), struct sigaction* previous) {
 
 }  // namespace
 
-bool Terminal::Present() { return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0; }
+bool Terminal::Available(std::string* why) {
+  if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) return true;
+  *why = "the terminal screen needs a terminal on standard input and output";
+  return false;
+}
 
 std::unique_ptr<Terminal> Terminal::Take(std::string enter, std::string leave, std::string* error) {
   if (held.state != kFree) {
@@ -159,8 +163,9 @@ std::unique_ptr<Terminal> Terminal::Take(std::string enter, std::string leave, s
     return nullptr;
   }
   termios saved{};
-  if (!Present() || tcgetattr(STDIN_FILENO, &saved) != 0) {
-    *error = "the terminal screen needs a terminal on standard input and output";
+  if (!Available(error)) return nullptr;
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+    *error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return nullptr;
   }
   if (pipe(held.changePipe) != 0) {

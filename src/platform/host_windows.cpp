@@ -625,6 +625,8 @@ int CaughtTerminationSignal() { return caughtSignal.load(); }
 
 int TerminationWakeDescriptor() { return -1; }
 
+void* TerminationWakeEvent() { return wakeEvent; }
+
 std::string SignalName(int signal) {
   switch (signal) {
     case SIGTERM: return "SIGTERM";

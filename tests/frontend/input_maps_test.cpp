@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "frontend/sdl_input.h"
-#if QAV_TERMINAL_FRONT_END
 #include "frontend/terminal_input.h"
-#endif
 
 namespace qav {
 namespace {
@@ -100,8 +98,7 @@ TEST(SdlMouse, CanvasPixelsBecomeDriverCoordinates) {
   EXPECT_EQ(SdlButtonsToMouse(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK), 3);
 }
 
-// The terminal's, where there is a terminal front end.
-#if QAV_TERMINAL_FRONT_END
+// The terminal's.
 using Action = TerminalMouseReport::Action;
 TerminalInput K(DosKey k) { return TerminalInput::Key(k); }
 TerminalInput P(std::string text) { return TerminalInput::Paste(std::move(text)); }
@@ -348,7 +345,6 @@ TEST(TerminalMouse, FollowsTheScreenSizeAndReleasesWhenHidden) {
   EXPECT_TRUE(mouse.ReleaseAll().empty()) << "nothing held, nothing to let go";
 }
 
-#endif  // QAV_TERMINAL_FRONT_END
 
 }  // namespace
 }  // namespace qav

@@ -6,9 +6,7 @@
 
 #include "frontend/cp437.h"
 #include "frontend/psf_font.h"
-#if QAV_TERMINAL_FRONT_END
 #include "frontend/terminal_front_end.h"
-#endif
 #include "frontend/vga_colours.h"
 
 namespace qav {
@@ -101,7 +99,6 @@ TEST(VgaColours, TextColoursDacScalingAndTerminalNumbers) {
   const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   for (int v = 0; v < 8; ++v) EXPECT_EQ(VgaToAnsiColour(v), ansi[v]) << v;
 
-#if QAV_TERMINAL_FRONT_END
   struct Case {
     TerminalColours mode;
     int vga;
@@ -136,7 +133,6 @@ TEST(VgaColours, TextColoursDacScalingAndTerminalNumbers) {
       {16, TerminalColours::Sixteen},       {8, TerminalColours::Eight},        {2, TerminalColours::None},
   };
   for (const auto& c : choices) EXPECT_EQ(ChooseTerminalColours(c.colours), c.want) << c.colours;
-#endif
   EXPECT_EQ(NearestTextColour(0xA05010), 6);
   EXPECT_EQ(NearestXterm256(0x000000), 16);
 }

@@ -244,9 +244,10 @@ bool WriteTables(GameContext& game) {
   // new file before it takes the name; the old file's lock ends with it.
   std::unique_ptr<DosFile> copy = DosFile::CreateReplacement(old.HostPath(), "w+b");
   if (!copy) return false;
-  // The old bytes are copied by the host system, file to file (they never
-  // pass through this program, and no buffer is needed: this is also the
-  // write that OutOfMemoryExit offers); then each table block in one write.
+  // The old bytes are copied file to file by the host system where it can
+  // (they never pass through this program), else through a buffer of the
+  // host's heap, never the emulated one: this is also the write that
+  // OutOfMemoryExit offers. Then each table block in one write.
   DosFile& file = *copy;
   bool ok = file.CopyFrom(old, 0, size);
   if (ok) ok = ForEachTable(game, [&file](long offset, uint8_t* block, size_t bytes) {

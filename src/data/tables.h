@@ -179,12 +179,12 @@ class RecordView {
  public:
   static constexpr int kSize = TableProfile{}.*kSizeMember;
   explicit RecordView(uint8_t* p) : p_(p) {}
-  int32_t Field(int k) const { return ReadNumber(p_ + Spec(k).offset, Spec(k)); }
-  void SetField(int k, int32_t v) const { WriteNumber(p_ + Spec(k).offset, Spec(k), v); }
+  int32_t Field(int k) const { return ReadNumber(p_ + FieldOf(k).offset, FieldOf(k)); }
+  void SetField(int k, int32_t v) const { WriteNumber(p_ + FieldOf(k).offset, FieldOf(k), v); }
   uint8_t* Bytes() const { return p_; }
 
  protected:
-  static const FieldSpec& Spec(int k) { return kFields[static_cast<size_t>(k)]; }
+  static const FieldSpec& FieldOf(int k) { return kFields[static_cast<size_t>(k)]; }
   uint8_t* p_;
 };
 
@@ -199,9 +199,9 @@ class SoundRecord : public RecordView<kSoundFields, &TableProfile::soundSize> {
   // The name bytes (8, zero-terminated only when shorter).
   uint8_t* Name() const { return p_; }
   // The name's characters up to the terminating zero, at most 8.
-  std::string_view NameText() const { return ReadText(p_, Spec(sound_field::Name)); }
+  std::string_view NameText() const { return ReadText(p_, FieldOf(sound_field::Name)); }
   // Stores up to 8 characters of `name`, the rest of the 8 bytes zero.
-  void SetName(std::string_view name) const { WriteText(p_, Spec(sound_field::Name), name); }
+  void SetName(std::string_view name) const { WriteText(p_, FieldOf(sound_field::Name), name); }
   // A name typed on the Sound page: up to 8 characters and, when shorter,
   // one terminator; the bytes behind the terminator keep their contents,
   // so an 8-character name has no terminator.

@@ -20,27 +20,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::optional<int64_t> ScanDecimal(std::string_view text, size_t* end) {
-  size_t i = 0;
-  while (i < text.size() && IsWhite(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const size_t digits = i;
-  constexpr int64_t kLargest = INT64_MAX;
-  // value * 10 + digit exceeds kLargest exactly when value is above this,
-  // or equal to it and the digit above kLargest's last.
-  constexpr int64_t kTenth = kLargest / 10;
-  constexpr int kLastDigit = kLargest % 10;
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    const int digit = text[i] - '0';
-    value = value > kTenth || (value == kTenth && digit > kLastDigit) ? kLargest : value * 10 + digit;
-  }
-  if (i == digits) return std::nullopt;
-  if (end != nullptr) *end = i;
-  return negative ? -value : value;
-}
-
 std::optional<uint32_t> ScanHex(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsWhite(static_cast<unsigned char>(text[i]))) ++i;

@@ -18,12 +18,18 @@ struct NameMatch {
   PatchName what = PatchName::None;
   TableId table = TableId::Thing;     // of a block word or a field
   const FieldSpec* field = nullptr;  // of a field
+  // Of a number field: the values a patch line may give it. A signed field
+  // takes what its width holds; an unsigned one (the code pointer's, shown
+  // unsigned by the pages) what fits 32 bits read either way, its bytes
+  // keeping the low 8 bits.
+  int64_t low = 0, high = 0;
 };
 
-// A block header's first word: "Thing" ... "Pointer".
-NameMatch LookUpBlockWord(std::string_view word);
+// A block header's first word: "Thing" ... "Pointer". The match lives as
+// long as the program.
+const NameMatch& LookUpBlockWord(std::string_view word);
 // An assignment's name in a block of `table`: "Heretic version" or "Patch
 // format", which stand anywhere, or else a field of that table.
-NameMatch LookUpAssignment(TableId table, std::string_view name);
+const NameMatch& LookUpAssignment(TableId table, std::string_view name);
 
 }  // namespace qav

@@ -56,7 +56,7 @@ class PatchReader {
   }
 
   void Assignment(std::string_view name, std::string_view value) {
-    const NameMatch match = LookUpAssignment(kind_, name);
+    const NameMatch& match = LookUpAssignment(kind_, name);
     if (match.what == PatchName::HereticVersion) {
       recognised_ = true;
       const auto v = ScanDecimal(value);
@@ -71,33 +71,32 @@ class PatchReader {
     }
     // Field lines change a table only while an accepted header names the
     // record; elsewhere they count as unknown lines.
-    if (match.what != PatchName::Field || !has_record_) return;
+    if (match.what != PatchName::Field || !record_) return;
     recognised_ = true;
     const FieldSpec& field = *match.field;
-    const TableSpec& table = Table(kind_);
-    const TableRecord record(tables_, profile_, table, record_ - table.firstPatchNumber);
     if (field.kind == FieldKind::Text) {
-      record.SetText(field, WithoutLineEnd(value));
-    } else if (auto v = Number(value, field)) {
-      record.SetNumber(field, *v);  // its low `width` bytes: a pointer byte keeps the low 8 bits
+      record_->SetText(field, WithoutLineEnd(value));
+    } else if (auto v = Number(value, match.low, match.high)) {
+      record_->SetNumber(field, *v);  // its low `width` bytes: a pointer byte keeps the low 8 bits
     }
   }
 
   // A two-word line: a block header, or an unknown line. False when the
   // read was aborted.
   bool Header(std::string_view word, std::string_view value) {
-    const NameMatch match = LookUpBlockWord(word);
+    const NameMatch& match = LookUpBlockWord(word);
     if (match.what != PatchName::BlockWord) return true;
     recognised_ = true;
     kind_ = match.table;
-    has_record_ = false;
+    record_.reset();
     if (const auto v = ScanDecimal(value); !v) {
       Report("Line %lld: Unreadable %s number.", BlockName(kind_));
     } else if (!InRange(kind_, *v)) {
       Report("Line %lld: %s number out of range.", BlockName(kind_));
     } else {
-      record_ = static_cast<int>(*v);
-      has_record_ = true;
+      // The record's place is worked out once, for all the field lines after.
+      const TableSpec& table = Table(kind_);
+      record_.emplace(tables_, profile_, table, static_cast<int>(*v) - table.firstPatchNumber);
     }
     if (kind_ == PatchBlockKind::Text) return TextEntry(value);
     return true;
@@ -120,7 +119,7 @@ class PatchReader {
       return false;
     }
     kind_ = PatchBlockKind::Thing;
-    has_record_ = false;
+    record_.reset();
     const int64_t header_line = line_number_;
     const int64_t offset = *first;
     const int64_t length = *second;
@@ -204,15 +203,8 @@ class PatchReader {
     return n >= table.firstPatchNumber && n < table.firstPatchNumber + count;
   }
 
-  // The value of a field line, when it is readable and fits the field.
-  // Text after the number is ignored. A signed field takes what its width
-  // holds; an unsigned one (the code pointer's, shown unsigned by the pages)
-  // what fits 32 bits read either way, its bytes keeping the low 8 bits.
-  std::optional<int32_t> Number(std::string_view value, const FieldSpec& field) {
-    if (field.kind == FieldKind::Unsigned) return Number(value, INT32_MIN, UINT32_MAX);
-    const int64_t high = (int64_t{1} << (8 * field.width - 1)) - 1;
-    return Number(value, -high - 1, high);
-  }
+  // The value of a field line, when it is readable and within the field's
+  // range. Text after the number is ignored.
   std::optional<int32_t> Number(std::string_view value, int64_t low, int64_t high) {
     const auto v = ScanDecimal(value);
     if (!v) {
@@ -248,8 +240,8 @@ class PatchReader {
   Outcome outcome_ = Outcome::Clean;
   bool stop_ = false;
   PatchBlockKind kind_ = PatchBlockKind::Thing;
-  int record_ = 0;
-  bool has_record_ = false;
+  // The record that field lines change: the one an accepted header named.
+  std::optional<TableRecord> record_;
   bool recognised_ = false;
   bool value_read_ = true;
   bool value_fits_ = true;

@@ -77,27 +77,30 @@ int16_t ReadLine(std::string_view& line, size_t buffer_size, int64_t& line_numbe
 }
 
 SplitResult SplitLine(std::string_view line, std::string_view& name, std::string_view& value) {
-  const size_t equal = line.find('=');
-  if (equal != std::string_view::npos) {
+  const char* const text = line.data();
+  const size_t size = line.size();
+  const auto white = [text](size_t i) { return IsWhite(static_cast<unsigned char>(text[i])); };
+  if (const void* equal_at = size > 0 ? std::memchr(text, '=', size) : nullptr) {
+    const size_t equal = static_cast<size_t>(static_cast<const char*>(equal_at) - text);
     size_t start = equal + 1;
-    while (start < line.size() && IsWhite(static_cast<unsigned char>(line[start]))) ++start;
-    if (start == line.size()) return SplitResult::NoValue;
+    while (start < size && white(start)) ++start;
+    if (start == size) return SplitResult::NoValue;
     size_t name_end = equal;
-    while (name_end > 0 && IsWhite(static_cast<unsigned char>(line[name_end - 1]))) --name_end;
+    while (name_end > 0 && white(name_end - 1)) --name_end;
     if (name_end == 0) return SplitResult::NoName;
     // Leading white space was skipped by ReadLine; the name keeps inner blanks.
-    name = line.substr(0, name_end);
-    value = line.substr(start);
+    name = {text, name_end};
+    value = {text + start, size - start};
     return SplitResult::Assignment;
   }
   size_t word_end = 0;
-  while (word_end < line.size() && !IsWhite(static_cast<unsigned char>(line[word_end]))) ++word_end;
-  if (word_end == line.size()) return SplitResult::SingleWord;
+  while (word_end < size && !white(word_end)) ++word_end;
+  if (word_end == size) return SplitResult::SingleWord;
   size_t start = word_end;
-  while (start < line.size() && IsWhite(static_cast<unsigned char>(line[start]))) ++start;
-  if (start == line.size()) return SplitResult::SingleWord;
-  name = line.substr(0, word_end);
-  value = line.substr(start);
+  while (start < size && white(start)) ++start;
+  if (start == size) return SplitResult::SingleWord;
+  name = {text, word_end};
+  value = {text + start, size - start};
   return SplitResult::TwoWords;
 }
 

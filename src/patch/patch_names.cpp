@@ -60,7 +60,7 @@ constexpr int kBucketBits = 10;
 constexpr size_t kBuckets = size_t{1} << kBucketBits;
 constexpr size_t Bucket(uint64_t multiplier, uint8_t space, std::string_view name) {
   const uint64_t ends = (Bytes(name, 0, 4) | Bytes(name, name.size() - 4, 4) << 32) | kCaseBits;
-  const uint64_t key = ends + name.size() * 0xC2B2AE3D27D4EB4Fu + space * 0x165667B19E3779F9u;
+  const uint64_t key = ends + (name.size() << 8 | space);
   return static_cast<size_t>(key * multiplier >> (64 - kBucketBits));
 }
 
@@ -76,10 +76,10 @@ struct Entry {
   // lower case exactly when the byte is the letter in either case; the
   // other bytes must be the entry's.
   constexpr bool Holds(uint8_t in_space, std::string_view name) const {
-    const Windows windows = WindowsOf(name);
-    uint64_t differ = 0;
-    for (size_t k = 0; k < windows.size(); ++k) differ |= (windows[k] | letters[k]) ^ folded[k];
-    return size == name.size() && space == in_space && differ == 0;
+    const Windows w = WindowsOf(name);
+    const uint64_t differ = ((w[0] | letters[0]) ^ folded[0]) | ((w[1] | letters[1]) ^ folded[1]) |
+                            ((w[2] | letters[2]) ^ folded[2]) | (size ^ name.size()) | (space ^ in_space);
+    return differ == 0;
   }
 };
 

@@ -37,6 +37,37 @@ TEST(LoadPatch, LinesAndTheirReports) {
   const std::vector<BadLineCase> cases = {
       {"names without regard to case", "Thing 1\nHIT POINTS = 5\n", {}, kPatchSuccess,
        [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 0, thing_field::HitPoints), 5); }},
+      {"names of every length, block words too, in any case",
+       "tHING 1\nid # = 11\nMASS = 12\nhIT pOINTS = 13\nfirst MOVING frame = 14\nSPRITE 5\noFfSeT = 15\n", {},
+       kPatchSuccess,
+       [](PatchWorld& w) {
+         EXPECT_EQ(ThingField(w, 0, thing_field::IdNumber), 11);
+         EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 12);
+         EXPECT_EQ(ThingField(w, 0, thing_field::HitPoints), 13);
+         EXPECT_EQ(ThingField(w, 0, thing_field::FirstMovingFrame), 14);
+         EXPECT_EQ(w.ui.tables.Sprite(5), 15);
+       }},
+      // Each differs from a field name in one byte, in its length, or in a
+      // non-letter that equals the field's but for bit 5 ("ID #" and "ID \x03").
+      {"a name one byte away from a field's is unknown",
+       "Thing 1\nMas = 1\nMassy = 2\nHit pointz = 3\nHit Xoints = 4\nID \x03 = 5\n" +
+           std::string("Hit\0points = 6\n", 15) +
+           "First moving framf = 7\nFirst moving frame and more = 8\nSprite nomber = 9\nPointer 1\nOffset 1 = 10\n",
+       {"Line 3: Unknown line.", "Line 4: Unknown line.", "Line 5: Unknown line.", "Line 6: Unknown line.",
+        "Line 7: Unknown line.", "Line 8: Unknown line.", "Line 9: Unknown line.", "Line 10: Unknown line.",
+        "Line 11: Unknown line.", "Line 13: Unknown line."},
+       kPatchFailure, nullptr},
+      {"numbers of many leading zeros are their value; past 64 bits they are out of range",
+       "Thing 1\nMass = 000000000000000042\nSpeed = -0000000000000000007\nHeight = 000000000000000000000000000009\n"
+       "Width = 9223372036854775807\nMissile damage = -9223372036854775808\nHit points = 92233720368547758070\n",
+       {"Line 6: Value out of range in a Thing field.", "Line 7: Value out of range in a Thing field.",
+        "Line 8: Value out of range in a Thing field."},
+       kPatchFailure,
+       [](PatchWorld& w) {
+         EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 42);
+         EXPECT_EQ(ThingField(w, 0, thing_field::Speed), -7);
+         EXPECT_EQ(ThingField(w, 0, thing_field::Height), 9);
+       }},
       {"no blanks around =", "Thing 2\nHit points=6\n", {}, kPatchSuccess,
        [](PatchWorld& w) { EXPECT_EQ(ThingField(w, 1, thing_field::HitPoints), 6); }},
       {"comments, blanks and indents between lines",

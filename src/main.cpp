@@ -7,6 +7,7 @@
 #include "platform/host.h"
 
 int main(int argc, char** argv) {
+  qav::host::SecureStandardStreams();
   qav::host::CatchTerminationSignals();
   const std::vector<std::string> args = qav::host::ProgramArguments(argc, argv);
   qav::Machine machine(qav::ChooseFrontEnd());

@@ -35,6 +35,15 @@ constexpr char kSearchPathSeparator = ':';
 // the console is set to show UTF-8 output.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// Makes sure standard input, output and error are open before anything else
+// is: a file opened later would otherwise take the number of a closed one,
+// and text meant for the console would be written into it, or a question
+// would wait on it for ever. A closed one is opened on the null device the
+// wrong way round, so it behaves as a closed stream does: input is at its
+// end, and output fails (and the console's text goes to standard error,
+// see StdioConsole). Called once at program start, first of all.
+void SecureStandardStreams();
+
 // ---- Names and directories
 
 bool Exists(const std::string& path);
@@ -164,7 +173,9 @@ int ReadConsoleKey();
 // are caught: the first one is remembered and makes the wake handle ready,
 // and the program ends at its next wait. The file-size signal (XFSZ) is
 // ignored, so a write beyond the file-size limit fails like one to a full
-// disk and is reported. On Windows the console's events are these signals:
+// disk and is reported; so is the pipe signal (PIPE), so that output to a
+// pipe whose reader has gone (`qav -save x | head -1`) fails rather than
+// ending a batch run in the middle of its options. On Windows the console's events are these signals:
 // Ctrl+C is SIGINT, Ctrl+Break SIGBREAK, and closing the console, logging
 // off and shutting down SIGTERM. Called once at program start.
 void CatchTerminationSignals();

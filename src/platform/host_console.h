@@ -21,12 +21,18 @@ class HostConsole {
 };
 
 // Standard output and the controlling terminal (raw mode for the key read;
-// one byte of standard input when it is not a terminal).
+// one byte of standard input when it is not a terminal). Once standard
+// output cannot take the text (closed, on a full disk, a pipe whose reader
+// has gone), it and all that follows goes to standard error: a batch run
+// carries on, and what it says (a failure above all) is not lost unseen.
 class StdioConsole : public HostConsole {
  public:
   void Write(std::string_view text) override;
   void Error(std::string_view text) override;
   int ReadKey() override;
+
+ private:
+  bool output_failed_ = false;
 };
 
 }  // namespace qav

@@ -102,6 +102,17 @@ std::string RandomSuffix() {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
+void SecureStandardStreams() {
+  // Input opened for writing reads nothing; output opened for reading
+  // takes nothing (EBADF), as a closed descriptor does.
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    // The lowest free number is this one; anything else is not wanted.
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+}
+
 bool Exists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
@@ -397,13 +408,15 @@ int Spawn(const std::string& path, const std::vector<std::string>& args, const s
   // Once before the child starts, so a front end can hand the display over
   // (a terminal in its normal modes) before the child sets it up.
   if (pump) pump();
-  // The child starts with every signal at its default: the file-size
-  // signal this program ignores would otherwise stay ignored in the game.
+  // The child starts with every signal at its default: the file-size and
+  // pipe signals this program ignores would otherwise stay ignored in the
+  // game.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGXFSZ);
+  sigaddset(&defaults, SIGPIPE);
   for (int s : kTerminationSignals) sigaddset(&defaults, s);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
@@ -474,6 +487,7 @@ void CatchTerminationSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGXFSZ, &ignore, nullptr);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 int CaughtTerminationSignal() { return caughtSignal; }

@@ -179,6 +179,11 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
 
 }  // namespace
 
+// The C library keeps the numbers 0, 1 and 2 for the standard streams even
+// when the process was started without them (their handle is then -2, and
+// a write fails), so no file opened later takes one: nothing to do.
+void SecureStandardStreams() {}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   SetConsoleOutputCP(CP_UTF8);
   SetConsoleCP(CP_UTF8);

@@ -7,7 +7,10 @@
 // environment setting QAV_GAME_RUNNER names a program (for example
 // "dosbox"), that program is started instead, with the edit copy's path and
 // the game's argument words as its arguments; a bare program name is looked
-// for along the host's PATH. Without it the edit copy is started directly.
+// for along the host's PATH. Without it the edit copy is started directly,
+// which a host that cannot run DOS programs refuses: a program that could
+// not be started is said in a message once the editor is back, naming the
+// setting that would make r work.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "app/qav.h"
 #include "app/startup_prompts.h"
 #include "data/game_files.h"
+#include "pages/page_framework.h"
 #include "ui/input.h"
 #include "ui/message_window.h"
 #include "ui/screen.h"
@@ -132,14 +136,16 @@ int16_t RunGame(Qav& qav) {
   qav.files.wadFile.reset();
   qav.files.gameExe.reset();
 
-  if (const std::optional<std::string> runner = machine.dos.GetEnv("QAV_GAME_RUNNER");
-      runner && !runner->empty()) {
+  const std::optional<std::string> runner = machine.dos.GetEnv("QAV_GAME_RUNNER");
+  const bool has_runner = runner && !runner->empty();
+  if (has_runner) {
     program = RunnerPath(machine, *runner);
     args.insert(args.begin(), program);
   }
-  // The child's result, and a failure to start it, are not looked at: the
-  // editor comes back as after a normal run.
-  machine.dos.Spawn(program, args, [&machine] { machine.KeepFrontEndAlive(); });
+  // The child's result is not looked at: the editor comes back as after a
+  // normal run, and only a child that never started is reported.
+  bool started = false;
+  machine.dos.Spawn(program, args, [&machine] { machine.KeepFrontEndAlive(); }, &started);
 
   FillScreenBody(qav, 0x00, ' ');
   // Back in the start directory first: GetFiles reopens the files under the
@@ -152,6 +158,16 @@ int16_t RunGame(Qav& qav) {
   SelectEditorTextMode(qav);
   HideCursor(qav);
   qav.redrawLevel = 3;
+  if (!started) {
+    // Said over the editor's screen, drawn first as the main loop would.
+    DrawScreenFrame(qav);
+    PagePainters[static_cast<size_t>(PageIndex(qav.currentPage))](qav);
+    qav.redrawLevel = 0;
+    Printwindow(qav,
+                has_runner ? "Could not run " + *runner + ": check QAV_GAME_RUNNER."
+                           : "Could not run the game: set QAV_GAME_RUNNER, for example to dosbox.",
+                kErrorAttr);
+  }
   return 0;
 }
 

@@ -312,8 +312,8 @@ std::optional<std::string> Dos::GetEnv(const std::string& name) const {
 }
 
 int Dos::Spawn(const std::string& path, const std::vector<std::string>& args,
-               const std::function<void()>& pump) {
-  return host::Spawn(ResolveHostPath(path), args, pump);
+               const std::function<void()>& pump, bool* started) {
+  return host::Spawn(ResolveHostPath(path), args, pump, started);
 }
 
 }  // namespace qav

@@ -134,10 +134,11 @@ class Dos {
   // Runs `path` as a child program with `args` (args[0] is the program
   // path, as argv[0]), without a shell, and waits for it to end. `pump` is
   // called while waiting, so a front end can keep its window alive. Returns
-  // the child's exit status, or -1 when it could not be started. A
-  // termination signal ends the wait (see host::Spawn).
+  // the child's exit status, or -1 when it could not be started (then
+  // `started`, when given, is false). A termination signal ends the wait
+  // (see host::Spawn).
   int Spawn(const std::string& path, const std::vector<std::string>& args,
-            const std::function<void()>& pump);
+            const std::function<void()>& pump, bool* started = nullptr);
 
  private:
   std::map<std::string, std::optional<std::string>> env_;

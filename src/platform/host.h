@@ -156,8 +156,10 @@ class FileLock {
 // and waits for it; `pump` is called while waiting. A termination signal
 // caught meanwhile is passed on to the child, which is given half a second
 // to end. Returns the child's exit status, or -1 when it could not be
-// started, was ended by a signal or did not end in time.
-int Spawn(const std::string& path, const std::vector<std::string>& args, const std::function<void()>& pump);
+// started, was ended by a signal or did not end in time; `started`, when
+// given, tells the first of these from the others.
+int Spawn(const std::string& path, const std::vector<std::string>& args, const std::function<void()>& pump,
+          bool* started = nullptr);
 
 // ---- The console before a screen is up
 

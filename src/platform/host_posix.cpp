@@ -401,7 +401,9 @@ FileLock::~FileLock() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
-int Spawn(const std::string& path, const std::vector<std::string>& args, const std::function<void()>& pump) {
+int Spawn(const std::string& path, const std::vector<std::string>& args, const std::function<void()>& pump,
+          bool* started) {
+  if (started != nullptr) *started = false;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -421,9 +423,10 @@ int Spawn(const std::string& path, const std::vector<std::string>& args, const s
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int started = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int spawn_error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
-  if (started != 0) return -1;
+  if (spawn_error != 0) return -1;
+  if (started != nullptr) *started = true;
 
   int status = 0;
   for (;;) {

@@ -530,7 +530,9 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 
 FileLock::~FileLock() { Release(handle_); }
 
-int Spawn(const std::string& path, const std::vector<std::string>& args, const std::function<void()>& pump) {
+int Spawn(const std::string& path, const std::vector<std::string>& args, const std::function<void()>& pump,
+          bool* started) {
+  if (started != nullptr) *started = false;
   std::wstring line;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i > 0) line += L' ';
@@ -560,6 +562,7 @@ int Spawn(const std::string& path, const std::vector<std::string>& args, const s
   if (!CreateProcessW(application.empty() ? nullptr : application.c_str(), mutable_line.data(), nullptr, nullptr,
                       FALSE, 0, nullptr, nullptr, &startup, &process))
     return -1;
+  if (started != nullptr) *started = true;
   CloseHandle(process.hThread);
   int result = -1;
   for (;;) {

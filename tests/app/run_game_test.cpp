@@ -225,6 +225,60 @@ TEST_F(RunGameTest, WithoutARunnerTheEditCopyPathIsStarted) {
   EXPECT_EQ(RunProgram(), 0);
 }
 
+// A game that never started (a DOS program the host cannot run, a runner
+// that is not there) is said over the editor's screen, naming the setting
+// to change; the editor goes on as after a run.
+TEST_F(RunGameTest, AProgramThatCannotBeStartedIsReported) {
+  struct Case {
+    const char* what;
+    std::string runner;  // empty: none set
+    std::string message;
+  };
+  const std::string missing = dir.File("no-such-runner");
+  const Case cases[] = {
+      {"no runner", "", "Could not run the game: set QAV_GAME_RUNNER, for example to dosbox."},
+      {"a missing runner", missing, "Could not run " + missing + ": check QAV_GAME_RUNNER."},
+  };
+  SetPathname(dir.File("run"));
+  // Without a runner the "edit copy" is started: a file that is no program.
+  WriteFile(dir.File("plain.txt"), "not a program\n");
+  Check([this](Qav& q) { q.settings.editname = dir.File("plain.txt"); });
+  Ext(scan::F3);
+  for (const Case& c : cases) {
+    Check([c](Qav& q) {
+      if (c.runner.empty()) q.machine.dos.UnsetEnv("QAV_GAME_RUNNER");
+      else q.machine.dos.SetEnv("QAV_GAME_RUNNER", c.runner);
+    });
+    MarkScreen(2, 2);
+    Key('r');
+    Check([this, c](Qav& q) {
+      EXPECT_TRUE(Shows(c.message)) << c.what;
+      EXPECT_EQ(s.Attr(40, 25), 0x4F) << c.what;
+      EXPECT_TRUE(Shows("Duration")) << c.what << ": the page is not drawn under the message";
+      EXPECT_NE(q.machine.Text().CharAt(1, 1), '#') << c.what << ": the frame is not drawn";
+      EXPECT_EQ(q.machine.vga.Mode(), VideoMode::Text80x50);
+      EXPECT_NE(q.files.editExe, nullptr);
+      EXPECT_EQ(Canonical(q.machine.dos.GetCurrentDirectory()), Canonical(dir.File("start")));
+    });
+    Key(' ');
+    Check([this, c](Qav&) { EXPECT_FALSE(Shows(c.message)) << c.what << ": the message stayed"; });
+  }
+  Key(key::Esc);
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// A runner that ran, whatever its result, is not reported.
+TEST_F(RunGameTest, AGameThatRanIsNotReported) {
+  SetPathname(dir.File("run"));
+  Key('r');
+  Check([this](Qav&) {
+    EXPECT_TRUE(FileExists(dir.File("args.txt")));
+    EXPECT_FALSE(Shows("Could not run"));
+  });
+  Key(key::Esc);
+  EXPECT_EQ(RunProgram(), 0);
+}
+
 TEST_F(RunGameTest, GameFilesFoundUnderRelativePathsAreReopenedAfterTheGame) {
   // Started in the game directory without an argument, the files are open
   // under relative names; the game runs in another directory.

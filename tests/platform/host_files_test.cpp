@@ -143,12 +143,15 @@ TEST(HostSpawn, ArgumentsArriveWordForWord) {
       "quote after backslashes\\\\\"", "C:\\Program Files\\", "\\\\server\\share", "*?&|<>^%"};
   std::vector<std::string> args = {test::GameStandIn()};
   args.insert(args.end(), words.begin(), words.end());
-  EXPECT_EQ(host::Spawn(test::GameStandIn(), args, nullptr), 0);
+  bool started = false;
+  EXPECT_EQ(host::Spawn(test::GameStandIn(), args, nullptr, &started), 0);
+  EXPECT_TRUE(started);
   test::UnsetEnv("QAV_TEST_GAME_RECORDS");
   std::string expected;
   for (const std::string& w : words) expected += "<" + w + ">\n";
   EXPECT_EQ(test::ReadFile(dir.File("args.txt")), expected);
-  EXPECT_EQ(host::Spawn(dir.File("no-such-program"), {"no-such-program"}, nullptr), -1);
+  EXPECT_EQ(host::Spawn(dir.File("no-such-program"), {"no-such-program"}, nullptr, &started), -1);
+  EXPECT_FALSE(started);
 }
 
 #ifndef _WIN32

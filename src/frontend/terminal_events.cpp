@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 
 #include "platform/host.h"
 
@@ -36,8 +37,13 @@ bool TerminalFrontEnd::ReadInput() {
 void TerminalFrontEnd::TakeParsed(std::vector<TerminalInput>& parsed) {
   for (TerminalInput& in : parsed) {
     // While the notice hides the screen, nothing typed or clicked may act
-    // on what the user cannot see (an Esc would quit unseen).
-    if (screen_hidden_) continue;
+    // on what the user cannot see (an Esc would quit unseen). Ctrl+C, which
+    // the notice offers, ends the program as SIGINT does: unwritten changes
+    // go into the rescue patch.
+    if (screen_hidden_) {
+      if (in.kind == TerminalInput::Kind::Key && in.key == DosKey::Byte(3)) host::RequestTermination(SIGINT);
+      continue;
+    }
     switch (in.kind) {
       case TerminalInput::Kind::Key: pending_.push_back({Input::Kind::Key, in.key, {}, {}}); break;
       case TerminalInput::Kind::Paste: pending_.push_back({Input::Kind::Paste, {}, {}, std::move(in.paste)}); break;

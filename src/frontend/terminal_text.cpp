@@ -11,11 +11,12 @@ void TerminalFrontEnd::DrawTooSmall(int need_rows) {
   char line1[96], line2[96];
   std::snprintf(line1, sizeof line1, "QAV needs a terminal of 80 columns and %d rows;", need_rows);
   std::snprintf(line2, sizeof line2, "this one has %d columns and %d rows.", columns_, rows_);
-  const std::string lines[] = {line1, line2, "Please make the window larger (or its font smaller)."};
+  const std::string lines[] = {line1, line2, "Please make the window larger (or its font smaller).",
+                               "Ctrl+C quits (unwritten changes go into a rescue patch)."};
   const TextControls& c = text_controls_;
   frame_ = c.hideCursor + c.reset + c.clear;
   cursor_visible_ = false;
-  for (int i = 0; i < 3 && i < rows_; ++i) {
+  for (int i = 0; i < 4 && i < rows_; ++i) {
     frame_ += c.moveTo(i, 0);
     frame_.append(lines[i], 0, static_cast<size_t>(columns_ > 0 ? columns_ : 0));
   }

@@ -183,6 +183,9 @@ int ReadConsoleKey();
 void CatchTerminationSignals();
 // The first termination signal caught, 0 when none was.
 int CaughtTerminationSignal();
+// Acts as if `signal` had been caught: the program ends at its next wait, as
+// it would on the signal (a front end's way out when no key can act).
+void RequestTermination(int signal);
 // A descriptor that becomes readable when a termination signal is caught,
 // for a front end's wait to include; -1 before CatchTerminationSignals (and
 // always on Windows, where a wait sees the signal when it times out).

@@ -495,6 +495,8 @@ void CatchTerminationSignals() {
 
 int CaughtTerminationSignal() { return caughtSignal; }
 
+void RequestTermination(int signal) { OnTerminationSignal(signal); }
+
 int TerminationWakeDescriptor() { return wakePipe[0]; }
 
 std::string SignalName(int signal) {

@@ -631,6 +631,12 @@ void CatchTerminationSignals() {
 
 int CaughtTerminationSignal() { return caughtSignal.load(); }
 
+void RequestTermination(int signal) {
+  int none = 0;
+  caughtSignal.compare_exchange_strong(none, signal);
+  if (wakeEvent != nullptr) SetEvent(wakeEvent);
+}
+
 int TerminationWakeDescriptor() { return -1; }
 
 void* TerminationWakeEvent() { return wakeEvent; }

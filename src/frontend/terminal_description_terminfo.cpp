@@ -46,6 +46,14 @@ std::string CannotDrive() {
   return std::string("cannot drive this terminal (TERM=") + (term != nullptr ? term : "") + ")";
 }
 
+// Why setupterm found no description: TERM names none, or none is set.
+std::string NoDescription() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return "cannot drive this terminal: TERM is not set";
+  return CannotDrive() + ": no terminfo entry for it";
+}
+
 }  // namespace
 
 std::optional<TerminalDescription> DescribeTerminal(std::string* error) {
@@ -53,7 +61,7 @@ std::optional<TerminalDescription> DescribeTerminal(std::string* error) {
   int status = 0;
   if (setupterm(nullptr, 1, &status) != 0) {
     set_curterm(before);
-    *error = CannotDrive();
+    *error = NoDescription();
     return std::nullopt;
   }
   TerminalDescription d;

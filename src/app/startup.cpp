@@ -153,6 +153,22 @@ bool OpensEditor(const std::vector<std::string>& args, size_t next) {
   return true;
 }
 
+// Whether a word asks for help the way most programs take it (--help, -h,
+// -help, -?, and DOS's /?): such a run only prints the syntax. A patch
+// name after -load or -save is a name, whatever it looks like.
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (EqualsNoCase(word, "-load") || EqualsNoCase(word, "-save")) {
+      ++i;
+      continue;
+    }
+    for (const char* help : {"--help", "-h", "-help", "-?", "/?"})
+      if (EqualsNoCase(word, help)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void PrintBanner(GameContext& game) { game.machine.Print("\nWelcome to QAV v1.0\n\n"); }
@@ -227,9 +243,16 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
     // Kept whole: the host's directories may be longer than DOS's 64
     // characters, and a shortened path would name some other directory.
     qav.startDirectory = machine.dos.GetCurrentDirectory();
-    ReadIni(qav);
-    PlaceSoundCard(qav);
-    if (StartUp(qav, args) == 0) RunEditor(qav);
+    if (AsksForHelp(args)) {
+      // Before the configuration and the game files: nothing is looked for,
+      // asked or made.
+      PrintBanner(qav);
+      PrintUsage(qav);
+    } else {
+      ReadIni(qav);
+      PlaceSoundCard(qav);
+      if (StartUp(qav, args) == 0) RunEditor(qav);
+    }
     code = ExitCode(qav.exitStatus);
   } catch (const ProgramExit& exit) {
     code = exit.code;

@@ -161,6 +161,23 @@ TEST_F(StartUpTest, DemoGameStartsAsTheGameWould) {
   EXPECT_EQ(FrameName(s.qav, static_cast<int16_t>(player.Field(thing_field::InitialFrame))).kind, NameKind::Found);
 }
 
+// A newcomer's --help gets the syntax at once: no configuration, no game
+// file looked for, no edit copy made. A patch named like it is a name.
+TEST_F(StartUpTest, AHelpWordPrintsTheSyntaxAndNothingElse) {
+  test::WriteGameFiles("");
+  test::WriteFile("qav.ini", "bogus line\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"-HELP"}, {"-?"}, {"/?"}, {"game", "--help"}, {"-reload", "-h"}}) {
+    test::Session s(FarHeap::kDefaultCapacity, "y");
+    EXPECT_EQ(s.Run(args), 0) << args.back();
+    EXPECT_EQ(s.console->output, std::string(kBanner) + kUsage) << args.back();
+    EXPECT_FALSE(std::filesystem::exists("qavedits.exe")) << args.back();
+  }
+  test::Session s(FarHeap::kDefaultCapacity, "y");
+  EXPECT_EQ(s.Run({"-load", "-h"}), ExitCode(ExitStatus::PatchErrors));
+  EXPECT_NE(FromBanner(s).find("Loading patch file:  -h"), std::string::npos) << FromBanner(s);
+}
+
 TEST_F(StartUpTest, UnparsableWordsEndTheStart) {
   test::WriteGameFiles("");
   WriteEditCopy();

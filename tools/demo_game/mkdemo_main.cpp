@@ -1,16 +1,56 @@
 // qav-mkdemo DIR: writes the demo game directory.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "demo_game.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: qav-mkdemo DIRECTORY\n"
+    "Writes the demo game, an invented heretic.exe and heretic.wad, into DIRECTORY\n"
+    "(made if it is missing). A directory that already holds either file is left\n"
+    "alone, so a real game is never overwritten.\n";
+
+// The name of a game file already in `dir`, spelt as it is there; QAV finds
+// its files without regard to case, so HERETIC.EXE counts as well. Empty when
+// there is none (or no such directory yet).
+std::string GameFileIn(const std::filesystem::path& dir) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::string folded = name;
+    for (char& c : folded)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (folded == "heretic.exe" || folded == "heretic.wad") return name;
+  }
+  return {};
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qav-mkdemo DIRECTORY\n");
+  if (argc == 2) {
+    for (const char* help : {"-h", "--help", "-help", "-?", "/?"})
+      if (std::strcmp(argv[1], help) == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+      }
+  }
+  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+    std::fputs(kUsage, stderr);
     return 2;
   }
+  const std::string dir = argv[1];
+  if (const std::string there = GameFileIn(dir); !there.empty()) {
+    std::fprintf(stderr, "qav-mkdemo: %s already holds %s; nothing written.\n", dir.c_str(), there.c_str());
+    return 1;
+  }
   std::string error;
-  if (!qav::demo::WriteDemoGame(argv[1], &error)) {
+  if (!qav::demo::WriteDemoGame(dir, &error)) {
     std::fprintf(stderr, "qav-mkdemo: %s\n", error.c_str());
     return 1;
   }

@@ -37,26 +37,30 @@ std::optional<uint32_t> ScanHex(std::string_view text) {
 }
 
 int16_t ReadLine(std::string_view& line, size_t buffer_size, int64_t& line_number, LineInput& input) {
-  int c;
-  for (;;) {
-    // White space between lines; every line feed is a line passed.
-    while ((c = input.Peek()) != EOF && IsWhite(c)) {
-      if (c == '\n') ++line_number;
-      input.Skip(1);
-    }
-    if (c != '#') break;
-    // A comment runs to the end of its line.
-    input.SkipToLineFeed();
-  }
-  if (c == EOF) return 0;
   // The buffer holds the characters, the line feed and a terminating zero;
   // what does not fit is dropped up to the line's end, so a long line never
   // turns into further lines.
   const size_t capacity = buffer_size > 0 ? buffer_size - 1 : 0;
-  const std::string_view ahead = input.Ahead(capacity + 1);
+  std::string_view ahead;
+  for (;;) {
+    // White space between lines; every line feed is a line passed.
+    ahead = input.Ahead(capacity + 1);
+    size_t white = 0;
+    for (; white < ahead.size() && IsWhite(static_cast<unsigned char>(ahead[white])); ++white)
+      if (ahead[white] == '\n') ++line_number;
+    if (white == 0 && !ahead.empty() && ahead[0] != '#') break;  // mostly, a line starts right here
+    input.Skip(white);
+    if (white == ahead.size()) {
+      if (ahead.empty()) return 0;
+      continue;  // the white space may go on past what the buffer holds
+    }
+    if (ahead[white] != '#') continue;  // the line starts after the white space
+    // A comment runs to the end of its line.
+    input.SkipToLineFeed();
+  }
   const size_t room = std::min(ahead.size(), capacity);
   if (const void* feed = std::memchr(ahead.data(), '\n', room)) {
-    line = ahead.substr(0, static_cast<size_t>(static_cast<const char*>(feed) - ahead.data()) + 1);
+    line = {ahead.data(), static_cast<size_t>(static_cast<const char*>(feed) - ahead.data()) + 1};
     input.Skip(line.size());
   } else if (ahead.size() > capacity) {
     input.held.assign(ahead.data(), capacity);

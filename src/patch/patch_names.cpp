@@ -64,12 +64,13 @@ constexpr size_t Bucket(uint64_t multiplier, uint8_t space, std::string_view nam
   return static_cast<size_t>(key * multiplier >> (64 - kBucketBits));
 }
 
-struct Entry {
+// A name's bytes, kept apart from what it means so that an entry fills one
+// cache line.
+struct alignas(64) Entry {
   Windows folded{};   // the name's windows with its letters in lower case
   Windows letters{};  // 0x20 in each byte of the windows that holds a letter
   uint8_t size = 0;   // 0 in the empty entry, which no name matches
   uint8_t space = 0;
-  NameMatch match;
 
   // The name, given in any case, is this entry's in `space`. A byte of the
   // name with bit 5 set where the entry has a letter is that letter in
@@ -159,6 +160,7 @@ constexpr uint64_t kMultiplier = [] {
 
 struct NameTable {
   std::array<Entry, kNameCount + 1> entries{};
+  std::array<NameMatch, kNameCount + 1> matches{};  // by entry number
   std::array<uint8_t, kBuckets> buckets{};  // entry numbers, 0 for none
 };
 
@@ -176,7 +178,7 @@ constexpr NameTable BuildTable() {
     entry.letters = WindowsOf({letters.data(), c.name.size()});
     entry.size = static_cast<uint8_t>(c.name.size());
     entry.space = c.space;
-    entry.match = c.match;
+    table.matches[i + 1] = c.match;
     table.buckets[Bucket(kMultiplier, c.space, c.name)] = static_cast<uint8_t>(i + 1);
   }
   return table;
@@ -185,10 +187,9 @@ constexpr NameTable BuildTable() {
 constexpr NameTable kNames = BuildTable();
 
 const NameMatch& Find(uint8_t space, std::string_view name) {
-  const Entry& none = kNames.entries[0];
-  if (name.size() < kShortestName || name.size() > kLongestName) return none.match;
-  const Entry& entry = kNames.entries[kNames.buckets[Bucket(kMultiplier, space, name)]];
-  return entry.Holds(space, name) ? entry.match : none.match;
+  if (name.size() < kShortestName || name.size() > kLongestName) return kNames.matches[0];
+  const uint8_t n = kNames.buckets[Bucket(kMultiplier, space, name)];
+  return kNames.matches[kNames.entries[n].Holds(space, name) ? n : 0];
 }
 
 // Each name of the catalogue is found in its space, as the catalogue spells

@@ -218,7 +218,15 @@ bool LoadScreenFonts(const std::string& directory, ScreenFonts* fonts, std::stri
   }
   std::optional<BitmapFont> f16 = LoadFont(Join(directory, "default8x16.psf.gz"), 16, &why);
   if (!f8 && !f16) {
-    *error = "no screen font could be loaded from " + directory + ":" + why;
+    // What to do about it, for whoever meets this first.
+#ifdef _WIN32
+    const char* remedy = "\n  (the fonts belong in fonts beside qav.exe; QAV_FONT_DIR names another folder,"
+                         "\n  and QAV_UI=terminal runs QAV in the console)";
+#else
+    const char* remedy = "\n  (the fonts come with Debian's console-data package; QAV_FONT_DIR names another"
+                         "\n  folder, and QAV_UI=terminal runs QAV in the terminal)";
+#endif
+    *error = "no screen font could be loaded from " + directory + ":" + why + remedy;
     return false;
   }
   if (!f8) {

@@ -195,6 +195,9 @@ TEST_F(FontDir, OneFontStandsInForTheOtherAndNoneIsAnError) {
   EXPECT_NE(error.find(dir_.string()), std::string::npos) << error;
   EXPECT_NE(error.find("cp865-8x8.psf.gz"), std::string::npos) << error;
   EXPECT_NE(error.find("not 16"), std::string::npos) << error;
+  // And what to do about it.
+  EXPECT_NE(error.find("QAV_FONT_DIR"), std::string::npos) << error;
+  EXPECT_NE(error.find("QAV_UI=terminal"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ bool CheckVersion(Qav& qav) {
   machine.Print("You may have a modified Heretic exe file, or you are using an\n");
   machine.Print("unknown version of Heretic.  Do you wish to continue?\n");
   machine.Print("If you are not positive about this, answer no!\n");
-  return IsYes(machine.ReadKeyNoEcho());
+  if (IsYes(machine.ReadKeyNoEcho())) return true;
+  machine.Print("The tables were not read (answer y to read them all the same).\n");
+  return false;
 }
 
 // Every byte of the nine table blocks, to tell whether a reload changed them.

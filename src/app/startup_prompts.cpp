@@ -22,7 +22,10 @@ GetFilesPrompts StartUpPrompts(GameContext& game) {
         machine.Print("\nCannot find the backup exe file to edit.  QAV will create a\n");
         machine.Print("copy of your Heretic exe file and edit the copy rather than\n");
         machine.Print("the main exe file itself.  Do you want to do this?  \n");
-        return IsYes(machine.ReadKeyNoEcho());
+        if (IsYes(machine.ReadKeyNoEcho())) return true;
+        // The run ends here; a key that was not y must not end it unexplained.
+        machine.Print("No edit copy was made, so there is nothing to edit (answer y to make it).\n");
+        return false;
       },
   };
 }

@@ -175,7 +175,9 @@ TEST(GetFilesTest, MissingEditCopyNotWanted) {
   for (const char* keys : {"n", ""}) {  // "" = end of input
     Bench bench(keys);
     EXPECT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), -1);
-    EXPECT_TRUE(bench.console->output.ends_with(std::string("not found!\n") + kQuestion));
+    EXPECT_TRUE(bench.console->output.ends_with(
+        std::string("not found!\n") + kQuestion +
+        "No edit copy was made, so there is nothing to edit (answer y to make it).\n"));
     EXPECT_FALSE(test::FileExists("qavedits.exe"));
     EXPECT_EQ(bench.game.files.editExe, nullptr);
   }

@@ -32,6 +32,7 @@ constexpr const char* kUnknownSize =
     "You may have a modified Heretic exe file, or you are using an\n"
     "unknown version of Heretic.  Do you wish to continue?\n"
     "If you are not positive about this, answer no!\n";
+constexpr const char* kNotRead = "The tables were not read (answer y to read them all the same).\n";
 constexpr uint8_t kEditSeed = 1;  // the edit copy's bytes differ from the game's
 
 // The console from the banner on (the configuration reader may speak first).
@@ -121,10 +122,10 @@ TEST_F(StartUpTest, EditCopySizeCheck) {
   } cases[] = {
       {700000, 0, "y", 0, kUnknownSize},
       {700000, 0, "Y", 0, kUnknownSize},
-      {700000, 0, "n", -1, kUnknownSize},
-      {700000, 0, "", -1, kUnknownSize},  // end of input
+      {700000, 0, "n", -1, std::string(kUnknownSize) + kNotRead},
+      {700000, 0, "", -1, std::string(kUnknownSize) + kNotRead},  // end of input
       {700000, 700000, "", 0, "Using user-specified Heretic size, 700000.\n"},
-      {700000, 700001, "n", -1, kUnknownSize},
+      {700000, 700001, "n", -1, std::string(kUnknownSize) + kNotRead},
       // Too short for its tables: refused before any question.
       {0, 0, "", -1, "qavedits.exe is shorter than its tables (0 bytes).\n"},
       {600000, 600000, "", -1, "qavedits.exe is shorter than its tables (600000 bytes).\n"},
@@ -224,8 +225,12 @@ TEST_F(RunQavTest, FailedStartsEndWithTheGameFilesStatus) {
   } cases[] = {
       {"no WAD", false, true, true, kHereticV10ExeSize, "", kUsage},
       {"no exe", true, false, true, kHereticV10ExeSize, "", kUsage},
-      {"no edit copy, n", true, true, false, 0, "n", "Do you want to do this?  \n"},
-      {"unknown size, n", true, true, true, 700000, "n", "If you are not positive about this, answer no!\n"},
+      {"no edit copy, n", true, true, false, 0, "n",
+       "Do you want to do this?  \nNo edit copy was made, so there is nothing to edit (answer y to make it).\n"},
+      {"no edit copy, Enter", true, true, false, 0, "\r",
+       "Do you want to do this?  \nNo edit copy was made, so there is nothing to edit (answer y to make it).\n"},
+      {"unknown size, n", true, true, true, 700000, "n",
+       "If you are not positive about this, answer no!\nThe tables were not read (answer y to read them all the same).\n"},
       {"short edit copy", true, true, true, 12345, "", "qavedits.exe is shorter than its tables (12345 bytes).\n"},
   };
   for (const auto& c : cases) {

@@ -294,7 +294,10 @@ bool SaveRescuePatch(GameContext& game, std::string& result) {
         directory.empty() || IsPathSeparator(directory.back()) ? directory : directory + kPathSeparator;
     for (int n = 0; n < kRescueNames; ++n) {
       path = prefix + "rescue" + (n == 0 ? std::string() : std::to_string(n)) + ".qav";
-      if (DosFile::Open(path, "rb") != nullptr) continue;
+      // Any name that is there (a file, or a directory or FIFO that no
+      // patch can be written over) is passed over.
+      OpenError found = OpenError::None;
+      if (DosFile::Open(path, "rb", &found) != nullptr || found != OpenError::NotFound) continue;
       auto file = DosFile::CreateReplacement(path, "wb");
       if (file == nullptr) break;  // not a directory that can be written
       WritePatchHeader(*file);

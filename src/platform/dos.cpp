@@ -117,7 +117,9 @@ std::unique_ptr<DosFile> DosFile::CreateReplacement(const std::string& path, con
   OpenError result = OpenError::Other;
   std::FILE* f = nullptr;
   std::string temporary;
-  if (!target.empty() && !host::IsDirectory(target)) {
+  // Only a plain file is replaced: a directory, a FIFO or a device at the
+  // name (or at the end of its links) is not the file it would be taken for.
+  if (!target.empty() && (!host::Exists(target) || host::IsPlainFile(target))) {
     const std::string directory = host::DirectoryOf(target);
     f = host::CreateUniqueStream(directory, target.substr(directory.size()), host_mode.c_str(), target, &temporary,
                                  &result);

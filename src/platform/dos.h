@@ -41,7 +41,8 @@ class DosFile {
   // A new version of the file at `path` (binary "wb" or "w+b", text "w"),
   // written under a fresh name beside it with the old file's permissions.
   // Through a symbolic link at `path` the file it points to is replaced;
-  // the link stays. Nothing at `path` changes before Install, and a
+  // the link stays. Anything but a plain file there (a directory, a FIFO, a
+  // device) is refused. Nothing at `path` changes before Install, and a
   // replacement that is closed or destroyed without it is removed.
   static std::unique_ptr<DosFile> CreateReplacement(const std::string& path, const char* mode,
                                                     OpenError* error = nullptr);

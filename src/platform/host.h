@@ -38,16 +38,18 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Makes sure standard input, output and error are open before anything else
 // is: a file opened later would otherwise take the number of a closed one,
 // and text meant for the console would be written into it, or a question
-// would wait on it for ever. A closed one is opened on the null device the
-// wrong way round, so it behaves as a closed stream does: input is at its
-// end, and output fails (and the console's text goes to standard error,
-// see StdioConsole). Called once at program start, first of all.
+// would wait on it for ever. A closed one is opened on the null device for
+// reading, so it behaves as a closed stream does: input is at its end, and
+// output fails (and the console's text goes to standard error, see
+// StdioConsole). Called once at program start, first of all.
 void SecureStandardStreams();
 
 // ---- Names and directories
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// A plain file: no directory, FIFO, socket or device.
+bool IsPlainFile(const std::string& path);
 // The entry of `directory` ("" for the current one) whose name matches
 // `name` without regard to case.
 std::optional<std::string> FindNoCase(const std::string& directory, const std::string& name);
@@ -80,7 +82,9 @@ std::optional<FileIdentity> IdentifyStream(std::FILE* stream);
 
 enum class OpenError { None, NotFound, Exists, Other };
 
-// fopen's modes ("rb", "r+b", "wb", "w+b"); a directory is refused.
+// fopen's modes ("rb", "r+b", "wb", "w+b"). Only a plain file is opened: a
+// directory, a FIFO or a device is refused (OpenError::Other), and the open
+// never waits (as that of a FIFO would, for a writer).
 std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* error);
 // A file that did not exist before, made for this stream alone: `directory`
 // (ending in a separator, or "" for the current one), then `stem`, a dot, a few

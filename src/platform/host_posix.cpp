@@ -103,11 +103,11 @@ std::string RandomSuffix() {
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 void SecureStandardStreams() {
-  // Input opened for writing reads nothing; output opened for reading
-  // takes nothing (EBADF), as a closed descriptor does.
+  // The null device opened for reading: input is at its end at once, and
+  // output fails (EBADF), as it does on a closed descriptor.
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    const int opened = open("/dev/null", O_RDONLY);
     // The lowest free number is this one; anything else is not wanted.
     if (opened >= 0 && opened != fd) close(opened);
   }
@@ -205,23 +205,46 @@ std::optional<FileIdentity> IdentifyStream(std::FILE* stream) {
 }
 
 std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* error) {
-  // 'e': the descriptor is not handed to child programs (the game).
-  const std::string host_mode = std::string(mode) + "e";
-  errno = 0;
-  std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), host_mode.c_str());
-  if (f == nullptr) {
-    *error = (errno == ENOENT || path.empty()) ? OpenError::NotFound : OpenError::Other;
+  *error = OpenError::Other;
+  if (path.empty()) {
+    *error = OpenError::NotFound;
     return nullptr;
   }
-  // A directory opens for reading on Linux; DOS would refuse it.
+  // Only a plain file is opened. A directory opens for reading on Linux,
+  // which DOS would refuse; the open of a FIFO waits for a writer (a patch
+  // name that is one would hang the question whether to replace it), and
+  // a device is no file of the game's or a patch. Looked at before the
+  // open, so that no device is opened at all, and after it, on the very
+  // file opened; O_NONBLOCK keeps the open of a FIFO put there meanwhile
+  // from waiting.
   struct stat st {};
-  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(f);
-    *error = OpenError::Other;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+  const bool update = std::strchr(mode, '+') != nullptr;
+  int flags = update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+  if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
+  if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
+  // O_CLOEXEC: the descriptor is not handed to child programs (the game).
+  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ENOENT) *error = OpenError::NotFound;
+    return nullptr;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, mode);
+  if (f == nullptr) {
+    close(fd);
     return nullptr;
   }
   *error = OpenError::None;
   return f;
+}
+
+bool IsPlainFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::FILE* CreateUniqueStream(const std::string& directory, const std::string& stem, const char* mode,

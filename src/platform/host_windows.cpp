@@ -208,6 +208,17 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool IsPlainFile(const std::string& path) {
+  if (IsDirectory(path)) return false;
+  // A device name (NUL, CON, COM1, in any directory and with any
+  // extension on the older systems) opens as a character device.
+  HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool plain = GetFileType(handle) == FILE_TYPE_DISK;
+  CloseHandle(handle);
+  return plain;
+}
+
 std::optional<std::string> FindNoCase(const std::string& directory, const std::string& name) {
   std::wstring pattern = WideFromUtf8(directory);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':')
@@ -291,6 +302,12 @@ std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* erro
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = ErrorOf(GetLastError());
+    return nullptr;
+  }
+  // Only a plain file: a device name (NUL, CON, a pipe) is refused.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    *error = OpenError::Other;
     return nullptr;
   }
   std::FILE* f = StreamOver(handle, read, write, mode[0] == 'a', mode);

@@ -3,6 +3,8 @@
 // termination signal.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -155,6 +157,53 @@ TEST(HostSpawn, ArgumentsArriveWordForWord) {
 }
 
 #ifndef _WIN32
+// Only plain files are opened or replaced: a FIFO (whose open would wait
+// for a writer), a device, a directory, or a link to one of them is
+// refused at once and left as it is. Run apart, with an alarm, so that an
+// open that waits fails the test instead of hanging it.
+TEST(DosFileKinds, OnlyPlainFilesAreOpenedOrReplaced) {
+  EXPECT_EXIT(
+      {
+        test::TempDir dir;
+        alarm(5);
+        if (mkfifo("fifo.qav", 0644) != 0 || mkdir("dir.qav", 0755) != 0 || symlink("fifo.qav", "link.qav") != 0 ||
+            symlink("/dev/null", "null.qav") != 0)
+          _exit(10);
+        for (const char* name : {"fifo.qav", "dir.qav", "link.qav", "null.qav", "/dev/null"}) {
+          OpenError error = OpenError::None;
+          for (const char* mode : {"rb", "r+b"})
+            if (DosFile::Open(name, mode, &error) != nullptr || error != OpenError::Other) _exit(11);
+          if (DosFile::CreateReplacement(name, "wb", &error) != nullptr) _exit(12);
+        }
+        struct stat st {};
+        if (lstat("fifo.qav", &st) != 0 || !S_ISFIFO(st.st_mode) || lstat("null.qav", &st) != 0 || !S_ISLNK(st.st_mode))
+          _exit(13);
+        if (stat("/dev/null", &st) != 0 || !S_ISCHR(st.st_mode) || Entries() != 4) _exit(14);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A program started with its standard streams closed gets them back on the
+// null device: a file opened next never takes their numbers, output to
+// them fails and input is at its end.
+TEST(StandardStreams, ClosedOnesAreHeldOnTheNullDevice) {
+  EXPECT_EXIT(
+      {
+        test::TempDir dir;
+        close(STDIN_FILENO);
+        close(STDOUT_FILENO);
+        host::SecureStandardStreams();
+        const int fd = open("file", O_RDWR | O_CREAT, 0644);
+        if (fd <= STDERR_FILENO) _exit(10);
+        char c = 'x';
+        if (write(STDOUT_FILENO, &c, 1) >= 0 || read(STDIN_FILENO, &c, 1) > 0) _exit(11);
+        if (host::ReadConsoleKey() != -1) _exit(12);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // With termination signals caught, a signal ends the console's key read at
 // once, and a child program's wait: the child gets the signal too.
 TEST(TerminationSignals, EndTheConsoleReadAndTheChildsWait) {

@@ -246,9 +246,10 @@ void WriteCommand(Qav& qav) {
     Printwindow(qav, "No changes made!", kNoticeAttr);
     return;
   }
-  if (!WriteTables(qav)) {
+  std::string why;
+  if (!WriteTables(qav, &why)) {
     // The edit copy does not hold the tables: the changes stay pending.
-    Printwindow(qav, "Error writing " + qav.settings.editname + "!", kErrorAttr);
+    Printwindow(qav, why.empty() ? "Error writing " + qav.settings.editname + "!" : why, kErrorAttr);
     return;
   }
   Printwindow(qav, "Changed data written to exe.", kNoticeAttr);

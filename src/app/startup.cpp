@@ -79,13 +79,15 @@ void LoadOption(Qav& qav, const std::string& name) {
   machine.Printf("Loading patch file:  %s\n\t", buffer.c_str());
   const int16_t result = LoadPatch(qav, buffer, MessageWindowReports(qav));
   bool written = true;
+  std::string why;
   if (result == kPatchFailure) qav.Fail(ExitStatus::PatchErrors);
-  else written = WriteTables(qav);
+  else written = WriteTables(qav, &why);
   machine.Print(buffer + "\n");
   // The patch is in memory but the edit copy did not take it: say so, as
   // the write command does, rather than leave the success text standing alone.
   if (!written) {
     machine.Printf("Error writing %s!\n", qav.settings.editname.c_str());
+    if (!why.empty()) machine.Print(why + "\n");
     qav.Fail(ExitStatus::WriteFailed);
   }
 }

@@ -231,12 +231,24 @@ bool ReadTables(GameContext& game, DosFile& file) {
   });
 }
 
-bool WriteTables(GameContext& game) {
+bool WriteTables(GameContext& game, std::string* why) {
   GameFiles& f = game.files;
   if (!f.editExe) return false;
   DosFile& old = *f.editExe;
   const long size = old.Size();
   if (TablesOutsideOfSize(game, size, {})) return false;
+  // The new copy takes the place of the file this QAV opened and locked.
+  // Another file at the name now (one moved there while the editor was
+  // open, which a second QAV may be editing, unhindered by this one's
+  // lock) is not this one's to replace: it would be lost, and the old
+  // file's bytes put back. An edit copy deleted meanwhile is made again,
+  // unless a file takes the name before it does.
+  const std::optional<FileIdentity> at_name = game.machine.dos.Identify(old.HostPath());
+  if (at_name && at_name != old.Identity()) {
+    if (why != nullptr)
+      *why = Format("%s was replaced by another program; not written!", game.settings.editname.c_str());
+    return false;
+  }
   // A new edit copy: the old one's bytes with the tables laid over them,
   // written beside it and renamed over it once it is on the disk, so that
   // however the write ends (a full disk, a file-size limit, the power) the
@@ -254,7 +266,7 @@ bool WriteTables(GameContext& game) {
     return block != nullptr && file.WriteAt(offset, block, bytes);
   });
   std::optional<FileLock> lock = ok ? copy->Lock() : std::nullopt;
-  if (!lock || copy->Install() != OpenError::None) return false;
+  if (!lock || copy->Install(at_name.has_value()) != OpenError::None) return false;
   // Leaves the stream ready for the next read.
   copy->Seek(0, SEEK_SET);
   f.editExe = std::move(copy);

@@ -58,8 +58,10 @@ bool ReadTables(GameContext& game, DosFile& file);
 // Writes every table into the edit copy. Returns true when every seek and
 // write succeeded (and the data reached the file). Nothing is written when
 // a table would not lie wholly inside the edit copy: a write there would
-// make the file longer.
-bool WriteTables(GameContext& game);
+// make the file longer; nor when another file has taken the edit copy's
+// name since it was opened (`*why` then says so; it stays empty for a
+// plain write error).
+bool WriteTables(GameContext& game, std::string* why = nullptr);
 
 // The one exit for a failed heap allocation: prints the report in text mode
 // 3, offers to write pending changes, ends with exit code 1.

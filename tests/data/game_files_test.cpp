@@ -458,6 +458,40 @@ TEST_F(TableIoTest, AFailedWriteLeavesTheOldEditCopyAndNothingElse) {
   }
 }
 
+#ifndef _WIN32
+// A file moved to the edit copy's name while QAV has the edit copy open (a
+// second QAV may be editing it, unhindered by this one's lock) is not
+// written over: it keeps its bytes, WriteTables says why, and the open edit
+// copy stays what it was. An edit copy deleted meanwhile is made again.
+// (A file is moved over an open one on POSIX systems only.)
+TEST_F(TableIoTest, AnotherFileAtTheEditCopysNameIsNotWrittenOver) {
+  bench.game.settings.editname = "qavedits.exe";
+  auto game = Open("heretic.exe", "rb");
+  ReadTables(bench.game, *game);
+  bench.game.files.editExe = Open("qavedits.exe", "r+b");
+  DosFile* before = bench.game.files.editExe.get();
+  const std::string theirs(kHereticV10ExeSize, 'x');
+  test::WriteFile("theirs.exe", theirs);
+  std::filesystem::rename("theirs.exe", "qavedits.exe");
+  std::string why;
+  EXPECT_FALSE(WriteTables(bench.game, &why));
+  EXPECT_EQ(why, "qavedits.exe was replaced by another program; not written!");
+  EXPECT_TRUE(test::ReadFile("qavedits.exe") == theirs);
+  EXPECT_EQ(DirectoryEntries(), 3u) << "a temporary file was left";
+  EXPECT_EQ(bench.game.files.editExe.get(), before);
+
+  std::filesystem::remove("qavedits.exe");
+  why.clear();
+  ASSERT_TRUE(WriteTables(bench.game, &why));
+  EXPECT_EQ(why, "");
+  const std::string edit = test::ReadFile("qavedits.exe");
+  ASSERT_EQ(edit.size(), exe.size());
+  EXPECT_EQ(edit.substr(static_cast<size_t>(p().weaponOffset), 224), exe.substr(static_cast<size_t>(p().weaponOffset), 224));
+  EXPECT_EQ(edit[0], '\0') << "the rest is the old edit copy's";
+  EXPECT_EQ(DirectoryEntries(), 3u);
+}
+#endif
+
 // A write that succeeds: the name holds the new file with the old one's
 // permissions (a link at the name stays a link, and the file it points to
 // is the one replaced), the open edit copy is the new file, and the lock

@@ -64,6 +64,13 @@ WindowFrontEnd::Readiness SdlFrontEnd::PrepareWindow(std::string* error) {
   // program sees them when a wait returns, and a wait here lasts a tick at
   // most.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#ifdef _WIN32
+  // A program that does not say it follows the screen's scale is drawn by
+  // Windows at 96 dpi and stretched to the scale set (125 %, 150 %), which
+  // blurs every glyph; QAV scales its canvas by whole pixels itself, so the
+  // window is sized and drawn in the screen's own pixels.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
   bool up = false;
   {
     // The drivers SDL tries in turn say on standard error why each one

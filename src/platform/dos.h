@@ -22,8 +22,10 @@
 
 namespace qav {
 
-// The separator the program adds when it joins a directory and a name.
-constexpr char kPathSeparator = '/';
+// The separator the program adds when it joins a directory and a name: the
+// host's, so that the paths it shows (C:\Games\Heretic\qavedits.exe) are
+// written as the user writes them.
+constexpr char kPathSeparator = host::kSeparator;
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 using host::FileIdentity;

@@ -10,6 +10,10 @@
 #include "support/test_support.h"
 #include "testing/headless_front_end.h"
 
+#ifdef _WIN32
+#include <windows.h>  // after QAV's headers: it renames DrawText and others
+#endif
+
 namespace qav {
 namespace {
 
@@ -344,6 +348,25 @@ TEST_F(WindowFrontEnd, ClosingLeavesTheLastTextScreenOnTheConsole) {
   EXPECT_EQ(output->output, "Exiting...\nBye!\n");
   EXPECT_EQ(SDL_GetWindowFromID(window_id), nullptr);
 }
+
+#ifdef _WIN32
+// Windows stretches the window of a program that does not say it follows
+// the screen's scale (125 %, 150 %), which blurs the glyphs that the
+// canvas's whole-pixel scaling keeps sharp. (Wine treats every program as
+// following it, so there this holds either way.)
+TEST(WindowOnWindows, TheWindowIsDrawnInTheScreensOwnPixels) {
+  if (!std::filesystem::exists(DefaultFontDirectory() + "/cp865-8x8.psf.gz"))
+    GTEST_SKIP() << "the fonts are not beside the program";
+  test::SetEnv("SDL_VIDEODRIVER", "windows");
+  {
+    SdlFrontEnd front;
+    std::string error;
+    ASSERT_EQ(front.PrepareWindow(&error), qav::WindowFrontEnd::Readiness::Ready) << error;
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+  }
+  test::UnsetEnv("SDL_VIDEODRIVER");
+}
+#endif
 
 }  // namespace
 }  // namespace qav

@@ -131,10 +131,12 @@ TEST(BuildPatchPath, PatchDirectoryRule) {
   struct Case {
     std::string patchdir, name, path;
   };
+  // The separator added between the directory and the name is the host's.
+  const std::string sep(1, host::kSeparator);
   const Case cases[] = {
       {"", "mypatch", "mypatch.qav"},
-      {"d:\\patches", "fix", "d:\\patches/fix.qav"},
-      {"patches", "sub\\fix", "patches/sub\\fix.qav"},
+      {"d:\\patches", "fix", "d:\\patches" + sep + "fix.qav"},
+      {"patches", "sub\\fix", "patches" + sep + "sub\\fix.qav"},
       {"patches", "\\abs\\fix", "\\abs\\fix.qav"},
       {"patches", "/abs/fix", "/abs/fix.qav"},
       {"patches", "c:\\x\\patch", "c:\\x\\patch.qav"},

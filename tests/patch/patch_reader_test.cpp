@@ -262,7 +262,7 @@ TEST(LoadPatch, FileRefusals) {
   EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
   EXPECT_LT(buffer.size(), kResultBufferSize);
   EXPECT_EQ(buffer.substr(0, 8), "File ...");
-  EXPECT_EQ(buffer.substr(buffer.size() - 26), "d/long.qav does not exist!");
+  EXPECT_EQ(buffer.substr(buffer.size() - 26), std::string("d") + host::kSeparator + "long.qav does not exist!");
 }
 
 TEST(LoadPatch, NoLineBufferEndsTheProgram) {

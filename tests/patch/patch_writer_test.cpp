@@ -125,7 +125,8 @@ TEST(SavePatch, PatchDirectory) {
   w.ui.settings.patchdir = "patches";
   std::string buffer = "fix";
   EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchSuccess);
-  EXPECT_EQ(buffer, "Patch file patches/fix.qav written.");
+  // The patch directory and the name are joined with the host's separator.
+  EXPECT_EQ(buffer, std::string("Patch file patches") + host::kSeparator + "fix.qav written.");
   EXPECT_TRUE(FileExists(w.dir.File("patches/fix.qav")));
   EXPECT_EQ(w.session.machine.dos.GetCurrentDirectory(), w.dir.Path());
   // A rooted name ignores the patch directory.

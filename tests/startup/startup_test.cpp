@@ -77,19 +77,22 @@ TEST_F(StartUpTest, DirectoryWordEndsInASeparator) {
   std::filesystem::create_directory("game");
   test::WriteGameFiles("game");
   test::WriteFile("game/qavedits.exe", test::PatternExe(kHereticV10ExeSize, kEditSeed));
+  // A word without one gets the host's separator, so that the paths shown
+  // are written as the user writes them (game\\heretic.wad on Windows).
+  const std::string sep(1, host::kSeparator);
   const struct {
-    const char* word;
-    const char* directory;
-  } cases[] = {{"game", "game/"}, {"game/", "game/"}, {"game\\", "game\\"}, {"GAME", "GAME/"}};
+    std::string word;
+    std::string directory;
+  } cases[] = {{"game", "game" + sep}, {"game/", "game/"}, {"game\\", "game\\"}, {"GAME", "GAME" + sep}};
   for (const auto& c : cases) {
     test::Session s;
     s.qav.settings.wadname = "configured.wad";  // the directory wins over configured paths
     EXPECT_EQ(Start(s, {c.word}), 0) << c.word;
     EXPECT_EQ(s.qav.directoryArgument, c.directory);
-    EXPECT_NE(FromBanner(s).find(std::string("Checking ") + c.directory + "heretic.wad for heretic.wad...  found!\n"),
+    EXPECT_NE(FromBanner(s).find("Checking " + c.directory + "heretic.wad for heretic.wad...  found!\n"),
               std::string::npos)
         << FromBanner(s);
-    EXPECT_EQ(s.qav.settings.editname, std::string(c.directory) + "qavedits.exe");
+    EXPECT_EQ(s.qav.settings.editname, c.directory + "qavedits.exe");
   }
 }
 

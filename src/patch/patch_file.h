@@ -11,6 +11,7 @@
 
 #include "data/game_context.h"
 #include "patch/line_input.h"
+#include "patch/line_reader.h"
 
 namespace qav {
 
@@ -54,23 +55,6 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
 constexpr int kRescueNames = 100;
 bool SaveRescuePatch(GameContext& game, std::string& result);
 
-// Reads the next non-blank, non-comment line (its line end included), at
-// most buffer_size - 1 bytes; a longer line is cut there and the rest of it
-// skipped. `line` views the input's buffer and is valid until the input is
-// read again. 1 when a line was read, 0 at the end of the file.
-int16_t ReadLine(std::string_view& line, size_t buffer_size, int64_t& line_number, LineInput& input);
-// What SplitLine found in a line.
-enum class SplitResult {
-  Assignment,  // a name, "=", a value
-  TwoWords,    // no "=": a first word and more text
-  NoValue,     // an "=" with nothing but white space after it
-  NoName,      // an "=" with nothing but white space before it
-  SingleWord,  // no "=" and a single word
-};
-// Splits an assignment or a two-word line. For an Assignment and TwoWords,
-// `name` and `value` receive the two parts (value keeps the rest of the
-// line, its line end included).
-SplitResult SplitLine(std::string_view line, std::string_view& name, std::string_view& value);
 // Equal when the two are the same but for the case of letters.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

@@ -9,14 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace qav {
+#include "patch/line_reader.h"
 
-// Blank, tab, line feed, vertical tab, form feed, carriage return.
-// One test of a bit mask: the six are all at most ' '.
-inline bool IsWhite(int c) {
-  constexpr uint64_t kWhite = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\v' | 1ull << '\f' | 1ull << '\r';
-  return static_cast<unsigned>(c) <= ' ' && (kWhite >> c & 1) != 0;
-}
+namespace qav {
 
 // Where the last component of `path` starts: after its last separator or
 // drive colon (0 for a bare name).

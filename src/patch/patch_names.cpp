@@ -189,7 +189,11 @@ constexpr NameTable kNames = BuildTable();
 const NameMatch& Find(uint8_t space, std::string_view name) {
   if (name.size() < kShortestName || name.size() > kLongestName) return kNames.matches[0];
   const uint8_t n = kNames.buckets[Bucket(kMultiplier, space, name)];
-  return kNames.matches[kNames.entries[n].Holds(space, name) ? n : 0];
+  // A branch, not a select: guessed right, it lets the caller go on with
+  // what the name means before the compare is done.
+  if (!kNames.entries[n].Holds(space, name)) [[unlikely]]
+    return kNames.matches[0];
+  return kNames.matches[n];
 }
 
 // Each name of the catalogue is found in its space, as the catalogue spells

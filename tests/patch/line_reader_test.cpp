@@ -117,6 +117,18 @@ TEST(FixPatchName, EightThreeForm) {
       {"dir.d/verylongname", "dir.d/verylong.qav"},
       {"c:longername1", "c:longerna.qav"},
       {"dir/", "dir/.qav"},
+      // Cut by bytes, never inside a UTF-8 character: one that would be
+      // split goes whole.
+      {"ünïcødé", "ünïcø.qav"},
+      {"aéééé", "aééé.qav"},
+      {"\xE6\xB0\xB4\xE6\xB0\xB4\xE6\xB0\xB4", "\xE6\xB0\xB4\xE6\xB0\xB4.qav"},
+      {"sub/\xF0\x9F\x98\x80\xF0\x9F\x98\x80x", "sub/\xF0\x9F\x98\x80\xF0\x9F\x98\x80.qav"},
+      {"p.éé", "p.é"},
+      {"ninechars.aéé", "ninechar.aé"},
+      {"ninechars.ééé", "ninechar.é"},
+      // Bytes of a DOS code page, no UTF-8: cut where they are.
+      {"abcdefg\x82\x82", "abcdefg\x82.qav"},
+      {"abcdefgh\x82", "abcdefgh.qav"},
   };
   for (const Case& c : cases) {
     std::string path = c.in;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -181,7 +182,16 @@ int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::st
     machine.Print(kPathTooLongText);
     return -1;
   }
-  stream = DosFile::Open(path, mode);
+  OpenError error = OpenError::None;
+  stream = DosFile::Open(path, mode, &error);
+  if (!stream && error != OpenError::NotFound) {
+    // There, but not to be had: no permission (a read-only edit copy), or
+    // a directory, FIFO or device under the name. Not "not found!", which
+    // would offer to make an edit copy that could not take its place.
+    machine.Print(std::strchr(mode, '+') != nullptr ? "found, but cannot be opened for writing!\n"
+                                                    : "found, but cannot be opened!\n");
+    return -2;
+  }
   if (!stream) {
     machine.Print("not found!\n");
     return -1;
@@ -200,8 +210,9 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
     prompts.gameFileMissing();
     return -1;
   }
-  if (TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe) == 0)
-    return EditCopyIsGameFile(game) ? -1 : LockedEditCopy(game);
+  const int edit_copy = TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe);
+  if (edit_copy == 0) return EditCopyIsGameFile(game) ? -1 : LockedEditCopy(game);
+  if (edit_copy == -2) return -1;
   // No copy could be made under a path that cannot be opened: no question.
   if (GameFilePath(s.editname, directory, kDefaultEditName).size() > kMaxPathLength) return -1;
 

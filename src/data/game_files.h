@@ -20,7 +20,8 @@ inline bool IsYes(int key) { return key == 'y' || key == 'Y'; }
 // Prints "Checking %s for %s...  " and "found!\n" / "not found!\n".
 // Returns 0 and stores the path into `settings_path` when opened; -1 if not,
 // also for a path longer than the 79 characters the path buffers hold (said
-// so in place of "not found!").
+// so in place of "not found!"); -2 for a name that is there but cannot be
+// opened in `mode` (said so too).
 int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::string& directory,
                     const char* default_name, const char* mode, std::unique_ptr<DosFile>& stream);
 
@@ -33,7 +34,7 @@ struct GetFilesPrompts {
 };
 
 // Opens the WAD, the game executable and the edit copy (creating the copy
-// after asking). 0 when all three are open; -1 after a message. A copy that
+// after asking, when there is none under its name). 0 when all three are open; -1 after a message. A copy that
 // could not be made completely is removed again; an edit copy that is the
 // game executable or the WAD itself is refused.
 int GetFiles(GameContext& game, const std::string& directory, const GetFilesPrompts& prompts);

@@ -28,6 +28,7 @@ TEST(TryOpenGameFileTest, BuildsThePathFromDirectorySettingOrDefault) {
   test::WriteFile("heretic.wad", "w");
   test::WriteFile("other.wad", "w");
   test::WriteFile("sub/heretic.wad", "w");
+  std::filesystem::create_directory("dir.wad");
   const struct {
     const char* setting;
     const char* directory;
@@ -41,6 +42,7 @@ TEST(TryOpenGameFileTest, BuildsThePathFromDirectorySettingOrDefault) {
       {"", "sub\\", 0, "sub\\heretic.wad", "sub\\heretic.wad"},
       {"missing.wad", "", -1, "missing.wad", "missing.wad"},
       {"other.wad", "nosuch/", -1, "nosuch/heretic.wad", "other.wad"},  // left unchanged
+      {"dir.wad", "", -2, "dir.wad", "dir.wad"},  // there, but no file
   };
   for (const auto& c : cases) {
     Bench bench;
@@ -50,8 +52,9 @@ TEST(TryOpenGameFileTest, BuildsThePathFromDirectorySettingOrDefault) {
         << c.path;
     EXPECT_EQ(stream != nullptr, c.result == 0) << c.path;
     EXPECT_EQ(setting, c.stored);
-    EXPECT_EQ(bench.console->output, std::string("Checking ") + c.path + " for heretic.wad...  " +
-                                         (c.result == 0 ? "found!\n" : "not found!\n"));
+    EXPECT_EQ(bench.console->output,
+              std::string("Checking ") + c.path + " for heretic.wad...  " +
+                  (c.result == 0 ? "found!\n" : c.result == -1 ? "not found!\n" : "found, but cannot be opened!\n"));
   }
 }
 
@@ -181,6 +184,22 @@ TEST(GetFilesTest, MissingEditCopyNotWanted) {
     EXPECT_FALSE(test::FileExists("qavedits.exe"));
     EXPECT_EQ(bench.game.files.editExe, nullptr);
   }
+}
+
+// An edit copy that is there but cannot be opened for writing (here a
+// directory; a read-only file is another) is not missing: no copy is
+// offered in its place, and it is left as it is.
+TEST(GetFilesTest, AnEditCopyThatCannotBeOpenedIsNotOfferedAgain) {
+  test::TempDir dir;
+  test::WriteGameFiles("", 5000);
+  std::filesystem::create_directory("qavedits.exe");
+  Bench bench("y");
+  EXPECT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), -1);
+  EXPECT_TRUE(bench.console->output.ends_with(
+      "Checking qavedits.exe for qavedits.exe...  found, but cannot be opened for writing!\n"))
+      << bench.console->output;
+  EXPECT_TRUE(std::filesystem::is_directory("qavedits.exe"));
+  EXPECT_EQ(bench.game.files.editExe, nullptr);
 }
 
 TEST(GetFilesTest, CreatesAnExactCopyInBlocks) {

@@ -92,7 +92,8 @@ std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* erro
 // an existing name, so a file or link that happens to bear the name is left
 // alone and another name is drawn. `mode` as for OpenStream, "w" or "w+".
 // The new file gets the permissions of `permissions_of` when that names a
-// file, else the host's defaults. `*created` receives the name.
+// file (and its owner and group, as far as this process may give them),
+// else the host's defaults. `*created` receives the name.
 std::FILE* CreateUniqueStream(const std::string& directory, const std::string& stem, const char* mode,
                               const std::string& permissions_of, std::string* created, OpenError* error);
 // fwrite, within this process's file size limit.

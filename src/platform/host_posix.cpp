@@ -260,8 +260,16 @@ std::FILE* CreateUniqueStream(const std::string& directory, const std::string& s
       return nullptr;
     }
     struct stat st {};
-    if (!permissions_of.empty() && stat(permissions_of.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (!permissions_of.empty() && stat(permissions_of.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      // The owner and group too, where this process may give them: root
+      // may, so a file that `sudo qav` writes stays its owner's, who could
+      // otherwise no longer write it; anyone may give a group of theirs.
+      // Before the mode, which a change of owner may clear bits of.
+      if ((st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fd, st.st_uid, st.st_gid) != 0 &&
+          fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      }
       fchmod(fd, st.st_mode & 0777);
+    }
     std::FILE* f = fdopen(fd, update ? "w+b" : "wb");
     if (f == nullptr) {
       close(fd);

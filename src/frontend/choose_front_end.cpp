@@ -78,6 +78,11 @@ class ChosenFrontEnd : public FrontEnd {
     if (chosen_) return true;
     if (WindowWanted()) {
       std::unique_ptr<WindowFrontEnd> window = MakeWindow(error);
+      // A display is there but the window module is not (qav copied
+      // without it): said, or the terminal would take over unexplained. A
+      // display that does not answer gives way quietly.
+      if (!window && choice_ == Choice::Auto)
+        std::fprintf(stderr, "QAV: %s; the editor runs in the terminal.\n", error->c_str());
       if (window) {
         switch (window->PrepareWindow(error)) {
           case WindowFrontEnd::Readiness::Ready:

@@ -151,7 +151,8 @@ constexpr bool NoTwoShareABucket(uint64_t multiplier) {
 }
 
 // The first of the odd multiples of a large odd number under which every
-// name has a bucket of its own; about one in twenty does.
+// name has a bucket of its own. About one in twenty does, so a few dozen
+// are tried when the program is built.
 constexpr uint64_t kMultiplier = [] {
   for (uint64_t k = 1; k < 2000; k += 2)
     if (const uint64_t multiplier = 0x9E3779B97F4A7C15u * k; NoTwoShareABucket(multiplier)) return multiplier;

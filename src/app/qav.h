@@ -28,6 +28,9 @@ struct Qav : PageContext {
   void Fail(ExitStatus status) {
     if (exitStatus == ExitStatus::Success) exitStatus = status;
   }
+  // The game files could not be opened again after the game ran: the
+  // program is ending, and RunQav saves what is unwritten as a rescue patch.
+  bool filesLost = false;
 };
 
 // Program entry: runs the whole program on `qav` with the argument
@@ -40,6 +43,9 @@ int RunQav(Qav& qav, const std::vector<std::string>& args);
 // left: saves unwritten changes as a rescue patch and returns the message
 // for standard error.
 std::string SaveOnTermination(Qav& qav, int signal);
+// The same when the game files could not be opened again after the game;
+// empty when nothing was left unwritten.
+std::string SaveOnLostFiles(Qav& qav);
 
 // 0: open the editor; -1: end without opening it.
 int16_t StartUp(Qav& qav, const std::vector<std::string>& args);

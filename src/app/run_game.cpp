@@ -153,7 +153,15 @@ int16_t RunGame(Qav& qav) {
   // directory. Reopening them from the game's directory would fail whenever
   // the two differ and end the program with the changes unwritten.
   machine.dos.ChangeDirectory(qav.startDirectory);
-  if (GetFiles(qav, "", StartUpPrompts(qav)) != 0) machine.Exit(ExitStatus::GameFilesLost);
+  // Any end from here (the edit copy gone and not made again, taken by
+  // another QAV, no memory to copy it) leaves the changes unwritten, with
+  // no edit copy to write them into: RunQav saves them as a patch.
+  try {
+    if (GetFiles(qav, "", StartUpPrompts(qav)) != 0) machine.Exit(ExitStatus::GameFilesLost);
+  } catch (const ProgramExit&) {
+    qav.filesLost = true;
+    throw;
+  }
   MouseStart(qav);
   SelectEditorTextMode(qav);
   HideCursor(qav);

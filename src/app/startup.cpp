@@ -270,7 +270,9 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
     stop_signal = stop.signal;
     code = kSignalExitBase + stop.signal;
   }
-  const std::string farewell = stop_signal != 0 ? SaveOnTermination(qav, stop_signal) : std::string();
+  const std::string farewell = stop_signal != 0 ? SaveOnTermination(qav, stop_signal)
+                               : qav.filesLost  ? SaveOnLostFiles(qav)
+                                                : std::string();
   // Anything else (a test script that ran out) passes through and leaves
   // the state as it was, for the test to look at.
   qav.tables.Release(machine.heap);

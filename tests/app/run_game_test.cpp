@@ -149,6 +149,29 @@ TEST_F(RunGameTest, UnwrittenChangesStayPendingAndOutOfTheEditCopy) {
   EXPECT_NE(ReadS32(reinterpret_cast<const uint8_t*>(before.data()) + kHitPointsOffset), 4321);
 }
 
+#ifndef _WIN32
+// The edit copy gone when the game ends (here the "runner" is rm, which
+// deletes the program it is given) and no new one wanted: the program ends
+// with status 1, and the unwritten changes are in a rescue patch, as on a
+// signal.
+TEST_F(RunGameTest, UnwrittenChangesOutliveTheEditCopyLostInTheGame) {
+  s.machine.dos.SetEnv("QAV_GAME_RUNNER", "/bin/rm");
+  SetPathname(dir.File("run"));
+  Check([](Qav& q) {
+    q.tables.Thing(0).SetField(thing_field::HitPoints, 4321);
+    q.changesPending = 1;
+  });
+  Key('r');
+  Key('n');  // no new edit copy
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_FALSE(FileExists(dir.File("qavedits.exe")));
+  const std::string rescue = ReadFile(dir.File("start/rescue.qav"));
+  EXPECT_NE(rescue.find(" = 4321\r\n"), std::string::npos) << rescue;
+  EXPECT_EQ(s.console->errors, "QAV: the game files could not be opened again after the game; the unwritten changes are "
+                               "saved in " + dir.File("start/rescue.qav") + "\n");
+}
+#endif
+
 TEST_F(RunGameTest, DirectoryThatCannotBeEnteredIsReported) {
   struct Case {
     std::string pathname;

@@ -106,8 +106,13 @@ bool SdlFrontEnd::Open(const DisplaySource& /*display*/, EventSink& events, std:
     scale = std::max(1, std::min(usable.w / kCanvasWidth, (usable.h - 48) / logical_h));
   {
     QuietStderr quiet;
+    // High DPI: where the desktop scales its windows (Wayland at 200 %), the
+    // renderer draws in the screen's own pixels, more of them than the
+    // window's size in points, and the canvas takes the whole multiple of
+    // those; otherwise the desktop would stretch a picture drawn at 100 %
+    // and blur every glyph. Events still come in points (see ToCanvas).
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth * scale,
-                               logical_h * scale, SDL_WINDOW_RESIZABLE);
+                               logical_h * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr && window_ != nullptr)
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

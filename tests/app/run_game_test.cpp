@@ -257,7 +257,10 @@ TEST_F(RunGameTest, AProgramThatCannotBeStartedIsReported) {
     std::string runner;  // empty: none set
     std::string message;
   };
-  const std::string missing = dir.File("no-such-runner");
+  // Named by a short relative path: a message over 76 characters wraps, and
+  // a temporary directory's full path (C:\users\...\Temp\... under wine)
+  // would make it do so.
+  const std::string missing = std::string("no-such-dir") + host::kSeparator + "no-such-runner";
   const Case cases[] = {
       {"no runner", "", "Could not run the game: set QAV_GAME_RUNNER, for example to dosbox."},
       {"a missing runner", missing, "Could not run " + missing + ": check QAV_GAME_RUNNER."},

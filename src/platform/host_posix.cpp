@@ -226,7 +226,8 @@ std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* erro
   // O_CLOEXEC: the descriptor is not handed to child programs (the game).
   const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (errno == ENOENT) *error = OpenError::NotFound;
+    // ENOTDIR: a part of the path is a file, so there is no such file.
+    if (errno == ENOENT || errno == ENOTDIR) *error = OpenError::NotFound;
     return nullptr;
   }
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {

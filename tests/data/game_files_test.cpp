@@ -43,6 +43,7 @@ TEST(TryOpenGameFileTest, BuildsThePathFromDirectorySettingOrDefault) {
       {"missing.wad", "", -1, "missing.wad", "missing.wad"},
       {"other.wad", "nosuch/", -1, "nosuch/heretic.wad", "other.wad"},  // left unchanged
       {"dir.wad", "", -2, "dir.wad", "dir.wad"},  // there, but no file
+      {"", "other.wad/", -1, "other.wad/heretic.wad", ""},  // a file is no directory
   };
   for (const auto& c : cases) {
     Bench bench;

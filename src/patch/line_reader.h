@@ -67,7 +67,7 @@ inline int16_t ReadLine(std::string_view& line, size_t buffer_size, int64_t& lin
 enum class SplitResult {
   Assignment,  // a name, "=", a value
   TwoWords,    // no "=": a first word and more text
-  NoValue,     // an "=" with nothing but white space after it
+  NoValue,     // an "=" with nothing but white space after it (`name` is what stands before it)
   NoName,      // an "=" with nothing but white space before it
   SingleWord,  // no "=" and a single word
 };
@@ -82,12 +82,12 @@ inline SplitResult SplitLine(std::string_view line, std::string_view& name, std:
     const size_t equal = static_cast<size_t>(static_cast<const char*>(equal_at) - text);
     size_t start = equal + 1;
     while (start < size && white(start)) ++start;
-    if (start == size) return SplitResult::NoValue;
     size_t name_end = equal;
     while (name_end > 0 && white(name_end - 1)) --name_end;
-    if (name_end == 0) return SplitResult::NoName;
     // Leading white space was skipped by ReadLine; the name keeps inner blanks.
     name = {text, name_end};
+    if (start == size) return SplitResult::NoValue;  // `name` is set (it may be empty)
+    if (name_end == 0) return SplitResult::NoName;
     value = {text + start, size - start};
     return SplitResult::Assignment;
   }

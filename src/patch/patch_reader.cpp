@@ -42,7 +42,9 @@ class PatchReader {
     value_fits_ = true;
     std::string_view name, value;
     switch (SplitLine(line, name, value)) {
-      case SplitResult::NoValue: Report("Line %lld: No value after equal sign."); return;
+      case SplitResult::NoValue:
+        if (!EmptyText(name)) Report("Line %lld: No value after equal sign.");
+        return;
       case SplitResult::NoName: Report("Line %lld: No value before equal sign."); return;
       case SplitResult::SingleWord: Report("Line %lld: Invalid single word line."); return;
       case SplitResult::Assignment: Assignment(name, value); break;
@@ -53,6 +55,16 @@ class PatchReader {
     if (!recognised_) Report("Line %lld: Unknown line.");
     if (!value_read_) Report("Line %lld: Unreadable value in a %s field.", BlockName(kind_));
     if (!value_fits_) Report("Line %lld: Value out of range in a %s field.", BlockName(kind_));
+  }
+
+  // "Name =" with nothing after it: the writer saves an empty sound name so
+  // (a sound copied from one without a name); it loads back as that empty
+  // name. False for any other field, whose line is then reported.
+  bool EmptyText(std::string_view name) {
+    const NameMatch& match = LookUpAssignment(kind_, name);
+    if (match.what != PatchName::Field || !record_ || match.field->kind != FieldKind::Text) return false;
+    record_->SetText(*match.field, {});
+    return true;
   }
 
   void Assignment(std::string_view name, std::string_view value) {

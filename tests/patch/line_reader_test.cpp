@@ -19,7 +19,7 @@ TEST(SplitLine, Results) {
       {"x = = y\n", SplitResult::Assignment, "x", "= y\n"},          // the first "=" splits
       {"Thing 12 (Mummy)\r\n", SplitResult::TwoWords, "Thing", "12 (Mummy)\r\n"},
       {"Text\t0  5\n", SplitResult::TwoWords, "Text", "0  5\n"},
-      {"Hit points =  \r\n", SplitResult::NoValue, "", ""},
+      {"Hit points =  \r\n", SplitResult::NoValue, "Hit points", ""},
       {"=\n", SplitResult::NoValue, "", ""},
       {"= 5\n", SplitResult::NoName, "", ""},
       {"  = 5\n", SplitResult::NoName, "", ""},
@@ -35,6 +35,7 @@ TEST(SplitLine, Results) {
       EXPECT_EQ(name, c.name);
       EXPECT_EQ(value, c.value);
     }
+    if (c.result == SplitResult::NoValue) EXPECT_EQ(name, c.name);
   }
 }
 

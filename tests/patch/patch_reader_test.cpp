@@ -103,6 +103,12 @@ TEST(LoadPatch, LinesAndTheirReports) {
        [](PatchWorld& w) {
          EXPECT_EQ(std::string(reinterpret_cast<char*>(w.ui.tables.Sound(2).Name()), 8), "ABCDEFGH");
        }},
+      {"an empty sound name; other fields without a value are reported",
+       "Sound 2\nName =\nSound 3\nName = \r\nValue = \n", {"Line 6: No value after equal sign."}, kPatchFailure,
+       [](PatchWorld& w) {
+         for (int i : {1, 2}) EXPECT_EQ(std::string(reinterpret_cast<char*>(w.ui.tables.Sound(i).Name()), 8),
+                                        std::string(8, '\0'));
+       }},
       {"pointer byte keeps its low 8 bits", "Pointer 1\nUnknown 5 = 300\n", {}, kPatchSuccess,
        [](PatchWorld& w) { EXPECT_EQ(w.ui.tables.CodePointer(0).Unknown(5), 44); }},
       {"sprite offset name in lower case", "Sprite 127\noffset = -3\n", {}, kPatchSuccess,
@@ -329,6 +335,7 @@ TEST(PatchRoundTrip, SavedChangesLoadBack) {
          s.SetUnknown2(4);
          s.SetUnknown3(INT16_MIN);
          s.SetOneTwo(INT32_MAX);
+         std::memset(w.ui.tables.Sound(1).Name(), 0, 8);  // a sound without a name
          SoundRecord last = w.ui.tables.Sound(140);
          std::memset(last.Name(), 0, 8);
          last.Name()[0] = 'q';

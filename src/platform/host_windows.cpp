@@ -293,13 +293,19 @@ std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* erro
   DWORD disposition = OPEN_EXISTING;
   if (mode[0] == 'w') disposition = CREATE_ALWAYS;
   if (mode[0] == 'a') disposition = OPEN_ALWAYS;
-  if (IsDirectory(path)) {
+  const std::wstring wide = WideFromUtf8(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  // A read-only file is not opened for writing, as Windows has it: wine
+  // run by root would open it, and a later write or replacement would be
+  // refused only then.
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (write && (attributes & FILE_ATTRIBUTE_READONLY) != 0))) {
     *error = OpenError::Other;
     return nullptr;
   }
   const DWORD access = (read ? GENERIC_READ : 0) | (write ? GENERIC_WRITE : 0);
-  HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), access, kShareAll, nullptr, disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = ErrorOf(GetLastError());
     return nullptr;

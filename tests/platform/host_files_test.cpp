@@ -156,6 +156,24 @@ TEST(HostSpawn, ArgumentsArriveWordForWord) {
   EXPECT_FALSE(started);
 }
 
+#ifdef _WIN32
+// A read-only file is opened for reading only: for writing (in place, or
+// made anew) it is refused and left as it is, whoever runs the program.
+TEST(DosFileKinds, AReadOnlyFileIsNotOpenedForWriting) {
+  test::TempDir dir;
+  test::WriteFile("ro.exe", "kept");
+  std::filesystem::permissions("ro.exe", std::filesystem::perms(0444));
+  for (const char* mode : {"r+b", "wb", "w+b"}) {
+    OpenError error = OpenError::None;
+    EXPECT_EQ(DosFile::Open("ro.exe", mode, &error), nullptr) << mode;
+    EXPECT_EQ(error, OpenError::Other) << mode;
+  }
+  EXPECT_EQ(test::ReadFile("ro.exe"), "kept");
+  EXPECT_NE(DosFile::Open("ro.exe", "rb"), nullptr);
+  std::filesystem::permissions("ro.exe", std::filesystem::perms(0666));
+}
+#endif
+
 #ifndef _WIN32
 // Only plain files are opened or replaced: a FIFO (whose open would wait
 // for a writer), a device, a directory, or a link to one of them is

@@ -322,14 +322,24 @@ std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* erro
 }
 
 std::FILE* CreateUniqueStream(const std::string& directory, const std::string& stem, const char* mode,
-                              const std::string& /*permissions_of*/, std::string* created, OpenError* error) {
+                              const std::string& permissions_of, std::string* created, OpenError* error) {
   const bool update = std::strchr(mode, '+') != nullptr;
   const DWORD access = GENERIC_WRITE | (update ? GENERIC_READ : 0);
+  // Windows' part of a file's permissions that a new file does not inherit
+  // from its directory: the hidden and system attributes (a read-only file
+  // is never replaced).
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  if (!permissions_of.empty()) {
+    const DWORD old = GetFileAttributesW(WideFromUtf8(permissions_of).c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+      attributes = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = directory + stem + "." + RandomSuffix() + ".tmp";
     // CREATE_NEW fails on any existing name, a link's included.
-    HANDLE handle = CreateFileW(WideFromUtf8(name).c_str(), access, kShareAll, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(WideFromUtf8(name).c_str(), access, kShareAll, nullptr, CREATE_NEW, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD code = GetLastError();
       if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;

@@ -2,7 +2,11 @@
 // take a file's place whole or not at all, locks, and the end of waits on a
 // termination signal.
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +175,23 @@ TEST(DosFileKinds, AReadOnlyFileIsNotOpenedForWriting) {
   EXPECT_EQ(test::ReadFile("ro.exe"), "kept");
   EXPECT_NE(DosFile::Open("ro.exe", "rb"), nullptr);
   std::filesystem::permissions("ro.exe", std::filesystem::perms(0666));
+}
+
+// A replacement keeps the system attribute of the file it replaces (a new
+// file would not get it from its directory); one with no old file is plain.
+TEST(DosFileReplacement, KeepsTheSystemAttribute) {
+  test::TempDir dir;
+  test::WriteFile("sys.exe", "old");
+  ASSERT_NE(SetFileAttributesW(L"sys.exe", FILE_ATTRIBUTE_SYSTEM), 0);
+  for (const char* name : {"sys.exe", "new.exe"}) {
+    auto file = Replacement(name, "new");
+    ASSERT_EQ(file->Install(), OpenError::None) << name;
+    EXPECT_TRUE(file->Close());
+  }
+  EXPECT_EQ(test::ReadFile("sys.exe"), "new");
+  EXPECT_NE(GetFileAttributesW(L"sys.exe") & FILE_ATTRIBUTE_SYSTEM, 0u);
+  EXPECT_EQ(GetFileAttributesW(L"new.exe") & FILE_ATTRIBUTE_SYSTEM, 0u);
+  SetFileAttributesW(L"sys.exe", FILE_ATTRIBUTE_NORMAL);
 }
 #endif
 

@@ -117,6 +117,12 @@ size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, siz
 // buffer otherwise.
 uint64_t CopyStreamRange(std::FILE* from, uint64_t from_offset, std::FILE* to, uint64_t to_offset,
                          uint64_t bytes);
+// The part of CopyStreamRange that the host system does file to file, from
+// the start of the range: the bytes it copied, none where it cannot
+// (CopyStreamRange goes on through a buffer from there, which also finds
+// out why it stopped). Each host system's own; the rest is shared.
+uint64_t CopyStreamInSystem(std::FILE* from, uint64_t from_offset, std::FILE* to, uint64_t to_offset,
+                            uint64_t bytes);
 // The size of the stream's file as the host system has it (what the stream
 // holds unwritten is not counted); empty when it cannot be had.
 std::optional<uint64_t> StreamSize(std::FILE* stream);

@@ -332,8 +332,8 @@ size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, siz
   return done;
 }
 
-uint64_t CopyStreamRange(std::FILE* from, uint64_t from_offset, std::FILE* to, uint64_t to_offset,
-                         uint64_t bytes) {
+uint64_t CopyStreamInSystem(std::FILE* from, uint64_t from_offset, std::FILE* to, uint64_t to_offset,
+                            uint64_t bytes) {
   uint64_t done = 0;
 #ifdef __linux__
   const int in = fileno(from), out = fileno(to);
@@ -342,20 +342,13 @@ uint64_t CopyStreamRange(std::FILE* from, uint64_t from_offset, std::FILE* to, u
     const ssize_t n = copy_file_range(in, &in_at, out, &out_at, static_cast<size_t>(bytes - done), 0);
     if (n < 0 && errno == EINTR) continue;
     // Anything else (a kernel or file system without it, the end of the
-    // file, a full disk) goes on through the buffer, which finds out which.
+    // file, a full disk) is left to the buffer, which finds out which.
     if (n <= 0) break;
     done += static_cast<uint64_t>(n);
   }
+#else
+  (void)from, (void)from_offset, (void)to, (void)to_offset, (void)bytes;
 #endif
-  if (done == bytes) return done;
-  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(bytes - done, 64 * 1024)));
-  while (done < bytes) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(bytes - done, buffer.size()));
-    const size_t got = ReadStreamAt(from, from_offset + done, buffer.data(), want);
-    const size_t put = got == 0 ? 0 : WriteStreamAt(to, to_offset + done, buffer.data(), got);
-    done += put;
-    if (put == 0 || put != want) break;
-  }
   return done;
 }
 

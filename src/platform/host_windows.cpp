@@ -429,19 +429,8 @@ size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, siz
   return written;
 }
 
-uint64_t CopyStreamRange(std::FILE* from, uint64_t from_offset, std::FILE* to, uint64_t to_offset,
-                         uint64_t bytes) {
-  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(bytes, 64 * 1024)));
-  uint64_t done = 0;
-  while (done < bytes) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(bytes - done, buffer.size()));
-    const size_t got = ReadStreamAt(from, from_offset + done, buffer.data(), want);
-    const size_t put = got == 0 ? 0 : WriteStreamAt(to, to_offset + done, buffer.data(), got);
-    done += put;
-    if (put == 0 || put != want) break;
-  }
-  return done;
-}
+// Windows has no call that copies part of one open file into another.
+uint64_t CopyStreamInSystem(std::FILE*, uint64_t, std::FILE*, uint64_t, uint64_t) { return 0; }
 
 std::optional<uint64_t> StreamSize(std::FILE* stream) {
   LARGE_INTEGER size{};

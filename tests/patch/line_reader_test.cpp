@@ -35,7 +35,9 @@ TEST(SplitLine, Results) {
       EXPECT_EQ(name, c.name);
       EXPECT_EQ(value, c.value);
     }
-    if (c.result == SplitResult::NoValue) EXPECT_EQ(name, c.name);
+    if (c.result == SplitResult::NoValue) {
+      EXPECT_EQ(name, c.name);
+    }
   }
 }
 

@@ -266,8 +266,11 @@ std::FILE* CreateUniqueStream(const std::string& directory, const std::string& s
       // may, so a file that `sudo qav` writes stays its owner's, who could
       // otherwise no longer write it; anyone may give a group of theirs.
       // Before the mode, which a change of owner may clear bits of.
-      if ((st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fd, st.st_uid, st.st_gid) != 0 &&
-          fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+        if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+          // Neither may be given: the new file stays this process's, as
+          // any new file would.
+        }
       }
       fchmod(fd, st.st_mode & 0777);
     }

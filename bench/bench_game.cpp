@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the demo game into a directory with an edit copy that differs from
 // heretic.exe, for the whole-program timings of scripts/bench:
 //   bench_game DIR all-records   every record of every table changed (one

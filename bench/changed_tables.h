@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Changes to the demo game's tables that the benchmarks and scripts/bench
 // share: every record of every table changed, in every field or in one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The patch writer and reader per line, on the demo game: SavePatch and
 // LoadPatch with every record of every table changed (in every field, and
 // in one field each), LoadPatch of generated patches from a thousand to a

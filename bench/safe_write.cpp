@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The least that replacing the edit copy safely takes, for scripts/bench to
 // set beside a -load: in the game directory DIR, a new file made with
 // exclusive creation beside DIR/qavedits.exe holds a copy of it (copied by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small driver for the whole-program timings of scripts/bench.
 //
 //   tmux_driver screen [options] -- COMMAND [ARGS...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // x and f on the demo game's full tables: the lists of references to an
 // item and the search by name, for the items that take the longest (the
 // last text string, a frame, a code pointer) and a search that finds

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Cross build for 64-bit Windows with Debian's mingw-w64 (the posix thread
 # model, for std::thread and std::mutex). Programs the build runs (ctest,
 # test discovery) run under wine.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window's fonts, which Windows has no package for: the PC Screen Fonts
 # of Debian's console-data, copied into the folder "fonts" beside the
 # programs (where the Windows build looks for them).

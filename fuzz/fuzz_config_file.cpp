@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qav.ini from anyone: ReadIni into fresh settings.
 #include "fuzz_support.h"
 #include "patch/config_file.h"

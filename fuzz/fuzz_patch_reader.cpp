@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Patch files from anyone: LoadPatch applied to tables read from the demo
 // executable. Must never crash or touch memory outside the tables: the
 // tables share one emulated heap, so the sanitizers cannot see a store that

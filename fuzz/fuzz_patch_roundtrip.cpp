@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The patch writer and reader against each other: the input is a list of
 // edits to the tables of the demo executable, as the pages and the text
 // editor make them; SavePatch writes the edited tables as a patch, LoadPatch

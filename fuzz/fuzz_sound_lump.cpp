@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A sound lump from anyone, played through the driver into the emulated
 // card and a recording sink. The input is the lump itself.
 #include "demo_game.h"

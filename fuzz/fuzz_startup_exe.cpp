@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up on executables of any size and content: it checks both files,
 // reads the tables of the edit copy, and -save writes a patch of how they
 // differ from heretic.exe's.

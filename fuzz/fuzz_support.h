@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz targets share: a private working directory holding the demo
 // game, and a machine with a headless front end whose console output is
 // thrown away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A WAD from anyone: FindLump over its directory and DrawPicture on the
 // lumps it finds. The first byte picks the lump name prefix to look for.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_fuzz_seeds DIR: writes a small seed corpus for every fuzz target into
 // DIR/<target>/, from the demo game and hand-made files like the tests use.
 #include <cstdio>

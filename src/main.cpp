@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qav: the editor for the data tables of Heretic v1.0's executable.
 #include <string>
 #include <vector>
 
 #include "app/qav.h"
 #include "frontend/choose_front_end.h"
-#include "platform/host.h"
+#include "host/host.h"
 
 int main(int argc, char** argv) {
   qav::host::SecureStandardStreams();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor phase: the 80 x 50 screen with its frame, the Thing page, the
 // About box, then the main loop until the user quits, and the farewell on
 // the 80 x 25 screen.

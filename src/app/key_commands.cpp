@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main loop pass, the cursor bar and every keyboard command of the
 // editor.
 #include <cctype>

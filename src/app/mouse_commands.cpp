@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse commands of the main loop: the scroll arrows (held to repeat),
 // the menu and status bars, selecting fields and list items, double clicks,
 // and clicks on the names the pages show. Positions here are cells counted

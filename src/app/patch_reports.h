@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The patch reader's line reports, shown the one way the editor reports:
 // in the message window, or as console lines before the editor screen is up
 // (batch mode).

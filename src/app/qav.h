@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program state in one object, and the program's entry points.
 #pragma once
 

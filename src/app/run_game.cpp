@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // r: runs the edit copy of the game as a child program and comes back to
 // the editor. The tables in memory are neither written before nor read
 // after: the game runs the edit copy as it is on disk, and unwritten changes

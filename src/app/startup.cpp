@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Program entry and start-up: the tables, the configuration, the game files,
 // the version check, the command-line options; and the end of the program.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console texts of start-up that ask or explain: the command-line
 // syntax and the question before the edit copy is made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end of the program on a termination signal, or when the game files
 // cannot be opened again after the game: unwritten changes are saved as a
 // patch that never replaces a file, and standard error says where it went.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl+Z and Ctrl+Y, and the recording of every command's table changes as
 // one step of the undo history.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo of table changes. The history keeps a copy of the tables
 // as they were after the last step; after every command what differs from
 // that copy is one step, held as the changed byte runs with their bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Program-wide state of the game data model. The program's whole state is
 // one object (Qav, in app/) built up by layers: GameContext here, then
 // UiContext (ui/), PageContext (pages/), Qav (app/). Each subsystem's

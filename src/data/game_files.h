@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding and opening the three game files, creating the edit copy, and
 // moving the tables between an open executable and GameTables.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turning frame, sound and sprite numbers into the names the pages show,
 // and text-section offsets into string indexes. Pure functions of the tables.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The catalogue of the game tables compiled into Heretic v1.0's executable:
 // where each lies, how many records it has, how a record is laid out, and
 // the in-memory copies. Records stay byte for byte as in the executable;

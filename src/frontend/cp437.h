@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437, the character set of the VGA text screen, and its Unicode
 // equivalents: the terminal shows the screen's bytes as Unicode characters,
 // typed text arrives as Unicode and goes into the keyboard buffer as bytes.

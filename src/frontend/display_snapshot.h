@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the display shows at one moment: the video mode, the text cells with
 // the cursor and the mouse pointer, or the graphics frame with the palette.
 // A front end keeps the snapshot it presented last and redraws only when a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A key as the DOS keyboard buffer holds it: one byte, or a 0 byte and a
 // scan code.
 #pragma once

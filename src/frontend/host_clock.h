@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drives the machine's tick clock from the host's monotonic clock: the
 // tick count is the elapsed time times 18.2065, as the PC's timer made it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A library of our own opened at run time, and the path of one installed
 // with the program. The program maps the window front end and the libraries
 // under it (SDL and everything it pulls in) only when it needs them; this

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "frontend/loadable_module.h"
-#include "platform/wide_text.h"
+#include "host/wide_text.h"
 
 namespace qav {
 

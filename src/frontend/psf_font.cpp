@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontend/psf_font.h"
 
 #include <zlib.h>
@@ -6,7 +7,7 @@
 #include "frontend/loadable_module.h"
 #include "platform/bytes.h"
 #ifdef _WIN32
-#include "platform/wide_text.h"
+#include "host/wide_text.h"
 #endif
 
 namespace qav {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bitmap fonts for the window's text modes, read at run time from the PC
 // Screen Font files of the host's console fonts (PSF version 1 or 2,
 // optionally gzip-compressed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Standard error silenced for a while, so that the complaints of the
 // libraries under SDL (ALSA, Wayland, the video drivers it probes) do not
 // land in the middle of a terminal: failing to find an audio device or a

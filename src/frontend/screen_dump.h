@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The last text screen as plain lines for the host's standard output, so
 // that what the program printed last ("Bye!", an out-of-memory report) can
 // still be read after the window or the full-screen terminal is gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontend/sdl_audio.h"
 
 #include "frontend/quiet_stderr.h"

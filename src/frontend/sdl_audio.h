@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated sound card's output on the host's audio device through SDL
 // (it needs no window: the terminal front end uses it too).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated VGA drawn pixel-exact onto the 640 x 400 canvas: text cells
 // from the console fonts in the attribute colours, mode 13h through the
 // DAC palette, each pixel doubled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's events: window changes take effect at once, keys, text and
 // the mouse are handed to the program as they came, and input that arrives
 // while a child program runs is dropped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window front end's set-up and shutdown, and presenting the display:
 // an SDL window whose renderer scales the 640 x 400 canvas, redrawn when
 // what the machine shows has changed.

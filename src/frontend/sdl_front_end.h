@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window front end: the emulated VGA drawn pixel-exact into an SDL
 // window (8 x 8 font cells for 80 x 50, 8 x 16 for 80 x 25, mode 13h through
 // the DAC palette, all on a 640 x 400 canvas scaled by whole multiples and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window's keyboard and mouse events become on the emulated PC.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How VGA text colours and DAC colours become the terminal's: the mode
 // chosen from the number of colours the terminal has, and the control
 // strings of each text colour and attribute.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the terminal front end knows of a terminal: the control strings it
 // draws with and the few facts it goes by, read once from the terminal's
 // terminfo description (or, where a host has none, a built-in table).

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The description of a terminal that has no terminfo entry to read: the
 // Windows console, to which the host layer applies the few control
-// sequences of an xterm used here (see platform/console_output.h). Its
+// sequences of an xterm used here (see host/console_output.h). Its
 // colours are the sixteen of its palette (SGR 30..37 and 90..97, which
 // become the console's attributes, the PC's own); the mouse comes as the
 // console's records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's description from its terminfo entry, read once (through
 // ncurses' terminfo library, which knows every place and format such an
 // entry may have). The strings are copied out and the entry let go at once:

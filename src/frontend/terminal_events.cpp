@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's input: everything it sent is read at once, parsed, and
 // handed to the program; waiting blocks in poll.
 #include "frontend/terminal_front_end.h"
@@ -6,7 +7,7 @@
 #include <chrono>
 #include <csignal>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace qav {
 namespace {

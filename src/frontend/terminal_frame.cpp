@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontend/terminal_frame.h"
 
 #include "frontend/cp437.h"

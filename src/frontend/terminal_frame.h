@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A text screen as the bytes a terminal needs to show it: only the cells
 // that differ from what it shows already, each run of them after one cursor
 // move, each colour change as one prepared control string. The terminal

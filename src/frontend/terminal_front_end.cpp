@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end's set-up and shutdown, and presenting the display:
 // the terminal's description read once before anything is asked, the
 // terminal taken over when the program first selects a video mode, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end, for SSH sessions and machines without a display:
 // the text screen through code page 437 and the VGA colours, mode 13h as
 // half-block characters, the terminal's keys and mouse as the PC's. It
@@ -19,7 +20,7 @@
 #include "frontend/terminal_frame.h"
 #include "frontend/terminal_input.h"
 #include "platform/front_end.h"
-#include "platform/host_terminal.h"
+#include "host/host_terminal.h"
 
 namespace qav {
 

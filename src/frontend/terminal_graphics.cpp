@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Mode 13h on the terminal: the 320 x 200 picture scaled into half-block
 // characters, two pixels a cell, sent as one frame of the cells that
 // changed.

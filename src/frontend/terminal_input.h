@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the terminal's keys and mouse reports become on the emulated PC.
 #pragma once
 

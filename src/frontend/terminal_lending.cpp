@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lending the terminal to a child program (the game) and taking it back.
 #include "frontend/terminal_front_end.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Mode switches the front end sends past the terminal's description: the
 // ones terminfo does not name (mouse motion reports, the SGR report form,
 // bracketed paste) and a resize request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text modes on the terminal: each changed cell as its code page 437
 // character in its colours, sent as one frame; and the notice shown when
 // the terminal is too small.

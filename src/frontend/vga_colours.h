@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The colours a VGA shows: the 16 text attribute colours and the DAC's
 // 6-bit components, and their nearest equivalents on terminals that have
 // fewer colours.

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontend/window_loader.h"
 
 #include <vector>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace qav {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finds and loads the window module once, for the window and for audio.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window module's entry: the SDL window and the SDL audio sink.
 #include "frontend/window_module.h"
 

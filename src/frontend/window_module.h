@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The seam between the program and the window module (the SDL window and
 // the host's audio output, built as a library of their own and loaded only
 // when a window opens or a sound plays). The two sides share only what this

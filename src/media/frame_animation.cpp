@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "media/frame_animation.h"
 
 #include "ui/input.h"

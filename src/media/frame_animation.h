@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame viewer's animation: each frame of the chain stays for its
 // "Duration" in game tics, 35 a second, timed by the emulated clock's
 // 18.2 Hz ticks. The wait goes through Machine::Idle, a tick or an event at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Media preview: the WAD lump lookup, the frame viewer and the sound
 // preview.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "media/sound_blaster_driver.h"
 
 #include <algorithm>

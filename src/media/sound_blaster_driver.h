@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Sound Blaster driver: finds the card from the settings, BLASTER and
 // built-in defaults, resets the DSP, sets the sample rate, places two DMA
 // half-buffers so that neither crosses a 64 KB physical page, programs the

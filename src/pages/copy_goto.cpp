@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The commands that work on typed item numbers of the current page: copying
 // one record over another, and making an item current.
 #include <cstdio>

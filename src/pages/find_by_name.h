@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding an item of the current page by its name: the thing names, the
 // frame, sound and sprite names the pages look up, the text strings.
 #pragma once

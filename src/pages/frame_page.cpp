@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Frame page: one frame record a row, with the frame's name, the
 // subnumber split into its letter and its bright bit.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What each editor page declares about itself, once, in its own file: its
 // noun, what its items are and how they are numbered, whether it is a form
 // (one item) or a list (38 items a screen), and a table of its fields. A

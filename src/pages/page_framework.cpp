@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page tables built from the eight page declarations and the lookups in
 // them, the list-page painting scheme, page switching and the number prompt
 // that the field editors share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the eight editor pages share: the per-page view state, the page
 // tables built from the pages' declarations, the painting protocol (redraw
 // levels), page switching and the field editors' number prompt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page units share besides the public page tables: the 16.16
 // fixed-point rules of the thing fields and the display of looked-up names.
 #pragma once

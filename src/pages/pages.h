@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the pages offer besides their declarations (page_declaration.h): the
 // Thing page's field values, and the copy and go-to commands that work on
 // item numbers of the current page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Pointer page: each code pointer record's offset and its five bytes.
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Sound page: one sound record a row, numbered from 1.
 #include <optional>
 #include <string>

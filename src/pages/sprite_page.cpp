@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Sprite page: each sprite's text offset and the name found there.
 #include <string>
 

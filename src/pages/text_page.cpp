@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Text page: the strings of the text section in their order, each with
 // its offset. There is no offset table: every paint walks the 4-byte slots
 // from the start of the section to its first painted row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Thing List page: four fields of every thing, one thing a row, so that
 // they can be compared and edited across things.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Thing page: every field of one thing record, with the names of the
 // sounds and frames it refers to and one Bits word as 32 check boxes.
 #include <array>

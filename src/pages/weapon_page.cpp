@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Ammo/Weapon page: one weapon record with the two ammunition values of
 // its ammunition type.
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where an item is used: every record field whose value names it (the
 // things and weapons that show a frame, the frames that go on to it, ...),
 // or, for an item that nothing names (a thing, a weapon), what its own

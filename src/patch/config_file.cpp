@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qav.ini: assignments "key = value" that set the Settings, the table
 // offsets of the version profile and the version index.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qav.ini: the game's files and directories, the game's parameters, the
 // patch directory, an accepted executable size, the table offsets and the
 // Sound Blaster settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A file read through one buffer in whole blocks, for the line routines:
 // the patch reader and the qav.ini reader take their bytes and lines from
 // the buffer, and the file is read again only when the buffer runs out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rare end of ReadLine, and the small text helpers that the patch
 // reader and the qav.ini reader both need.
 #include <algorithm>

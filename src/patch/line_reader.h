@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line routines that the patch reader and the qav.ini reader share:
 // ReadLine takes the next line from the input's buffer, SplitLine cuts it
 // at its '=' or after its first word. They are inline because every line of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Patch files: a text file of the differences between the tables in memory
 // and the untouched game executable. SavePatch writes one, LoadPatch applies
 // one; ReadLine, SplitLine and EqualsNoCase are shared with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers shared by the patch writer, the patch reader and the qav.ini
 // reader. Not part of the subsystem's public interface.
 #pragma once

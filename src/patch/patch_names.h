@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The names that begin a patch file's lines, looked up in one hash table
 // that the compiler builds from the table catalogue: the block words, the
 // header's two assignments, and each table's field names under their table

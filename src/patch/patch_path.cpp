@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a patch file lives: the name the user gave, placed in the patch
 // directory unless it is already rooted, with its last component in 8.3 form.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The patch reader: applies a patch file to the tables in memory line by
 // line, reporting each bad line through the caller's report as it goes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The patch writer: compares the tables in memory with the untouched game
 // executable and writes the differences as a text patch file.
 #include <algorithm>

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The AdLib (OPL2 FM chip) ports at 0x388 and 0x389. Nothing is synthesised;
 // software that reads the status port as an I/O delay sees an idle chip.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/io_bus.h"
 
 namespace qav {
 

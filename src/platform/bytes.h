@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Little-endian loads and stores. Game tables, WAD directories and lumps keep
 // their bytes exactly as on disk; every field goes through these helpers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first 8237 DMA controller of a PC (8-bit channels 0 to 3) with its
 // page registers. A device on a channel takes bytes from memory through
 // ReadForDevice; the controller walks the channel's address and count the
@@ -11,7 +12,8 @@
 #include <cstdint>
 
 #include "platform/far_heap.h"
-#include "platform/machine.h"
+#include "platform/far_heap.h"
+#include "platform/io_bus.h"
 
 namespace qav {
 

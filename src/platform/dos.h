@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS services the program uses: buffered file streams, the current
 // directory, the environment and child programs, over the host system.
 //
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace qav {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's exit statuses. The README's exit-status table lists the
 // same values; a script tells from them what went wrong.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC's conventional memory and the far heap that lives in it.
 //
 // Memory is one array of 1 MB indexed by 20-bit physical address, so a DMA

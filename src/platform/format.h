@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // printf-style formatting into a string, shared by every printf-like entry
 // point of the machine (standard output, the text screen, DOS files).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a front end is to the machine: it shows the display to a person (or
 // to a test script), gathers their input, and plays the sound card's
 // samples. The machine opens it when the program first selects a video
@@ -14,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_console.h"
+#include "host/host_console.h"
 #include "platform/vga.h"
 
 namespace qav {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One far-heap block owned by a scope and freed however the scope is left.
 // A failed allocation leaves the buffer empty: what that means (give up
 // quietly, or end the program naming the place) is for its owner to say.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two 8259 programmable interrupt controllers of an AT: lines 0 to 7 on
 // the first, lines 8 to 15 on the second, which is cascaded into line 2 of
 // the first. They decide whether a raised line reaches its vector now: a
@@ -8,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/io_bus.h"
 
 namespace qav {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The I/O bus with its devices, and the interrupt vector table.
 #pragma once
 

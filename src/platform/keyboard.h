@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard buffer with DOS getch/kbhit semantics: an ordinary key is
 // one byte; an extended key (function keys, cursor keys, Home, End, PgUp,
 // PgDn) is a 0 byte followed by its scan code. Front ends push; the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include "platform/adlib.h"
 #include "platform/dma_controller.h"
 #include "platform/format.h"
-#include "platform/host.h"
+#include "host/host.h"
 #include "platform/interrupt_controller.h"
 #include "platform/sound_blaster.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC the program runs on. The program above this layer never
 // touches the host directly: it draws into text and graphics memory, reads
 // the keyboard buffer and the tick clock, talks to the mouse driver and to
@@ -18,7 +19,7 @@
 #include "platform/exit_status.h"
 #include "platform/far_heap.h"
 #include "platform/front_end.h"
-#include "platform/host_console.h"
+#include "host/host_console.h"
 #include "platform/io_bus.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"

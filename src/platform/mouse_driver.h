@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse driver behind interrupt 33h. A front end posts pointer positions
 // in the driver's pixel coordinates (in 80 x 50 text mode: column * 8,
 // row * 8, so 0..639 and 0..399) with the button state; the driver turns each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A Sound Blaster compatible card (DSP version 2): reset handshake, the
 // time constant, speaker switching, 8-bit single-cycle DMA output in normal
 // and high-speed mode, and the 8-bit interrupt with its acknowledge.

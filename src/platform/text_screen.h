@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA colour text screen: cell memory laid out like segment B800h
 // (character byte, then attribute byte, row-major, 160 bytes a row) and the
 // console writer that prints at the cursor in the current attribute.

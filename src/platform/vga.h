@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA adapter as the program sees it through the video BIOS: the video
 // mode (80 x 25 text, 80 x 50 text, or 320 x 200 in 256 colours), the mode
 // 13h frame buffer at A000h and the 256 DAC registers.

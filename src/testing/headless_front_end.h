@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A front end without a display, driven by a script: every wait of the
 // program takes the next step of the script (a key, a mouse event, a clock
 // tick, or a call that lets a test look at the machine mid-session). A wait

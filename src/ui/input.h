@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one wait for user input (PollInput) and the mouse layer over the
 // emulated INT 33h driver. They live below the popups, which all wait
 // through them.

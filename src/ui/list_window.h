@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A popup list to choose one line from, in the thing picker's style: a box
 // of 26 rows that the arrows, PgUp/PgDn, Home/End and the scroll arrows on
 // its frame move through.

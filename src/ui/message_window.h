@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The message window and the input line: the one way to report and the one
 // way to ask.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The far-heap blocks the popups hold while they are open: a plain block
 // (name lists, string copies) and a saved screen rectangle. A failed
 // allocation ends the program through OutOfMemoryExit, naming the popup.

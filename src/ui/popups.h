@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The larger popups: the text string editor, the thing picker, Help and
 // About.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing on the 80 x 50 text screen (boxes with shadows, printing at a
 // position, cell colours, the screen frame) and the mode 13h services the
 // frame viewer uses. Columns 1..80 and rows 1..50 unless said otherwise.

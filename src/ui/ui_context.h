@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // State of the text-mode user interface: the mouse state that the mouse
 // event handler fills, whether the editor screen is up, and what the popups
 // keep between uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole editor session on the demo game, driven by a script: the fixture
 // answers the About box, the test adds keys, mouse events and checks, and
 // ends the script by quitting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening and closing the editor: the 80 x 50 screen with its frame, the
 // Thing page under the About box, the mouse handler for the time of the
 // editor, and the farewell on the 80 x 25 screen.

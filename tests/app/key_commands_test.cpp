@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main loop with the keyboard: cursor movement, paging, page switching,
 // the Bits view, writing and reloading the tables, quitting, j and Space.
 #include <gtest/gtest.h>

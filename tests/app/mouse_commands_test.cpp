@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main loop with the mouse: held scroll arrows, single and double
 // clicks, the menu and status bars, list rows, and clicks on names.
 #include <gtest/gtest.h>

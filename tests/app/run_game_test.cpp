@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // r: running the game. A program of the tests stands in for the game (or
 // for the program named by QAV_GAME_RUNNER) and records its arguments and
 // its current directory.

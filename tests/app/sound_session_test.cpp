@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Space on the Sound page as a user meets it on any machine: without audio
 // output, with the settings pointing where no card can answer. Each time
 // at most one message is shown, the editor answers again within the

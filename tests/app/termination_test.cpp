@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A termination signal ends the editor in whatever it is doing; unwritten
 // changes go into a rescue patch that never replaces a file, and loading
 // it back gives the tables as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The undo history on its own: what a step holds, and how many are kept.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl+Z and Ctrl+Y in whole editor sessions: every kind of change is one
 // step, taken back and done again byte for byte and shown on its page, and
 // changesPending follows the edit copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // x and f in editor sessions on the demo game: the list of references and
 // going to one of them, and finding items by name.
 #include <gtest/gtest.h>

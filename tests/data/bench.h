@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A machine with a headless front end and a console that answers key reads
 // from a string, with the game data layer on it: what the data tests need,
 // without the rest of the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small game directories for the data and start-up tests, made inside the
 // test: a game executable whose bytes all follow a pattern (so a table read
 // from a wrong offset, or a byte too many or too few, shows) and a WAD that

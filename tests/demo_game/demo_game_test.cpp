@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo game must be internally consistent: every reference in its
 // tables leads somewhere real, and every name the editor looks up in the
 // WAD is there.

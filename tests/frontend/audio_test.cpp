@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The resampler between the card's rate and the device's, and the SDL audio
 // sink on SDL's headless drivers.
 #include <gtest/gtest.h>

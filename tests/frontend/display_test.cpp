@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the display onto the window's canvas, and the screen text left
 // on the console at the end.
 #include <gtest/gtest.h>

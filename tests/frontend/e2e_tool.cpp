@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers for the end-to-end scripts, which are plain shell:
 //   frontend_e2e_tool sound-played WAD LUMP RAWFILE
 //     exit 0 when RAWFILE (unsigned 8-bit samples, as SDL's disk audio

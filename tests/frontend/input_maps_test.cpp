@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What window and terminal keys and mouse reports become on the PC.
 #include <gtest/gtest.h>
 

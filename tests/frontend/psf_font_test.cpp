@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading PC Screen Font files and putting the screen fonts together.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's text frames: what is sent for a screen drawn afresh and
 // for a few changed cells, read through control strings that name
 // themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The code page 437 table, the UTF-8 helpers and the VGA colour tables.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window front end on SDL's offscreen video driver: what window events
 // become on the PC, the clock, and what is left on the console at the end.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An edit copy that cannot be written, and a disk that fills up while a
 // patch is saved: the program must say so, keep the tables in memory, and
 // leave the files it could not finish as they were. (An edit copy too short

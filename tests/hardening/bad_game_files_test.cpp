@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Game files that are wrong in the ways users' files are: a game executable
 // cut short, table offsets in qav.ini that lie outside the executables, an
 // edit copy that is the game executable or the WAD under another name. Each

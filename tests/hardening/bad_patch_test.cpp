@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Patch files from other people, applied by the whole program from the
 // command line. Each run loads the bad patch and then saves a patch of what
 // the tables in memory hold: the saved patch lists every change the bad one

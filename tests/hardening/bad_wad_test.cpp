@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A damaged game data file, met through the editor: Space on the Frame page
 // opens the frame viewer, Space on the Sound page plays a sound. Each damage
 // must give the viewer's or the preview's message, or a viewer that shows

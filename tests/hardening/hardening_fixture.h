@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the bad-input tests share besides the editor session: patch text
 // with DOS line ends, the body of a saved patch, and a stand-in for a disk
 // that refuses writes.

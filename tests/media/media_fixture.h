@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A session with a small WAD of the test's own making open as the game data
 // file, and tables in which the test names sprites, frames and sounds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A machine for port-level tests of the Sound Blaster driver: every port
 // access goes through a spy that records the writes (and checks that each
 // is preceded by a read of the delay port) and forwards to the machine's

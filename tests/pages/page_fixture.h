@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A session with the editor screen up and zeroed tables, for driving the
 // page painters and field editors directly.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A patch-test world: the demo game in a temporary directory, a headless
 // session on it, the untouched executable open as gameExe and the tables
 // read from it.

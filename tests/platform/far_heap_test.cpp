@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/far_heap.h"
 
 #include "platform/heap_buffer.h"

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A lowered file size limit for the life of the object: writes past it come
 // back short, which stands in for a full disk (see host::LimitFileSize).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace qav::test {
 

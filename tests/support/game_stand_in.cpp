@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Stands in for the game (or for the program QAV_GAME_RUNNER names) in the
 // tests of r: records its arguments, one "<word>" a line, and its current
 // directory in the folder QAV_TEST_GAME_RECORDS names, and takes the edit

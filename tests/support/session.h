@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An in-process session on a headless machine: the scripted front end, a
 // console that collects output and answers key reads, the machine, and the
 // program's state of one layer (GameContext for data, UiContext for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fixtures of the suites that run the whole program: a temporary directory
 // to work in, the demo game written into it, and an in-process session of
 // the whole program on a headless machine.

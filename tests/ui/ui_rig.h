@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A session with the 80 x 50 editor screen up and the mouse layer started,
 // for driving the popups with scripted input and reading the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo game: a synthetic heretic.exe with every table at its default
 // offset and a small heretic.wad with a palette, pictures and sounds. All
 // values are generated here; nothing is taken from the real game. Field

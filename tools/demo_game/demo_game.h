@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A synthetic game directory for trying the editor without the real game and
 // for the tests' fixtures: a heretic.exe of exactly 717,239 bytes with every
 // table at its default offset, and a small heretic.wad. The content is our

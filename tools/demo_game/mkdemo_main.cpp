@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qav-mkdemo DIR: writes the demo game directory.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small WAD writer: a directory of named lumps, and the two lump formats
 // the editor reads (pictures in posts, and 8-bit sounds). The demo game and
 // the tests' fixtures build their WADs with it.

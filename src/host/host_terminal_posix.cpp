@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal under a full-screen front end on Linux and the other POSIX
 // systems: termios for the modes, poll for the waits, and signal handlers
 // that hand the terminal back when the program is stopped or crashes.
@@ -12,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host.h"
-#include "platform/host_terminal.h"
+#include "host/host.h"
+#include "host/host_terminal.h"
 
 namespace qav::host {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host operating system under the emulated PC: files, processes,
 // signals and locks. Every call into the host from src/platform goes through
 // here (the front ends make their own, for their screens and input). This

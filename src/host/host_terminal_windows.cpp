@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console under a full-screen front end on Windows. What the front end
 // sends is applied to a grid of cells (ConsoleOutput) and drawn with the
 // console's cell API into a screen buffer of the program's own, which is
@@ -12,10 +13,10 @@
 
 #include <cstdlib>
 
-#include "platform/console_input.h"
-#include "platform/console_output.h"
-#include "platform/host.h"
-#include "platform/host_terminal.h"
+#include "host/console_input.h"
+#include "host/console_output.h"
+#include "host/host.h"
+#include "host/host_terminal.h"
 
 namespace qav::host {
 

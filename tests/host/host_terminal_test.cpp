@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal held by a full-screen front end: raw mode while held, and
 // the shell's own modes back on every way out (destruction, lending, a stop
 // from outside, a crash, exit). Each case runs in a child process on a
@@ -22,7 +23,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host_terminal.h"
+#include "host/host_terminal.h"
 
 namespace qav::host {
 namespace {

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host layer's file-to-file copy: what the host system copies itself,
 // then the rest through a buffer of the host's heap.
 #include <algorithm>
 #include <vector>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace qav::host {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's terminal under a full-screen front end: the terminal of
 // standard input and output on Linux and the other Unixes, the console on
 // Windows. The front end sends it the bytes of its screens and reads the

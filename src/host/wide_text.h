@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's text is UTF-8; Windows' own calls take and give UTF-16.
 // These convert between the two for the Windows forms of the host calls
 // (built only for Windows).

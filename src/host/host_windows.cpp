@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host layer on Windows. Paths are UTF-8 in the program and UTF-16 in
 // every call to Windows; streams are the C library's over handles opened
 // here, so that files the program keeps open can still be replaced by name.
@@ -16,8 +17,8 @@
 #include <cwctype>
 #include <random>
 
-#include "platform/host.h"
-#include "platform/wide_text.h"
+#include "host/host.h"
+#include "host/wide_text.h"
 
 namespace qav::host {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's console: where the program's plain line output goes before it
 // selects a video mode (start-up messages, batch runs), and where its
 // one-key questions are answered.

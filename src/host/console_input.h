@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows console's input records as the bytes an xterm sends for the
 // same keys and mouse: the terminal front end parses one form of input on
 // every host. Plain numbers here (the console's own values), so the

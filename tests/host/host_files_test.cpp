@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS file services' durable side, over the host: replacements that
 // take a file's place whole or not at all, locks, and the end of waits on a
 // termination signal.
@@ -22,7 +23,7 @@
 #include <filesystem>
 
 #include "platform/dos.h"
-#include "platform/host.h"
+#include "host/host.h"
 #include "support/files.h"
 
 namespace qav {

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end's control sequences applied to console cells.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/console_output.h"
+#include "host/console_output.h"
 
 namespace qav {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The control sequences a terminal front end sends, applied to a grid of
 // console cells: for a Windows console, which is drawn through its cell
 // API (every version of it, and wine's, which passes control sequences

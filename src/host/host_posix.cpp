@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host layer on Linux and the other POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +19,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 extern char** environ;
 

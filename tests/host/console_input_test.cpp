@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows console's key and mouse records as the bytes an xterm sends.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/console_input.h"
+#include "host/console_input.h"
 
 namespace qav {
 namespace {

@@ -1,8 +1,9 @@
-#include "platform/host_console.h"
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "host/host_console.h"
 
 #include <cstdio>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace qav {
 

@@ -1,4 +1,5 @@
-#include "platform/console_output.h"
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "host/console_output.h"
 
 #include <algorithm>
 

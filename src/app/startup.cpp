@@ -2,6 +2,7 @@
 // Program entry and start-up: the tables, the configuration, the game files,
 // the version check, the command-line options; and the end of the program.
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/patch_reports.h"
 #include "app/qav.h"
@@ -158,20 +159,39 @@ bool OpensEditor(const std::vector<std::string>& args, size_t next) {
   return true;
 }
 
-// Whether a word asks for help the way most programs take it (--help, -h,
-// -help, -?, and DOS's /?): such a run only prints the syntax. A patch
-// name after -load or -save is a name, whatever it looks like.
-bool AsksForHelp(const std::vector<std::string>& args) {
+// Whether a word of the command line is one of `words`, compared without
+// regard to case. A patch name after -load or -save is a name, whatever it
+// looks like.
+bool HasOptionWord(const std::vector<std::string>& args, std::initializer_list<const char*> words) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (EqualsNoCase(word, "-load") || EqualsNoCase(word, "-save")) {
       ++i;
       continue;
     }
-    for (const char* help : {"--help", "-h", "-help", "-?", "/?"})
-      if (EqualsNoCase(word, help)) return true;
+    for (const char* w : words)
+      if (EqualsNoCase(word, w)) return true;
   }
   return false;
+}
+
+// Help asked for the way most programs take it (--help, -h, -help, -?, and
+// DOS's /?): such a run only prints the syntax.
+bool AsksForHelp(const std::vector<std::string>& args) {
+  return HasOptionWord(args, {"--help", "-h", "-help", "-?", "/?"});
+}
+
+bool AsksForVersion(const std::vector<std::string>& args) { return HasOptionWord(args, {"--version", "-version"}); }
+
+// The release's version and its licence. (The program's own version, "1.0"
+// of the banner and the About box, is the original's text and stays.)
+void PrintVersion(GameContext& game) {
+  game.machine.Print("qav " QAV_RELEASE_VERSION
+                     "\n"
+                     "Licence: GNU General Public License, version 2 or (at your option) any later\n"
+                     "version (GPL-2.0-or-later).\n"
+                     "This is free software: you may share and change it under that licence.\n"
+                     "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 }  // namespace
@@ -253,6 +273,8 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
       // asked or made.
       PrintBanner(qav);
       PrintUsage(qav);
+    } else if (AsksForVersion(args)) {
+      PrintVersion(qav);
     } else {
       ReadIni(qav);
       PlaceSoundCard(qav);

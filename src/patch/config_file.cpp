@@ -14,7 +14,8 @@ namespace qav {
 
 namespace {
 
-// The line buffer holds 78 characters, the line feed and a terminating zero.
+// The line buffer keeps 79 characters of a line (its line feed among them,
+// when it is that short) and a terminating zero.
 constexpr size_t kIniLineSize = 80;
 
 // Line numbers are counted in 64 bits and printed as such.

@@ -183,6 +183,23 @@ TEST_F(StartUpTest, AHelpWordPrintsTheSyntaxAndNothingElse) {
   EXPECT_NE(FromBanner(s).find("Loading patch file:  -h"), std::string::npos) << FromBanner(s);
 }
 
+// --version names the release and its licence, and like --help looks at
+// nothing else.
+TEST_F(StartUpTest, AVersionWordPrintsTheReleaseAndItsLicence) {
+  test::WriteGameFiles("");
+  test::WriteFile("qav.ini", "bogus line\n");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"}, {"-VERSION"}, {"game", "--version"}}) {
+    test::Session s(FarHeap::kDefaultCapacity, "y");
+    EXPECT_EQ(s.Run(args), 0) << args.back();
+    const std::string& out = s.console->output;
+    EXPECT_TRUE(out.starts_with("qav " QAV_RELEASE_VERSION "\n")) << out;
+    EXPECT_NE(out.find("(GPL-2.0-or-later)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Welcome"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists("qavedits.exe")) << args.back();
+  }
+}
+
 TEST_F(StartUpTest, UnparsableWordsEndTheStart) {
   test::WriteGameFiles("");
   WriteEditCopy();

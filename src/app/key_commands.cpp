@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The main loop pass, the cursor bar and every keyboard command of the
-// editor.
+// The main loop pass, the cursor bar, every keyboard command of the editor
+// and the table of them (kCommands) that the dispatch and Help read.
 #include <cctype>
 #include <optional>
 #include <string>
 
+#include "app/commands.h"
 #include "app/patch_reports.h"
 #include "app/qav.h"
 #include "data/game_files.h"
@@ -165,54 +166,23 @@ void PageDown(Qav& qav) {
 
 namespace {
 
-void ExtendedKey(Qav& qav, uint8_t scan_code) {
-  PaintCursorBar(qav, kPageAttr);
+void HomeKey(Qav& qav) {
   PageView& v = qav.CurrentView();
-  switch (scan_code) {
-    case scan::F1:
-      Help(qav);
-      break;
-    case scan::F2: case scan::F3: case scan::F4: case scan::F5:
-    case scan::F6: case scan::F7: case scan::F8: case scan::F9:
-      SwitchPage(qav, static_cast<EditorKind>(scan_code - scan::F2));
-      break;
-    case scan::Home:
-      if (v.current != 0) {
-        v.current = 0;
-        qav.redrawLevel = 2;
-      }
-      v.top = 0;
-      break;
-    case scan::End: {
-      const int16_t m = LastIndex(v);
-      if (v.current != m) {
-        v.current = m;
-        qav.redrawLevel = 2;
-      }
-      v.top = static_cast<int16_t>(m - (kListRowCount - 1));
-      break;
-    }
-    case scan::Up:
-      MoveUp(qav);
-      break;
-    case scan::Down:
-      MoveDown(qav);
-      break;
-    case scan::Left:
-      MoveLeft(qav);
-      break;
-    case scan::Right:
-      MoveRight(qav);
-      break;
-    case scan::PgUp:
-      PageUp(qav);
-      break;
-    case scan::PgDn:
-      PageDown(qav);
-      break;
-    default:
-      break;
+  if (v.current != 0) {
+    v.current = 0;
+    qav.redrawLevel = 2;
   }
+  v.top = 0;
+}
+
+void EndKey(Qav& qav) {
+  PageView& v = qav.CurrentView();
+  const int16_t m = LastIndex(v);
+  if (v.current != m) {
+    v.current = m;
+    qav.redrawLevel = 2;
+  }
+  v.top = static_cast<int16_t>(m - (kListRowCount - 1));
 }
 
 void LoadPatchCommand(Qav& qav) {
@@ -278,75 +248,101 @@ void ReloadCommand(Qav& qav, DosFile* file, const std::string& name, const char*
   qav.redrawLevel = 2;
 }
 
-int16_t CharacterKey(Qav& qav, uint8_t byte) {
-  switch (std::tolower(byte)) {
-    case key::Enter:
-      EditCurrentField(qav);
-      break;
-    case key::Esc:
-      return ConfirmQuit(qav);
-    case ' ':
-      ViewCurrentField(qav);
-      break;
-    case 'a':
-      About(qav);
-      break;
-    case 'b':
-      qav.showBits2 = qav.showBits2 == 0 ? 1 : 0;
-      qav.redrawLevel = 3;
-      break;
-    case 'c':
-      qav.redrawLevel = 2;
-      if (CopyObject(qav) != -1) qav.changesPending = 1;
-      break;
-    case 'g':
-      PaintCursorBar(qav, kPageAttr);
-      GoToCommand(qav);
-      break;
-    case 'j':
-      PaintCursorBar(qav, kPageAttr);
-      JumpFromCurrentField(qav);
-      break;
-    case 'f':
-      PaintCursorBar(qav, kPageAttr);
-      FindByName(qav, qav.lastFindText);
-      break;
-    case 'l':
-      LoadPatchCommand(qav);
-      break;
-    case 'r':
-      RunGame(qav);  // a run leaves redrawLevel 3 itself
-      break;
-    case 's':
-      SavePatchCommand(qav);
-      break;
-    case 'u':
-      ReloadCommand(qav, qav.files.editExe.get(), qav.settings.editname, "Heretic exe data reloaded.", 0);
-      break;
-    case 'w':
-      WriteCommand(qav);
-      break;
-    case 'x':
-      PaintCursorBar(qav, kPageAttr);
-      WhereUsed(qav);
-      break;
-    case 'z':
-      ReloadCommand(qav, qav.files.gameExe.get(), qav.settings.normalname, "Original Heretic exe data loaded.",
-                    1);
-      break;
-    case kCtrlZ:
-      PaintCursorBar(qav, kPageAttr);
-      UndoCommand(qav);
-      break;
-    case kCtrlY:
-      PaintCursorBar(qav, kPageAttr);
-      RedoCommand(qav);
-      break;
-    default:
-      break;
-  }
+// A command that always goes on (the main loop's pass result 0).
+template <auto F>
+int16_t Then0(Qav& qav) {
+  F(qav);
   return 0;
 }
+
+void FlipBits(Qav& qav) {
+  qav.showBits2 = qav.showBits2 == 0 ? 1 : 0;
+  qav.redrawLevel = 3;
+}
+
+void CopyCommand(Qav& qav) {
+  qav.redrawLevel = 2;
+  if (CopyObject(qav) != -1) qav.changesPending = 1;
+}
+
+void FindNameCommand(Qav& qav) { FindByName(qav, qav.lastFindText); }
+void RunGameCommand(Qav& qav) { RunGame(qav); }  // a run leaves redrawLevel 3 itself
+
+void ReloadEditCopy(Qav& qav) {
+  ReloadCommand(qav, qav.files.editExe.get(), qav.settings.editname, "Heretic exe data reloaded.", 0);
+}
+void ReloadOriginal(Qav& qav) {
+  ReloadCommand(qav, qav.files.gameExe.get(), qav.settings.normalname, "Original Heretic exe data loaded.", 1);
+}
+
+template <EditorKind P>
+void SwitchTo(Qav& qav) {
+  SwitchPage(qav, P);
+}
+
+// The commands, in the order the Help screen lists them. Every extended key
+// takes the cursor bar off, one that is no command too.
+constexpr Command kCommands[] = {
+    // key                  name      Help line                                  command                       clears bar
+    {CharKey(key::Esc),     "Esc",    "quit QAV",                                ConfirmQuit,                  false},
+    {CharKey(key::Enter),   "Enter",  "edit the current field",                  Then0<EditCurrentField>,      false},
+    {CharKey(' '),          "Space",  "view/play the current field",             Then0<ViewCurrentField>,      false},
+    {CharKey('a'),          "a",      "about QAV",                               Then0<About>,                 false},
+    {CharKey('b'),          "b",      "toggle between Bits 1 and Bits 2",        Then0<FlipBits>,              false},
+    {CharKey('c'),          "c",      "copy from one object to another",         Then0<CopyCommand>,           false},
+    {CharKey('f'),          "f",      "find an item by name",                    Then0<FindNameCommand>,          true},
+    {CharKey('g'),          "g",      "go to a specific Thing name",             Then0<GoToCommand>,           true},
+    {CharKey('j'),          "j",      "jump to the current item",                Then0<JumpFromCurrentField>,  true},
+    {CharKey('l'),          "l",      "load a patch file",                       Then0<LoadPatchCommand>,      false},
+    {CharKey('p'),          "p",      "play the frames (in the frame viewer)",   nullptr,                      false, CommandPlace::Viewer},
+    {CharKey('r'),          "r",      "run Heretic",                             Then0<RunGameCommand>,        false},
+    {CharKey('s'),          "s",      "save a patch file",                       Then0<SavePatchCommand>,      false},
+    {CharKey('u'),          "u",      "undo all changes; reload exe",            Then0<ReloadEditCopy>,        false},
+    {CharKey('w'),          "w",      "write the current changes",               Then0<WriteCommand>,          false},
+    {CharKey('x'),          "x",      "list where the current item is used",     Then0<WhereUsed>,             true},
+    {CharKey('z'),          "z",      "zap all changes; reload original exe",    Then0<ReloadOriginal>,        false},
+    {CharKey(kCtrlZ),       "Ctrl+Z", "undo the last change",                    Then0<UndoCommand>,           true},
+    {CharKey(kCtrlY),       "Ctrl+Y", "redo the change undone",                  Then0<RedoCommand>,           true},
+    {ScanKey(scan::F2),     "F2",     "Thing editor",                            Then0<SwitchTo<EditorKind::Thing>>,     true},
+    {ScanKey(scan::F3),     "F3",     "Frame editor",                            Then0<SwitchTo<EditorKind::Frame>>,     true},
+    {ScanKey(scan::F4),     "F4",     "Ammo/Weapon editor",                      Then0<SwitchTo<EditorKind::Weapon>>,    true},
+    {ScanKey(scan::F5),     "F5",     "Sound editor",                            Then0<SwitchTo<EditorKind::Sound>>,     true},
+    {ScanKey(scan::F6),     "F6",     "Sprite editor",                           Then0<SwitchTo<EditorKind::Sprite>>,    true},
+    {ScanKey(scan::F7),     "F7",     "Text editor",                             Then0<SwitchTo<EditorKind::Text>>,      true},
+    {ScanKey(scan::F8),     "F8",     "Code pointer editor",                     Then0<SwitchTo<EditorKind::Pointer>>,   true},
+    {ScanKey(scan::F9),     "F9",     "Thing List editor",                       Then0<SwitchTo<EditorKind::ThingList>>, true},
+    {ScanKey(scan::F1),     "F1",     nullptr,                                   Then0<ShowHelp>,              true},
+    {ScanKey(scan::Up),     "Up",     nullptr,                                   Then0<MoveUp>,                true},
+    {ScanKey(scan::Down),   "Down",   nullptr,                                   Then0<MoveDown>,              true},
+    {ScanKey(scan::Left),   "Left",   nullptr,                                   Then0<MoveLeft>,              true},
+    {ScanKey(scan::Right),  "Right",  nullptr,                                   Then0<MoveRight>,             true},
+    {ScanKey(scan::PgUp),   "PgUp",   nullptr,                                   Then0<PageUp>,                true},
+    {ScanKey(scan::PgDn),   "PgDn",   nullptr,                                   Then0<PageDown>,              true},
+    {ScanKey(scan::Home),   "Home",   nullptr,                                   Then0<HomeKey>,               true},
+    {ScanKey(scan::End),    "End",    nullptr,                                   Then0<EndKey>,                true},
+};
+
+constexpr int HelpLineCount() {
+  int n = 0;
+  for (const Command& c : kCommands) n += c.help != nullptr ? 1 : 0;
+  return n;
+}
+static_assert(HelpLineCount() <= kHelpLinesMax, "the Help screen has no room for more key lines");
+
+constexpr bool KeysAreUnique() {
+  for (const Command& a : kCommands)
+    for (const Command& b : kCommands)
+      if (&a != &b && a.key == b.key && a.place == b.place) return false;
+  return true;
+}
+static_assert(KeysAreUnique(), "a key has one command");
+
+constexpr bool ExtendedKeysClearTheBar() {
+  for (const Command& c : kCommands)
+    if (c.key.extended && !c.clearsBar) return false;
+  return true;
+}
+static_assert(ExtendedKeysClearTheBar(), "every extended key takes the cursor bar off");
 
 }  // namespace
 
@@ -437,17 +433,39 @@ int16_t ConfirmQuit(Qav& qav) {
   return 1;
 }
 
+std::span<const Command> Commands() { return kCommands; }
+
+const Command* FindCommand(KeyCode key) {
+  for (const Command& c : kCommands)
+    if (c.key == key && c.place == CommandPlace::Pages) return &c;
+  return nullptr;
+}
+
+std::vector<HelpLine> HelpLines() {
+  std::vector<HelpLine> lines;
+  for (const Command& c : kCommands)
+    if (c.help != nullptr) lines.push_back({c.name, c.help});
+  return lines;
+}
+
+void ShowHelp(Qav& qav) {
+  const std::vector<HelpLine> lines = HelpLines();
+  Help(qav, lines);
+}
+
 int16_t KeyCommand(Qav& qav) {
   Machine& machine = qav.machine;
   const int first = machine.ReadKeyNoEcho();
   if (first < 0) return 0;
+  KeyCode key = CharKey(static_cast<char>(std::tolower(first)));
   if (first == 0) {
     const int scan_code = machine.ReadKeyNoEcho();
     if (scan_code < 0) return 0;
-    ExtendedKey(qav, static_cast<uint8_t>(scan_code));
-    return 0;
+    key = ScanKey(static_cast<uint8_t>(scan_code));
   }
-  return CharacterKey(qav, static_cast<uint8_t>(first));
+  const Command* command = FindCommand(key);
+  if ((command != nullptr && command->clearsBar) || key.extended) PaintCursorBar(qav, kPageAttr);
+  return command != nullptr ? command->run(qav) : 0;
 }
 
 }  // namespace qav

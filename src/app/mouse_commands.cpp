@@ -5,6 +5,7 @@
 // from 0, as the mouse layer delivers them.
 #include <optional>
 
+#include "app/commands.h"
 #include "app/qav.h"
 #include "media/media.h"
 #include "pages/pages.h"
@@ -113,7 +114,7 @@ int16_t MouseCommand(Qav& qav) {
   if (y == kStatusRow) {
     switch (BarLabelAt(kStatusBarLabels, x)) {
       case kHelpLabel:
-        Help(qav);
+        ShowHelp(qav);
         break;
       case kTitleLabel:
         About(qav);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include <iterator>
+#include <cassert>
 #include <string>
 
 #include "ui/input.h"
@@ -13,43 +13,9 @@ namespace {
 
 constexpr uint8_t kInfoAttr = 0x3F;
 
-struct KeyHelp {
-  const char* key;
-  const char* description;
-};
-constexpr KeyHelp kHelpKeys[] = {
-    {"Esc", "quit QAV"},
-    {"Enter", "edit the current field"},
-    {"Space", "view/play the current field"},
-    {"a", "about QAV"},
-    {"b", "toggle between Bits 1 and Bits 2"},
-    {"c", "copy from one object to another"},
-    {"f", "find an item by name"},
-    {"g", "go to a specific Thing name"},
-    {"j", "jump to the current item"},
-    {"l", "load a patch file"},
-    {"p", "play the frames (in the frame viewer)"},
-    {"r", "run Heretic"},
-    {"s", "save a patch file"},
-    {"u", "undo all changes; reload exe"},
-    {"w", "write the current changes"},
-    {"x", "list where the current item is used"},
-    {"z", "zap all changes; reload original exe"},
-    {"Ctrl+Z", "undo the last change"},
-    {"Ctrl+Y", "redo the change undone"},
-    {"F2", "Thing editor"},
-    {"F3", "Frame editor"},
-    {"F4", "Ammo/Weapon editor"},
-    {"F5", "Sound editor"},
-    {"F6", "Sprite editor"},
-    {"F7", "Text editor"},
-    {"F8", "Code pointer editor"},
-    {"F9", "Thing List editor"},
-};
 // One row each from row 18; the box ends two rows below the last.
 constexpr int kFirstKeyRow = 18;
-constexpr int kHelpBottom = kFirstKeyRow + static_cast<int>(std::size(kHelpKeys)) + 1;
-static_assert(kHelpBottom < 50, "the Help box must stay above the status bar");
+static_assert(kFirstKeyRow + kHelpLinesMax + 2 < 50, "the Help box and its shadow must stay above the status bar");
 
 // About's values start in column 35; the lower box's inner edge is column
 // 64. A longer value (a long path) is cut there, so nothing is drawn outside
@@ -67,10 +33,12 @@ void PrintValue(UiContext& ui, int row, const std::string& value) {
 
 }  // namespace
 
-void Help(UiContext& ui) {
+void Help(UiContext& ui, std::span<const HelpLine> keys) {
+  assert(keys.size() <= static_cast<size_t>(kHelpLinesMax));
+  const int bottom = kFirstKeyRow + static_cast<int>(keys.size()) + 1;
   // The box and its shadow.
-  const SavedScreenArea saved(ui, 10, 8, 71, kHelpBottom + 1, "in Help");
-  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInfoAttr, 10, 8, 70, kHelpBottom);
+  const SavedScreenArea saved(ui, 10, 8, 71, bottom + 1, "in Help");
+  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInfoAttr, 10, 8, 70, bottom);
   SetTextAttribute(ui, kInfoAttr);
   PrintAt(ui, 35, 10, "Help Screen");
   PrintAt(ui, 14, 12, "Refer to the QAV.HLP file for general user help and");
@@ -79,7 +47,7 @@ void Help(UiContext& ui) {
   PrintAt(ui, 12, 15, "and the right mouse button is Escape.");
   PrintAt(ui, 14, 16, "Here is a list of available keys:");
   int row = kFirstKeyRow;
-  for (const KeyHelp& k : kHelpKeys) PrintfAt(ui, 22, row++, "%-7s- %s", k.key, k.description);
+  for (const HelpLine& k : keys) PrintfAt(ui, 22, row++, "%-7s- %s", k.key, k.text);
   PollInput(ui, 1);
 }
 

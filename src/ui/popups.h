@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "ui/ui_context.h"
 
@@ -20,7 +21,16 @@ using GoToNumberFn = std::function<int16_t(uint8_t first_digit)>;
 // The index of the chosen thing, or -1 when cancelled.
 int16_t PrintGoWindow(UiContext& ui, const GoToNumberFn& go_to_number);
 
-void Help(UiContext& ui);
+// One line of the Help screen's key list: the key as it is named there and
+// what it does. The lines come from the program's command table.
+struct HelpLine {
+  const char* key;
+  const char* text;
+};
+// The key list's rows start at row 18 and the box ends two rows below the
+// last, its shadow above the status bar: at most this many lines.
+constexpr int kHelpLinesMax = 29;
+void Help(UiContext& ui, std::span<const HelpLine> keys);
 void About(UiContext& ui);
 
 }  // namespace qav

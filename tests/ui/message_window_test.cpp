@@ -371,7 +371,7 @@ TEST(OutOfMemory, EveryPopupStopsTheProgramNamingItsPlace) {
        }},
       {"in Inputtext", [](UiRig& r) { Inputtext(r.qav, 1, 0); }},
       {"in PrintGoWindow", [](UiRig& r) { PrintGoWindow(r.qav, [](uint8_t) -> int16_t { return -1; }); }},
-      {"in Help", [](UiRig& r) { Help(r.qav); }},
+      {"in Help", [](UiRig& r) { Help(r.qav, std::span<const HelpLine>{}); }},
       {"in About", [](UiRig& r) { About(r.qav); }},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The command table against what it drives: the Help screen's key list,
+// and the key lists of the README and the manual page.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "support/test_support.h"
+#include "support/user_docs.h"
+#include "ui/input.h"
+
+namespace qav::test {
+namespace {
+
+std::set<std::string> CommandNames() {
+  std::set<std::string> names;
+  for (const Command& c : Commands()) names.insert(c.name);
+  return names;
+}
+
+TEST(Commands, TheReadmeListsEveryKeyOfTheTableAndNoOther) {
+  EXPECT_EQ(ReadmeTableNames("## Keys"), CommandNames());
+}
+
+TEST(Commands, TheManualPageListsEveryKeyOfTheTableAndNoOther) {
+  EXPECT_EQ(ManualTagNames("KEYS"), CommandNames());
+}
+
+TEST(Help, KeyRowsLineUpWithDescriptionsInColumn31) {
+  Session rig;
+  rig.machine.SetVideoMode(VideoMode::Text80x50);
+  rig.qav.editorScreenUp = true;
+  MouseStart(rig.qav);
+  auto span = [&rig](int row, int first, int last) {
+    return rig.Row(row).substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+  };
+  auto chr = [&rig](int column, int row) { return rig.machine.vga.Text().CharAt(column, row); };
+  std::vector<std::string> rows;
+  rig.front->Call([&](Machine&) {
+    for (int row = 18; row <= 44; ++row) rows.push_back(rig.Row(row));
+    EXPECT_EQ(span(10, 35, 45), "Help Screen");
+    EXPECT_EQ(span(15, 12, 48), "and the right mouse button is Escape.");
+    EXPECT_EQ(chr(10, 8), 0xDA);
+    // The box holds every key row, the new keys' rows too.
+    EXPECT_EQ(chr(70, 46), 0xD9);
+    EXPECT_EQ(span(46, 11, 69), std::string(59, '\xC4'));
+    EXPECT_EQ(span(45, 11, 69), std::string(59, ' '));
+    EXPECT_EQ(rig.Attr(22, 18), 0x3F);
+  });
+  rig.front->Key('h');
+  ShowHelp(rig.qav);
+  ASSERT_EQ(rows.size(), 27u);
+  EXPECT_EQ(rows.front().substr(21, 17), "Esc    - quit QAV");
+  EXPECT_EQ(rows.back().substr(21, 26), "F9     - Thing List editor");
+  EXPECT_EQ(rows[16].substr(21, 45), "z      - zap all changes; reload original exe");
+  EXPECT_EQ(rows[17].substr(21, 29), "Ctrl+Z - undo the last change");
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.substr(28, 2), "- ") << row;
+    EXPECT_NE(row[30], ' ') << row;
+  }
+}
+
+}  // namespace
+}  // namespace qav::test

@@ -10,27 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "data/settings.h"
 #include "data/tables.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 
 namespace qav {
-
-// Settings: the configuration values and file paths. Text fields are 80-byte
-// buffers in the original design: they hold at most 79 characters.
-struct Settings {
-  static constexpr size_t kTextFieldSize = 80;
-  std::string pathname;
-  std::string editname;
-  std::string normalname;
-  std::string wadname;
-  std::string params;
-  std::string patchdir;
-  int32_t size = 0;
-  uint16_t sbaddress = 0x220;
-  int16_t sbirq = 7;
-  int16_t sbdma = -1;
-};
 
 // The three open game files.
 struct GameFiles {
@@ -49,7 +34,7 @@ struct GameFiles {
 };
 
 struct GameContext {
-  explicit GameContext(Machine& m) : machine(m) {}
+  explicit GameContext(Machine& m) : machine(m) { SetDefaultSettings(*this); }
   GameContext(const GameContext&) = delete;
   GameContext& operator=(const GameContext&) = delete;
   virtual ~GameContext() = default;

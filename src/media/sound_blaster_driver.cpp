@@ -139,8 +139,8 @@ SbResources SbCompleteSettings(uint16_t port, int16_t irq, int16_t dma, const st
       }
     }
   }
-  if (port == 0) port = 0x220;
-  if (irq == 0) irq = 7;
+  if (port == 0) port = static_cast<uint16_t>(Setting("sbaddress").defaultValue);
+  if (irq == 0) irq = static_cast<int16_t>(Setting("sbirq").defaultValue);
   if (dma < 0) dma = 1;
   return {port, irq, dma};
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// qav.ini: assignments "key = value" that set the Settings, the table
-// offsets of the version profile and the version index.
+// qav.ini: assignments "key = value" that set what the settings table
+// (data/settings.h) declares, and the table offsets of the version profile.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -23,16 +23,23 @@ long long Long(int64_t n) { return static_cast<long long>(n); }
 
 // Stores the value of `key` if it is one of the known keys; false otherwise.
 bool StoreSetting(GameContext& game, std::string_view key, std::string_view value) {
-  Settings& s = game.settings;
-  // Text values run up to the line feed; trailing blanks belong to them.
-  std::string* const text_fields[] = {&s.pathname, &s.editname, &s.normalname,
-                                      &s.wadname,  &s.params,   &s.patchdir};
-  static const char* const kTextKeys[] = {"pathname", "editname", "normalname", "wadname", "params", "patchdir"};
-  for (size_t i = 0; i < std::size(kTextKeys); ++i) {
-    if (!EqualsNoCase(key, kTextKeys[i])) continue;
-    std::string text(value.substr(0, value.find('\n')));
-    if (text.size() >= Settings::kTextFieldSize) text.resize(Settings::kTextFieldSize - 1);
-    *text_fields[i] = text;
+  for (const SettingSpec& setting : SettingTable()) {
+    if (!EqualsNoCase(key, setting.key)) continue;
+    if (setting.kind == SettingKind::Text) {
+      // Text values run up to the line feed; trailing blanks belong to them.
+      std::string text(value.substr(0, value.find('\n')));
+      if (text.size() >= Settings::kTextFieldSize) text.resize(Settings::kTextFieldSize - 1);
+      game.settings.*setting.text = text;
+      return true;
+    }
+    // A value that can't be read, or does not fit its setting, leaves the
+    // setting as it was.
+    std::optional<int64_t> v = ScanDecimal(value);
+    if (setting.kind == SettingKind::Hex) {
+      const std::optional<uint32_t> hex = ScanHex(value);
+      v = hex ? std::optional<int64_t>(*hex) : std::nullopt;
+    }
+    if (v && FitsIn(*v, setting.low, setting.high)) setting.set(game, *v);
     return true;
   }
 
@@ -47,28 +54,7 @@ bool StoreSetting(GameContext& game, std::string_view key, std::string_view valu
     return true;
   }
 
-  // A value that can't be read, or does not fit its setting, leaves the
-  // setting as it was.
-  const auto number = [&value](int64_t low, int64_t high) -> std::optional<int64_t> {
-    const auto v = ScanDecimal(value);
-    if (v && FitsIn(*v, low, high)) return v;
-    return std::nullopt;
-  };
-  if (EqualsNoCase(key, "version")) {
-    // Only game version 1.0 (index 0) has a profile.
-    if (const auto v = ScanDecimal(value); v && *v == 0) game.versionIndex = 0;
-  } else if (EqualsNoCase(key, "size")) {
-    if (const auto v = number(INT32_MIN, INT32_MAX)) s.size = static_cast<int32_t>(*v);
-  } else if (EqualsNoCase(key, "sbaddress")) {
-    if (const auto v = ScanHex(value)) s.sbaddress = static_cast<uint16_t>(*v);
-  } else if (EqualsNoCase(key, "sbirq")) {
-    if (const auto v = number(INT16_MIN, INT16_MAX)) s.sbirq = static_cast<int16_t>(*v);
-  } else if (EqualsNoCase(key, "sbdma")) {
-    if (const auto v = number(INT16_MIN, INT16_MAX)) s.sbdma = static_cast<int16_t>(*v);
-  } else {
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace

@@ -60,22 +60,17 @@ void About(UiContext& ui) {
   PrintAt(ui, 36, 14, "QAV 1.0");
   PrintAt(ui, 27, 15, "The Quavermill");
 
-  static constexpr const char* kLabels[] = {"Version:",        "EXE name:",  "WAD name:",
-                                            "Patch directory:", "SB Address:", "SB IRQ:",
-                                            "SB DMA channel:",  "Free Memory:"};
-  for (int i = 0; i < 8; ++i) PrintAt(ui, 18, 32 + i, kLabels[i]);
-
-  // Read now: a sound preview may have filled in the Sound Blaster values.
-  const Settings& s = ui.settings;
-  const size_t version = static_cast<size_t>(ui.versionIndex);
-  PrintValue(ui, 32, std::string(version < kGameVersionNames.size() ? kGameVersionNames[version] : ""));
-  PrintValue(ui, 33, s.editname);
-  PrintValue(ui, 34, s.wadname);
-  PrintValue(ui, 35, s.patchdir);
-  PrintfAt(ui, kValueColumn, 36, "%X", static_cast<unsigned>(s.sbaddress));
-  PrintfAt(ui, kValueColumn, 37, "%d", s.sbirq);
-  PrintfAt(ui, kValueColumn, 38, "%d", s.sbdma);
-  PrintfAt(ui, kValueColumn, 39, "%lu", static_cast<unsigned long>(ui.machine.heap.CoreLeft()));
+  // The settings the box names, read now: a sound preview may have filled
+  // in the Sound Blaster values. Free memory comes last.
+  int row = 32;
+  for (const SettingSpec& setting : SettingTable()) {
+    if (setting.aboutLabel == nullptr) continue;
+    PrintAt(ui, 18, row, setting.aboutLabel);
+    PrintValue(ui, row++, SettingShown(ui, setting));
+  }
+  assert(row <= 39 && "the About box has room for seven settings");
+  PrintAt(ui, 18, row, "Free Memory:");
+  PrintfAt(ui, kValueColumn, row, "%lu", static_cast<unsigned long>(ui.machine.heap.CoreLeft()));
   PollInput(ui, 1);
 }
 

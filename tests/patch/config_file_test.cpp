@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
+#include <string>
 
 #include "patch/config_file.h"
 #include "support/test_support.h"
+#include "support/user_docs.h"
 
 namespace qav::test {
 namespace {
@@ -158,6 +161,28 @@ TEST(ReadIni, LongLinesAreCutAndALastLineWithoutAnEndCounts) {
   EXPECT_EQ(ini.settings.sbirq, 2);  // the last line, without a line end, is read too
   Ini text_last("patchdir = my patches");
   EXPECT_EQ(text_last.settings.patchdir, "my patches");
+}
+
+// A hexadecimal port wider than 16 bits is no port: it leaves the setting,
+// as a decimal number beyond its width does.
+TEST(ReadIni, AHexPortBeyond16BitsDoesNotWrap) {
+  Ini ini("sbaddress = 10240\n");
+  EXPECT_EQ(ini.output, "");
+  EXPECT_EQ(ini.settings.sbaddress, 0x220);
+}
+
+// The keys of the settings table and the table catalogue's offset keys:
+// every one the documentation names, and no other.
+std::set<std::string> IniKeys() {
+  std::set<std::string> keys;
+  for (const SettingSpec& s : SettingTable()) keys.insert(s.key);
+  for (const TableSpec& t : kTableCatalogue) keys.insert(std::string(t.offsetKey));
+  return keys;
+}
+
+TEST(ReadIni, TheReadmeAndTheManualPageListEveryKeyAndNoOther) {
+  EXPECT_EQ(ReadmeTableNames("## qav.ini"), IniKeys());
+  EXPECT_EQ(ManualTagNames("CONFIGURATION"), IniKeys());
 }
 
 }  // namespace

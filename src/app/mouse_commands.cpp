@@ -100,7 +100,32 @@ void NameClick(Qav& qav, int x, int y) {
 
 }  // namespace
 
+void WheelCommand(Qav& qav, int steps) {
+  if (steps == 0) return;
+  PageView& v = qav.CurrentView();
+  if (!IsListPage(qav.currentPage)) {
+    // A form page steps through its items, one a notch, as PgUp and PgDn.
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) {
+      if (steps < 0) PageUp(qav);
+      else PageDown(qav);
+    }
+    return;
+  }
+  // A list scrolls kWheelRows rows a notch; the cursor bar stays on its
+  // screen row, moving with the items, as PgUp and PgDn keep it.
+  int top = v.top, current = v.current;
+  if (!ScrollByWheel(steps, v.last - v.first + 1, kListRowCount, top, current)) return;
+  PaintCursorBar(qav, kPageAttr);
+  v.top = static_cast<int16_t>(top);
+  v.current = static_cast<int16_t>(current);
+  qav.redrawLevel = 2;
+}
+
 int16_t MouseCommand(Qav& qav) {
+  if (const int steps = TakeWheel(qav); steps != 0) {
+    WheelCommand(qav, steps);
+    return 0;
+  }
   const MouseReading reading = MouseRead(qav);
   const int x = reading.column;
   const int y = reading.row;

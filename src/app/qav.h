@@ -62,6 +62,9 @@ int16_t KeyCommand(Qav& qav);
 int16_t MouseCommand(Qav& qav);
 int16_t ConfirmQuit(Qav& qav);
 void PaintCursorBar(Qav& qav, uint8_t attribute);
+// The wheel turned `steps` notches (negative up): a list page scrolls
+// kWheelRows rows a notch, a form page steps through its items.
+void WheelCommand(Qav& qav, int steps);
 // PgUp and PgDn on the current page (the scroll arrows page the same way).
 void PageUp(Qav& qav);
 void PageDown(Qav& qav);

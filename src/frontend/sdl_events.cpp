@@ -48,6 +48,7 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
       deferred_.push_back(event);
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -111,6 +112,14 @@ void SdlFrontEnd::Deliver(EventSink& events, VideoMode mode, const SDL_Event& ev
       PostMouse(events, mode, CanvasX(event.button.x), CanvasY(event.button.y));
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      // SDL counts away from the user as positive (unless the system turns
+      // the wheel round, which it says); the driver counts down as positive.
+      int steps = -event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      if (steps != 0) events.Wheel(steps);
+      break;
+    }
     default: break;
   }
 }
@@ -166,7 +175,8 @@ void SdlFrontEnd::Wait(const DisplaySource& display, EventSink& events, int time
   // The mouse driver hands its reports to the program one at a time; keys
   // after a mouse event wait for the next wait, so that the order holds.
   const auto is_mouse = [](const SDL_Event& e) {
-    return e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+    return e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+           e.type == SDL_MOUSEWHEEL;
   };
   const bool mouse = !deferred_.empty() && is_mouse(deferred_.front());
   while (!deferred_.empty() && is_mouse(deferred_.front()) == mouse) {

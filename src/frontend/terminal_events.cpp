@@ -66,7 +66,12 @@ void TerminalFrontEnd::Deliver(EventSink& events) {
     pending_.pop_front();
     if (in.kind == Input::Kind::Key) PushDosKey(events, in.key);
     else if (in.kind == Input::Kind::Paste) events.PastedText(in.paste);
-    else events.Pointer(in.mouse.x, in.mouse.y, in.mouse.buttons);
+    else if (in.mouse.wheel != 0) {
+      events.Pointer(in.mouse.x, in.mouse.y, in.mouse.buttons);
+      events.Wheel(in.mouse.wheel);
+    } else {
+      events.Pointer(in.mouse.x, in.mouse.y, in.mouse.buttons);
+    }
   }
 }
 

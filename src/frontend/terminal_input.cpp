@@ -154,15 +154,20 @@ size_t Utf8Length(unsigned char lead) {
 }
 
 // A mouse button code of either encoding: bits 0-1 the button (3 a release
-// in the X10 form), bit 5 motion, bit 6 the wheel; the modifier bits 2-4
+// in the X10 form), bit 5 motion, bit 6 the wheel (button 0 up, 1 down; 2
+// and 3, a wheel turned sideways, are nothing here); the modifier bits 2-4
 // are ignored.
 std::optional<TerminalMouseReport> MouseReport(int code, bool release, int column, int row) {
-  if ((code & 64) != 0 || column < 0 || row < 0) return std::nullopt;  // the wheel
+  if (column < 0 || row < 0) return std::nullopt;
   TerminalMouseReport r;
   r.column = column;
   r.row = row;
   const int button = code & 3;
-  if ((code & 32) != 0) {
+  if ((code & 64) != 0) {
+    if (button > 1 || release || (code & 128) != 0) return std::nullopt;
+    r.action = TerminalMouseReport::Action::Wheel;
+    r.button = button == 0 ? -1 : 1;
+  } else if ((code & 32) != 0) {
     r.action = TerminalMouseReport::Action::Move;
     r.button = button == 3 ? -1 : button;
   } else if (release || button == 3) {
@@ -404,6 +409,13 @@ std::vector<MousePost> TerminalMouse::Feed(const TerminalMouseReport& report) {
       }
       break;
     case TerminalMouseReport::Action::Move: break;
+    case TerminalMouseReport::Action::Wheel:
+      // A turn counts where the pointer is on the screen, not off it.
+      if (inside) {
+        out.push_back({x_, y_, buttons_, report.button});
+        return out;
+      }
+      break;
   }
   // A drag report, or any report that changed nothing else but the place.
   if (!reported && moved) post();

@@ -14,10 +14,11 @@ namespace qav {
 // A mouse report in xterm's encodings (the X10 form ESC [ M b x y, or the
 // SGR form ESC [ < b ; x ; y M/m); column and row count from 0.
 struct TerminalMouseReport {
-  enum class Action : uint8_t { Press, Release, Move };
+  enum class Action : uint8_t { Press, Release, Move, Wheel };
   Action action = Action::Move;
   // 0 left, 1 middle, 2 right; -1 for a release that names no button (the
-  // X10 form) and for a move with no button held.
+  // X10 form) and for a move with no button held. For the wheel (buttons
+  // 64 and 65 of the reports): -1 up, 1 down.
   int button = -1;
   int column = 0, row = 0;
   bool operator==(const TerminalMouseReport&) const = default;
@@ -83,6 +84,7 @@ std::vector<TerminalInput> ParseTerminalInput(std::string_view bytes);
 // A driver-coordinate mouse report.
 struct MousePost {
   uint16_t x, y, buttons;
+  int wheel = 0;  // steps the wheel turned there (negative up), else 0
   bool operator==(const MousePost&) const = default;
 };
 

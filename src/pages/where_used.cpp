@@ -86,7 +86,7 @@ std::vector<ItemReference> ReferencesTo(const PageContext& pages, ItemKind kind,
         if (f.refersTo != kind || f.referenceOf != 0) continue;
         const std::optional<FieldReference> ref = ReferenceOf(pages, page, record, field);
         if (ref && Names(pages, *ref, item))
-          found.push_back({page, record, field, Named(page, record) + "  " + Label(pages, page, field)});
+          found.push_back({page, record, field, Named(page, record) + "\t" + Label(pages, page, field)});
       }
     }
   }
@@ -104,7 +104,7 @@ std::vector<ItemReference> ReferencesFrom(const PageContext& pages, ItemKind kin
     const int named = NamedItem(pages, *ref);
     if (named < 0) continue;
     const EditorKind target = HomePage(ref->kind);
-    found.push_back({target, named, 0, Named(target, named) + "  " + Label(pages, home, field)});
+    found.push_back({target, named, 0, Named(target, named) + "\t" + Label(pages, home, field)});
   }
   std::stable_sort(found.begin(), found.end(), [](const ItemReference& a, const ItemReference& b) {
     return PageIndex(a.page) != PageIndex(b.page) ? PageIndex(a.page) < PageIndex(b.page) : a.item < b.item;

@@ -17,7 +17,7 @@ struct ItemReference {
   EditorKind page;  // the page that shows the record
   int item;         // its index there
   int field;        // the field to put the cursor on; 0 keeps the page's field
-  std::string text;  // "Thing 3  Initial frame"
+  std::string text;  // "Thing 3\tInitial frame": a tab between the columns
 };
 
 struct WhereUsedList {

@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "data/game_files.h"
+#include "data/table_differences.h"
 #include "patch/patch_file.h"
 #include "patch/patch_internal.h"
 
 namespace qav {
 
 namespace {
-
-// Compares two zero-terminated strings of the text section, never reading
-// past its end.
-bool SameText(const uint8_t* a, const uint8_t* b, int size) {
-  for (int i = 0; i < size; ++i) {
-    if (a[i] != b[i]) return false;
-    if (a[i] == 0) return true;
-  }
-  return true;
-}
 
 // The text of a patch, built in memory with its DOS line ends (CR LF) and
 // written to the file in one piece: formatting it a number and a character
@@ -61,104 +52,38 @@ class PatchText {
   std::string text_;
 };
 
-// One table's blocks: for each record, the header before its first changed
-// field, then the changed fields with the user's values.
-class BlockWriter {
- public:
-  BlockWriter(PatchText& out, const TableSpec& table) : out_(out), table_(table) {}
-  // Starts a record; its header is written before its first changed field.
-  void Record(int index) {
-    index_ = index;
-    written_ = false;
-  }
-  void Field(bool changed, std::string_view name, long value) {
-    if (!changed) return;
-    Header();
-    out_.Put(name).Put(" = ").Number(value).End();
-  }
-  void Text(bool changed, std::string_view name, std::string_view value) {
-    if (!changed) return;
-    Header();
-    out_.Put(name).Put(" = ").Bytes(value).End();
-  }
-
- private:
-  // The block's word, the record's patch number and, for tables with
-  // record names, the name in parentheses; a blank line before it.
-  void Header() {
-    if (written_) return;
-    written_ = true;
-    out_.End().Put(table_.name).Put(" ").Number(index_ + table_.firstPatchNumber);
-    if (!table_.recordNames.empty()) out_.Put(" (").Put(table_.recordNames[static_cast<size_t>(index_)]).Put(")");
-    out_.End();
-  }
-  PatchText& out_;
-  const TableSpec& table_;
-  int index_ = 0;
-  bool written_ = false;
-};
-
-// One table's blocks: every record the executable holds, compared field by
-// field in record order. Every number is written as "%ld" of its widened
-// value, which gives the same digits as "%d" for 16-bit and "%u" for 8-bit
-// unsigned fields.
-void WriteTableDifferences(PatchText& out, const TableProfile& p, const TableSpec& table,
-                           const GameTables& user, const GameTables& game) {
-  const size_t record_bytes = static_cast<size_t>(RecordSize(p, table));
-  const int records = RecordsInFile(p, table);
-  // Records (and whole tables) whose bytes are the same in both have nothing
-  // to write, and most are: they are passed over without a look at their
-  // fields.
-  auto unchanged = [&](int first, int count) {
-    for (uint8_t* GameTables::*block : table.blocks)
-      if (block != nullptr &&
-          std::memcmp(user.*block + static_cast<size_t>(first) * record_bytes,
-                      game.*block + static_cast<size_t>(first) * record_bytes,
-                      static_cast<size_t>(count) * record_bytes) != 0)
-        return false;
-    return true;
-  };
-  if (unchanged(0, records)) return;
-  BlockWriter block(out, table);
-  for (int i = 0; i < records; ++i) {
-    if (unchanged(i, 1)) continue;
-    block.Record(i);
-    const TableRecord u(user, p, table, i), g(game, p, table, i);
-    for (const FieldSpec& f : table.fields) {
-      if (f.kind == FieldKind::Text) {
-        block.Text(u.Text(f) != g.Text(f), f.name, u.Text(f));
-      } else {
-        block.Field(u.Number(f) != g.Number(f), f.name, u.Number(f));
-      }
-    }
-  }
-}
-
-// Text: walk the user's strings by the slot rule; the editor keeps every
-// string in its slot, so the walk meets the same starts in both sections.
-void WriteTextDifferences(PatchText& out, const TableProfile& p, const GameTables& user, const GameTables& game) {
-  const int size = p.textSectionSize;
-  // Sections that hold the same bytes have no string to write, and a slot
-  // that holds the same bytes holds the same string: only the strings whose
-  // slots differ are compared.
-  if (std::memcmp(user.text, game.text, static_cast<size_t>(size)) == 0) return;
-  for (int o = 0; o < size - 4;) {
-    const int length = TextStringLength(user.text, size, o);
-    const size_t slot = static_cast<size_t>(std::min(TextSlotSize(length), size - o));
-    if (std::memcmp(user.text + o, game.text + o, slot) != 0 && !SameText(user.text + o, game.text + o, size - o)) {
-      out.End().Put("Text ").Number(o).Put(" ").Number(length).End();
-      out.Bytes({reinterpret_cast<const char*>(user.text + o), static_cast<size_t>(length)}).End();
-    }
-    o += TextSlotSize(length);
-  }
-}
-
-// `user` holds the user's tables, `game` the untouched ones. The record
-// tables come in catalogue order; the text section's entries come last.
+// `user` holds the user's tables, `game` the untouched ones: every field
+// that differs, with the user's value, under its record's header. Every
+// number is written as "%ld" of its widened value, which gives the same
+// digits as "%d" for 16-bit and "%u" for 8-bit unsigned fields.
 void WriteDifferences(PatchText& out, const TableProfile& p, const GameTables& user, const GameTables& game) {
-  for (const TableSpec& table : kTableCatalogue)
-    if (!IsByteSection(table)) WriteTableDifferences(out, p, table, user, game);
-  WriteTextDifferences(out, p, user, game);
+  const TableSpec* table = nullptr;
+  int record = -1;
+  ForEachDifference(p, user, game, [&](const TableDifference& d) {
+    if (d.IsText()) {
+      const int length = TextStringLength(user.text, p.textSectionSize, d.record);
+      out.End().Put("Text ").Number(d.record).Put(" ").Number(length).End();
+      out.Bytes({reinterpret_cast<const char*>(user.text + d.record), static_cast<size_t>(length)}).End();
+      return;
+    }
+    // The block's word, the record's patch number and, for tables with
+    // record names, the name in parentheses; a blank line before it.
+    if (d.table != table || d.record != record) {
+      table = d.table;
+      record = d.record;
+      out.End().Put(table->name).Put(" ").Number(record + table->firstPatchNumber);
+      if (!table->recordNames.empty()) out.Put(" (").Put(table->recordNames[static_cast<size_t>(record)]).Put(")");
+      out.End();
+    }
+    const TableRecord u(user, p, *d.table, d.record);
+    out.Put(d.field->name).Put(" = ");
+    if (d.field->kind == FieldKind::Text) {
+      out.Bytes(u.Text(*d.field));
+    } else {
+      out.Number(u.Number(*d.field));
+    }
+    out.End();
+  });
 }
 
 }  // namespace

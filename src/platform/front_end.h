@@ -52,6 +52,9 @@ class EventSink {
   // The pointer at (x, y) in driver units with these buttons held (bit 0
   // left, bit 1 right); the driver turns changes into events.
   virtual void Pointer(uint16_t x, uint16_t y, uint16_t buttons) = 0;
+  // The wheel turned `steps` notches where the pointer is: negative away
+  // from the user (up), positive towards the user (down).
+  virtual void Wheel(int steps) = 0;
   // `count` ticks of the 18.2 Hz clock have passed.
   virtual void Ticks(uint32_t count) = 0;
 };

@@ -146,6 +146,7 @@ class Machine {
     void PastedText(std::string_view text) override { m_.keyboard.PushPasted(text); }
     void SetPointerInstalled(bool installed) override { m_.mouse.SetInstalled(installed); }
     void Pointer(uint16_t x, uint16_t y, uint16_t buttons) override { m_.mouse.Post(x, y, buttons); }
+    void Wheel(int steps) override { m_.mouse.PostWheel(steps); }
     void Ticks(uint32_t count) override { m_.clock.Advance(count); }
 
    private:

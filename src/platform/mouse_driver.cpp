@@ -11,8 +11,29 @@ uint16_t MouseDriver::Reset() {
   visibility_ = -1;
   mask_ = 0;
   handler_ = nullptr;
+  wheelAsked_ = false;
   queue_.clear();
   return 0xFFFF;
+}
+
+uint16_t MouseDriver::CheckWheel(uint16_t& cx) {
+  cx = 0;
+  if (!installed_) return 0;
+  wheelAsked_ = true;
+  cx = 1;
+  return kWheelApiSignature;
+}
+
+void MouseDriver::PostWheel(int steps) {
+  if (!installed_ || !wheelAsked_ || steps == 0) return;
+  if ((mask_ & mouse_event::WheelMoved) == 0 || !handler_) return;
+  // BH holds -128..127 steps; a larger turn goes as several events.
+  while (steps != 0) {
+    const int step = steps < -128 ? -128 : steps > 127 ? 127 : steps;
+    steps -= step;
+    const auto bh = static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(step)) << 8);
+    queue_.push_back({mouse_event::WheelMoved, static_cast<uint16_t>(bh | buttons_), x_, y_});
+  }
 }
 
 void MouseDriver::ShowPointer() {

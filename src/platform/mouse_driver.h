@@ -16,7 +16,18 @@ namespace qav {
 namespace mouse_event {
 constexpr uint16_t Moved = 0x01, LeftPressed = 0x02, LeftReleased = 0x04, RightPressed = 0x08,
                    RightReleased = 0x10, MiddlePressed = 0x20, MiddleReleased = 0x40;
+// The wheel, once a program has asked for it (AX = 11h): the handler then
+// gets BH = the wheel's movement, a signed count of steps (negative away
+// from the user, up; positive towards the user, down), BL the buttons.
+constexpr uint16_t WheelMoved = 0x80;
 }
+
+// INT 33h AX = 11h, the wheel extension that DOS drivers of wheel mice
+// answer (CuteMouse's wheel interface): AX comes back with these two
+// letters when the driver has it, and CX bit 0 set when a wheel is there.
+// Asking turns the wheel's reports on for the program until the next
+// reset; a program that never asks sees the driver it always knew.
+constexpr uint16_t kWheelApiSignature = 0x574D;  // "WM"
 
 // Called with AX = event bits, BX = buttons (bit 0 left, bit 1 right),
 // CX = x, DX = y.
@@ -40,8 +51,15 @@ class MouseDriver {
   // means no handler is called any more) and returns the previous mask.
   uint16_t SwapHandler(uint16_t mask, MouseHandler handler);
 
+  // INT 33h AX=11h: returns AX (kWheelApiSignature when installed, else
+  // 0) and sets `cx` (1: a wheel is there); the wheel reports start.
+  uint16_t CheckWheel(uint16_t& cx);
+
   // Front end side: the pointer is now at (x, y) with these buttons.
   void Post(uint16_t x, uint16_t y, uint16_t buttons);
+  // The wheel turned `steps` notches (negative up, positive down) where the
+  // pointer is; nothing reaches a program that has not asked for it.
+  void PostWheel(int steps);
   uint16_t X() const { return x_; }
   uint16_t Y() const { return y_; }
   uint16_t Buttons() const { return buttons_; }
@@ -59,6 +77,7 @@ class MouseDriver {
   uint16_t mask_ = 0;
   MouseHandler handler_;
   uint16_t x_ = 0, y_ = 0, buttons_ = 0;
+  bool wheelAsked_ = false;
   std::deque<Event> queue_;
 };
 

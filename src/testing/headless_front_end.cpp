@@ -44,6 +44,15 @@ HeadlessFrontEnd& HeadlessFrontEnd::Mouse(int column, int row, uint16_t buttons)
   return *this;
 }
 
+HeadlessFrontEnd& HeadlessFrontEnd::Wheel(int column, int row, int steps) {
+  Mouse(column, row, 0);
+  Step s;
+  s.kind = Step::Kind::Wheel;
+  s.wheel = steps;
+  steps_.push_back(std::move(s));
+  return *this;
+}
+
 HeadlessFrontEnd& HeadlessFrontEnd::Click(int column, int row) {
   return Mouse(column, row, 1).Mouse(column, row, 0);
 }
@@ -98,6 +107,9 @@ void HeadlessFrontEnd::Wait(const DisplaySource& /*display*/, EventSink& events,
       break;
     case Step::Kind::Mouse:
       events.Pointer(s.x, s.y, s.buttons);
+      break;
+    case Step::Kind::Wheel:
+      events.Wheel(s.wheel);
       break;
     case Step::Kind::Tick:
       events.Ticks(1);

@@ -41,6 +41,9 @@ class HeadlessFrontEnd : public FrontEnd {
   // Mouse at text cell (column, row), both counted from 0, with buttons.
   HeadlessFrontEnd& Mouse(int column, int row, uint16_t buttons);
   HeadlessFrontEnd& Click(int column, int row);  // left press, then release
+  // The wheel turned `steps` notches (negative up) with the pointer at the
+  // cell (column, row).
+  HeadlessFrontEnd& Wheel(int column, int row, int steps);
   HeadlessFrontEnd& RightClick(int column, int row);
   HeadlessFrontEnd& Ticks(uint32_t count);  // one wait per tick
   // A look at (or a change to) the machine mid-session; needs Bind.
@@ -66,9 +69,10 @@ class HeadlessFrontEnd : public FrontEnd {
 
  private:
   struct Step {
-    enum class Kind { Key, Mouse, Tick, Call } kind = Kind::Key;
+    enum class Kind { Key, Mouse, Wheel, Tick, Call } kind = Kind::Key;
     uint8_t byte = 0;
     uint16_t x = 0, y = 0, buttons = 0;
+    int wheel = 0;
     std::function<void(Machine&)> action;
   };
   std::deque<Step> steps_;

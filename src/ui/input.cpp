@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/input.h"
 
+#include "platform/mouse_driver.h"
+
 namespace qav {
 
 namespace {
@@ -23,6 +25,7 @@ int16_t PollInput(UiContext& ui, int16_t consume, WaitFor what) {
   MouseState& mouse = ui.mouse;
 
   MouseShow(ui);
+  mouse.wheel = 0;
   // Keys typed before the wait began are not an answer to it.
   if (what != WaitFor::LineText)
     while (keyboard.KbHit()) ReadWholeKey(keyboard);
@@ -38,6 +41,10 @@ int16_t PollInput(UiContext& ui, int16_t consume, WaitFor what) {
     // before looking again, so a held button never spins the CPU.
     if (mouse.eventSeen == 0) machine.Idle();
     const MouseReading reading = MouseRead(ui);
+    // The wheel is for the waits that look at the mouse themselves; the
+    // others (a message, Help) take no notice of it.
+    if (mouse.wheel != 0 && consume == 0) break;
+    mouse.wheel = 0;
     if (reading.leftUp == 0 && consume == 0) break;
     if (reading.leftUp == 1 && (mouse.previousButtons & kLeft) != 0) break;  // a left click ended
     if (reading.rightUp == 1 && (mouse.previousButtons & kRight) != 0) break;  // a right click ended
@@ -68,7 +75,11 @@ int16_t MouseStart(UiContext& ui) {
   ui.mouse.mouseX = ui.mouse.mouseY = 0;
   ui.mouse.eventSeen = 0;
   if (MouseReset(ui) != 0) return -1;
-  ui.machine.mouse.SwapHandler(kAllEvents, [&ui](uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  // A driver with the wheel extension reports the wheel too.
+  uint16_t wheels = 0;
+  const bool wheel = ui.machine.mouse.CheckWheel(wheels) == kWheelApiSignature && (wheels & 1) != 0;
+  const uint16_t mask = wheel ? static_cast<uint16_t>(kAllEvents | mouse_event::WheelMoved) : kAllEvents;
+  ui.machine.mouse.SwapHandler(mask, [&ui](uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
     MouseEventHandler(ui, ax, bx, cx, dx);
   });
   return 0;
@@ -92,11 +103,16 @@ MouseReading MouseRead(UiContext& ui) {
   return reading;
 }
 
-void MouseEventHandler(UiContext& ui, uint16_t /*ax*/, uint16_t bx, uint16_t cx, uint16_t dx) {
+void MouseEventHandler(UiContext& ui, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
   MouseState& mouse = ui.mouse;
   mouse.mouseX = cx;
   mouse.mouseY = dx;
   mouse.previousButtons = mouse.buttons;
+  // With the wheel extension BH is the wheel's movement, BL the buttons.
+  if ((ax & mouse_event::WheelMoved) != 0) {
+    mouse.wheel = static_cast<int16_t>(mouse.wheel + static_cast<int8_t>(bx >> 8));
+    bx &= 0xFF;
+  }
   mouse.buttons = bx;
   mouse.eventSeen = 1;
   if ((mouse.buttons & kLeft) != 0 && (mouse.previousButtons & kLeft) == 0) {

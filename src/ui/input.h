@@ -41,6 +41,27 @@ MouseReading MouseRead(UiContext& ui);
 // The handler the driver calls: AX events, BX buttons, CX x, DX y.
 void MouseEventHandler(UiContext& ui, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx);
 
+// The wheel steps that came since the wait began, and none left.
+inline int TakeWheel(UiContext& ui) {
+  const int steps = ui.mouse.wheel;
+  ui.mouse.wheel = 0;
+  return steps;
+}
+
+// A list of `count` items, `rows` of them shown from `top`, scrolled by the
+// wheel: kWheelRows rows a notch, never past either end; the selection
+// moves with the items, so it keeps its row. False when nothing moved.
+constexpr int kWheelRows = 3;
+inline bool ScrollByWheel(int steps, int count, int rows, int& top, int& selection) {
+  const int last_top = count > rows ? count - rows : 0;
+  int to = top + steps * kWheelRows;
+  to = to < 0 ? 0 : to > last_top ? last_top : to;
+  const int moved = to - top;
+  top = to;
+  selection += moved;
+  return moved != 0;
+}
+
 // Whether the latest mouse event ended a left or a right click.
 inline bool LeftClickEnded(const UiContext& ui) {
   return (ui.mouse.buttons & 1) == 0 && (ui.mouse.previousButtons & 1) != 0;

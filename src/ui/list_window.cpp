@@ -2,6 +2,7 @@
 #include "ui/list_window.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "ui/input.h"
 #include "ui/popup_memory.h"
@@ -11,10 +12,9 @@ namespace qav {
 
 namespace {
 
-constexpr int kLeft = 22, kTop = 9, kRight = 58, kBottom = 41;
+constexpr int kTop = 9, kBottom = 41;
 constexpr int kListRows = 26;
 constexpr int kFirstListRow = 14;
-constexpr int kTextColumn = 25, kTextWidth = 31;
 constexpr int kUpArrowRow = 13, kDownArrowRow = 38;
 constexpr uint8_t kListAttr = 0x2F;
 constexpr uint8_t kSelectedAttr = 0x3E;
@@ -45,22 +45,64 @@ struct ListView {
   }
 };
 
+// A line's columns, split at its tabs.
+std::vector<std::string_view> Columns(std::string_view line) {
+  std::vector<std::string_view> columns;
+  for (size_t from = 0;;) {
+    const size_t tab = line.find('\t', from);
+    columns.push_back(line.substr(from, tab == std::string_view::npos ? tab : tab - from));
+    if (tab == std::string_view::npos) return columns;
+    from = tab + 1;
+  }
+}
+
 }  // namespace
 
-int PrintListWindow(UiContext& ui, const std::string& heading, const std::vector<std::string>& lines) {
-  const int n = static_cast<int>(lines.size());
+std::vector<std::string> AlignColumns(const std::vector<std::string>& lines) {
+  std::vector<size_t> widths;
+  for (const std::string& line : lines) {
+    const std::vector<std::string_view> columns = Columns(line);
+    // The last column is not padded: nothing stands after it.
+    for (size_t c = 0; c + 1 < columns.size(); ++c) {
+      if (widths.size() <= c) widths.push_back(0);
+      widths[c] = std::max(widths[c], columns[c].size());
+    }
+  }
+  std::vector<std::string> aligned;
+  aligned.reserve(lines.size());
+  for (const std::string& line : lines) {
+    const std::vector<std::string_view> columns = Columns(line);
+    std::string out;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      out += columns[c];
+      if (c + 1 < columns.size()) out += std::string(widths[c] - columns[c].size() + 2, ' ');
+    }
+    aligned.push_back(std::move(out));
+  }
+  return aligned;
+}
+
+int PrintListWindow(UiContext& ui, const std::string& heading, const std::vector<std::string>& given_lines,
+                    int width) {
+  const int n = static_cast<int>(given_lines.size());
   if (n == 0) return -1;
   Machine& machine = ui.machine;
   Keyboard& keyboard = machine.keyboard;
+  const std::vector<std::string> lines = AlignColumns(given_lines);
+  // The box stands around the text, centred on the screen: 31 cells of
+  // text make the box of columns 22 to 58.
+  const int text_width = std::clamp(width, kListWindowWidth, kWideListWindowWidth);
+  const int left = 40 - (text_width + 5) / 2, right = left + text_width + 5;
+  const int text_column = left + 3;
 
   // The box and its shadow.
-  const SavedScreenArea saved(ui, kLeft, kTop, kRight + 1, kBottom + 1, "in PrintListWindow");
-  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kListAttr, kLeft, kTop, kRight, kBottom);
+  const SavedScreenArea saved(ui, left, kTop, right + 1, kBottom + 1, "in PrintListWindow");
+  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kListAttr, left, kTop, right, kBottom);
   SetTextAttribute(ui, kListAttr);
-  PrintfAt(ui, kLeft + 2, 11, "%.34s", heading.c_str());
-  PrintAt(ui, kLeft + 2, 12, "Select one to go there:");
-  PrintAt(ui, kRight, kUpArrowRow, "\x1E");
-  PrintAt(ui, kRight, kDownArrowRow, "\x1F");
+  PrintfAt(ui, left + 2, 11, "%.*s", text_width + 3, heading.c_str());
+  PrintAt(ui, left + 2, 12, "Select one to go there:");
+  PrintAt(ui, right, kUpArrowRow, "\x1E");
+  PrintAt(ui, right, kDownArrowRow, "\x1F");
 
   ListView view{n};
   // The repeat marker of a held scroll arrow, as in the thing picker.
@@ -72,7 +114,8 @@ int PrintListWindow(UiContext& ui, const std::string& heading, const std::vector
     for (int i = 0; i < kListRows; ++i) {
       const int index = view.top + i;
       SetTextAttribute(ui, index == view.selection ? kSelectedAttr : kListAttr);
-      PrintfAt(ui, kTextColumn, kFirstListRow + i, "%-31.31s", index < n ? lines[static_cast<size_t>(index)].c_str() : "");
+      PrintfAt(ui, text_column, kFirstListRow + i, "%-*.*s", text_width, text_width,
+               index < n ? lines[static_cast<size_t>(index)].c_str() : "");
     }
 
     if (PollInput(ui, 0) == 1) {
@@ -106,11 +149,15 @@ int PrintListWindow(UiContext& ui, const std::string& heading, const std::vector
       continue;
     }
 
+    if (const int steps = TakeWheel(ui); steps != 0) {
+      ScrollByWheel(steps, n, kListRows, view.top, view.selection);
+      continue;
+    }
     const MouseReading reading = MouseRead(ui);
     const MouseState& mouse = ui.mouse;
     if (mouse.previousButtons != mouse.buttons) repeat_marker = -1;
     const int column = reading.column + 1, row = reading.row + 1;  // counted from 1
-    if ((mouse.buttons & 1) != 0 && column == kRight && (row == kUpArrowRow || row == kDownArrowRow)) {
+    if ((mouse.buttons & 1) != 0 && column == right && (row == kUpArrowRow || row == kDownArrowRow)) {
       // A held arrow turns a page at the press, then every 4 ticks from the
       // 8th tick on; each tick count turns at most one page.
       const auto t = static_cast<int16_t>(machine.clock.Ticks() - mouse.pressTime);
@@ -121,7 +168,7 @@ int PrintListWindow(UiContext& ui, const std::string& heading, const std::vector
       }
     } else if (RightClickEnded(ui)) {
       return -1;
-    } else if (LeftClickEnded(ui) && column >= kTextColumn && column < kTextColumn + kTextWidth &&
+    } else if (LeftClickEnded(ui) && column >= text_column && column < text_column + text_width &&
                row >= kFirstListRow && row < kFirstListRow + kListRows) {
       const int index = view.top + (row - kFirstListRow);
       if (index >= n) continue;

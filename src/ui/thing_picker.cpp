@@ -154,6 +154,10 @@ int16_t PrintGoWindow(UiContext& ui, const GoToNumberFn& go_to_number) {
       continue;
     }
 
+    if (const int steps = TakeWheel(ui); steps != 0) {
+      ScrollByWheel(steps, n, kListRows, picker.top, picker.selection);
+      continue;
+    }
     const MouseReading reading = MouseRead(ui);
     const MouseState& mouse = ui.mouse;
     if (mouse.previousButtons != mouse.buttons) ui.pickerRepeatMarker = -1;

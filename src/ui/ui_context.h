@@ -16,6 +16,9 @@ struct MouseState {
   uint16_t previousButtons = 0;
   uint16_t eventSeen = 0;
   uint32_t pressTime = 0;  // tick count when the left button went down
+  // Wheel steps reported and not yet taken (TakeWheel): negative up,
+  // positive down. Steps from before a wait are no answer to it.
+  int16_t wheel = 0;
 };
 
 struct UiContext : GameContext {

@@ -28,10 +28,11 @@ TEST_F(WhereUsedSession, AThingListsWhatItRefersToAndEnterGoesThere) {
   Check([this](Qav&) {
     EXPECT_TRUE(Shows("Thing 1 refers to:"));
     const std::vector<std::string> expected = {
-        "Frame 1  Initial frame",      "Frame 5  First moving frame", "Frame 9  Close attack frame",
-        "Frame 10  Far attack frame",  "Frame 11  Injury frame",      "Frame 12  Death frame",
-        "Frame 13  Burning frame",     "Frame 14  Exploding frame",   "Sound 1  Death sound",
-        "Sound 5  Alert sound",        "Sound 7  Attack sound",       "Sound 9  Pain sound"};
+        // The second column aligned after the widest first one.
+        "Frame 1   Initial frame",     "Frame 5   First moving frame", "Frame 9   Close attack frame",
+        "Frame 10  Far attack frame",  "Frame 11  Injury frame",       "Frame 12  Death frame",
+        "Frame 13  Burning frame",     "Frame 14  Exploding frame",    "Sound 1   Death sound",
+        "Sound 5   Alert sound",       "Sound 7   Attack sound",       "Sound 9   Pain sound"};
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ListLine(s, 14 + static_cast<int>(i)), expected[i]);
     EXPECT_EQ(ListLine(s, 14 + static_cast<int>(expected.size())), "");
   });
@@ -50,7 +51,7 @@ TEST_F(WhereUsedSession, AThingListsWhatItRefersToAndEnterGoesThere) {
   Key('x');
   Check([this](Qav&) {
     EXPECT_TRUE(Shows("Frame 9 is used by:"));
-    EXPECT_EQ(ListLine(s, 14), "Thing 1  Close attack frame");
+    EXPECT_EQ(ListLine(s, 14), "Thing 1   Close attack frame");
     EXPECT_EQ(ListLine(s, 15), "Thing 98  Close attack frame");
   });
   Ext(scan::Down);
@@ -85,7 +86,7 @@ TEST_F(WhereUsedSession, DoubleClickGoesAndUnusedItemsSaySo) {
   Key('x');
   Check([this](Qav&) {
     EXPECT_TRUE(Shows("Sprite 21 is used by:"));
-    EXPECT_EQ(ListLine(s, 14), "Frame 5  Sprite number");
+    EXPECT_EQ(ListLine(s, 14), "Frame 5   Sprite number");  // aligned with "Frame 12"
     EXPECT_EQ(ListLine(s, 21), "Frame 12  Sprite number");
   });
   Script().Click(30, 14).Click(30, 14);  // "Frame 6", screen row 15

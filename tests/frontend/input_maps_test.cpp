@@ -200,13 +200,15 @@ TEST(TerminalKeys, BytesBecomeTheKeysAPcKeyboardGives) {
       {"wx", {K(B('w')), K(B('x'))}},
       {"\x1b[B\x1b[Bg", {K(X(80)), K(X(80)), K(B('g'))}},
       {"ab\x1b" "cd", {K(B('a')), K(B('b')), K(X(46)), K(B('d'))}},
-      // Mouse reports in both forms; the wheel is no button.
+      // Mouse reports in both forms; the wheel up (64) and down (65), not
+      // sideways (66, 67).
       {"\x1b[M !!\x1b[M#!!", {M(Action::Press, 0, 0, 0), M(Action::Release, -1, 0, 0)}},
       {"\x1b[M\"J)", {M(Action::Press, 2, 41, 8)}},
       {"\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m",
        {M(Action::Press, 0, 9, 4), M(Action::Move, 0, 10, 4), M(Action::Release, 0, 10, 4)}},
       {"\x1b[<35;80;50M\x1b[<2;1;1M", {M(Action::Move, -1, 79, 49), M(Action::Press, 2, 0, 0)}},
-      {"\x1b[<64;1;1M\x1b[M`!!", {}},
+      {"\x1b[<64;1;1M\x1b[Ma!!", {M(Action::Wheel, -1, 0, 0), M(Action::Wheel, 1, 0, 0)}},
+      {"\x1b[<65;3;2M\x1b[<66;1;1M\x1b[<67;1;1M\x1b[<65;1;1m", {M(Action::Wheel, 1, 2, 1)}},
       // Bracketed paste: the text as code page bytes, line ends as Enter,
       // no other control character (an Esc in it must not cancel).
       {"\x1b[200~hello\x1b[201~", {P("hello")}},
@@ -319,6 +321,11 @@ TEST(TerminalMouse, TracksHeldButtons) {
         {{move, kLeft, 85, 52}, {}},
         {{release, kLeft, 85, 52}, {{632, 392, 0}}},
         {{move, kNoButton, 10, 10}, {{80, 80, 0}}}}},
+      {"the wheel turns where the pointer is, a held button kept; not off the screen",
+       {{{press, kLeft, 4, 4}, {{32, 32, 1}}},
+        {{Action::Wheel, 1, 5, 4}, {{40, 32, 1, 1}}},
+        {{Action::Wheel, -1, 5, 4}, {{40, 32, 1, -1}}},
+        {{Action::Wheel, 1, 85, 4}, {}}}},
   };
   for (const auto& c : cases) {
     TerminalMouse mouse;
@@ -328,7 +335,8 @@ TEST(TerminalMouse, TracksHeldButtons) {
       ASSERT_EQ(got.size(), r.want.size()) << c.what << ", report " << step;
       for (size_t i = 0; i < got.size(); ++i)
         EXPECT_TRUE(got[i] == r.want[i]) << c.what << ", report " << step << " post " << i << ": got " << got[i].x
-                                         << "," << got[i].y << " b" << got[i].buttons;
+                                         << "," << got[i].y << " b" << got[i].buttons
+                                         << " w" << got[i].wheel;
       ++step;
     }
   }

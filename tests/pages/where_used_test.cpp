@@ -56,18 +56,18 @@ TEST_F(WhereUsedTest, ListsEveryRecordFieldThatNamesTheItem) {
   };
   const Case kCases[] = {
       {EditorKind::Frame, 42, "Frame 42 is used by:",
-       {"Thing 4  Initial frame", "Thing 4  Injury frame", "Thing 160  Burning frame", "Frame 10  Next frame",
-        "Frame 1203  Next frame", "Weapon 3  Firing frame"}},
+       {"Thing 4\tInitial frame", "Thing 4\tInjury frame", "Thing 160\tBurning frame", "Frame 10\tNext frame",
+        "Frame 1203\tNext frame", "Weapon 3\tFiring frame"}},
       {EditorKind::Frame, 43, "Frame 43 is used by:", {}},
       // Frame 0 is the empty reference every zero field holds.
       {EditorKind::Frame, 0, "Frame 0 is used by:", {}},
-      {EditorKind::Sound, 5, "Sound 6 is used by:", {"Thing 1  Death sound", "Thing 21  Alert sound"}},
+      {EditorKind::Sound, 5, "Sound 6 is used by:", {"Thing 1\tDeath sound", "Thing 21\tAlert sound"}},
       {EditorKind::Sound, 6, "Sound 7 is used by:", {}},
-      {EditorKind::Sprite, 9, "Sprite 9 is used by:", {"Frame 5  Sprite number", "Frame 600  Sprite number"}},
+      {EditorKind::Sprite, 9, "Sprite 9 is used by:", {"Frame 5\tSprite number", "Frame 600\tSprite number"}},
       {EditorKind::Sprite, 10, "Sprite 10 is used by:", {}},
-      {EditorKind::Text, 1, "Text 1 is used by:", {"Sprite 2  Offset", "Sprite 3  Offset", "Sprite 4  Offset"}},
-      {EditorKind::Text, 2, "Text 2 is used by:", {"Sprite 5  Offset"}},
-      {EditorKind::Pointer, 7, "Pointer 7 is used by:", {"Frame 30  Action pointer", "Frame 31  Action pointer"}},
+      {EditorKind::Text, 1, "Text 1 is used by:", {"Sprite 2\tOffset", "Sprite 3\tOffset", "Sprite 4\tOffset"}},
+      {EditorKind::Text, 2, "Text 2 is used by:", {"Sprite 5\tOffset"}},
+      {EditorKind::Pointer, 7, "Pointer 7 is used by:", {"Frame 30\tAction pointer", "Frame 31\tAction pointer"}},
       {EditorKind::Pointer, 0, "Pointer 0 is used by:", {}},
   };
   for (const Case& c : kCases) {
@@ -93,12 +93,12 @@ TEST_F(WhereUsedTest, ThingsAndWeaponsListWhatTheyReferTo) {
   weapon.SetField(weapon_field::DeselectFrame, 63);
 
   EXPECT_EQ(FindWhereUsed(qav, EditorKind::Thing, 2).heading, "Thing 3 refers to:");
-  const std::vector<std::string> thing_lines = {"Frame 12  Death frame", "Frame 300  Initial frame",
-                                                "Sound 2  Attack sound", "Sound 141  Alert sound"};
+  const std::vector<std::string> thing_lines = {"Frame 12\tDeath frame", "Frame 300\tInitial frame",
+                                                "Sound 2\tAttack sound", "Sound 141\tAlert sound"};
   EXPECT_EQ(Lines(EditorKind::Thing, 2), thing_lines);
   EXPECT_EQ(Lines(EditorKind::ThingList, 2), thing_lines);  // the same things
   EXPECT_EQ(Lines(EditorKind::Weapon, 7),
-            (std::vector<std::string>{"Frame 63  Deselect frame", "Frame 64  Select frame"}));
+            (std::vector<std::string>{"Frame 63\tDeselect frame", "Frame 64\tSelect frame"}));
   EXPECT_EQ(Lines(EditorKind::Thing, 0), std::vector<std::string>{});
 
   // Each line goes to the referenced item on its page.

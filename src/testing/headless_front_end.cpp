@@ -40,12 +40,13 @@ HeadlessFrontEnd& HeadlessFrontEnd::Mouse(int column, int row, uint16_t buttons)
   s.x = static_cast<uint16_t>(column * 8);
   s.y = static_cast<uint16_t>(row * 8);
   s.buttons = buttons;
+  scripted_buttons_ = buttons;
   steps_.push_back(std::move(s));
   return *this;
 }
 
 HeadlessFrontEnd& HeadlessFrontEnd::Wheel(int column, int row, int steps) {
-  Mouse(column, row, 0);
+  Mouse(column, row, scripted_buttons_);
   Step s;
   s.kind = Step::Kind::Wheel;
   s.wheel = steps;

@@ -42,7 +42,7 @@ class HeadlessFrontEnd : public FrontEnd {
   HeadlessFrontEnd& Mouse(int column, int row, uint16_t buttons);
   HeadlessFrontEnd& Click(int column, int row);  // left press, then release
   // The wheel turned `steps` notches (negative up) with the pointer at the
-  // cell (column, row).
+  // cell (column, row), the buttons as the script last left them.
   HeadlessFrontEnd& Wheel(int column, int row, int steps);
   HeadlessFrontEnd& RightClick(int column, int row);
   HeadlessFrontEnd& Ticks(uint32_t count);  // one wait per tick
@@ -76,6 +76,7 @@ class HeadlessFrontEnd : public FrontEnd {
     std::function<void(Machine&)> action;
   };
   std::deque<Step> steps_;
+  uint16_t scripted_buttons_ = 0;
   Machine* machine_ = nullptr;
   std::string unavailable_;
   int prepares_ = 0;

@@ -323,4 +323,49 @@ TEST_F(EditorTest, RightClickDoesNothingInTheMainLoop) {
 }
 
 }  // namespace
+// The wheel: a list page scrolls three rows a notch with the cursor bar on
+// its screen row, stopping at the ends; a form page steps one item a notch,
+// as PgUp and PgDn do; a message box takes no notice of it.
+TEST_F(EditorTest, TheWheelScrollsListsAndStepsFormPages) {
+  Ext(scan::F3);
+  Ext(scan::Down);
+  Ext(scan::Down);
+  Script().Wheel(30, 20, 1);
+  Check([this](Qav& q) {
+    EXPECT_EQ(q.View(EditorKind::Frame).top, 3);
+    EXPECT_EQ(q.View(EditorKind::Frame).current, 5);
+    EXPECT_EQ(s.Attr(22, 10), 0x2E);  // the bar still on the third list row
+    EXPECT_EQ(s.Attr(22, 13), 0x1F);
+    EXPECT_EQ(s.Row(8).substr(6, 4), "   3");
+  });
+  Script().Wheel(30, 20, -5);  // only one notch's rows are left above
+  Check([](Qav& q) {
+    EXPECT_EQ(q.View(EditorKind::Frame).top, 0);
+    EXPECT_EQ(q.View(EditorKind::Frame).current, 2);
+  });
+  Script().Wheel(30, 20, 1000);
+  Check([](Qav& q) {
+    const PageView& v = q.View(EditorKind::Frame);
+    EXPECT_EQ(v.top, v.last - v.first - 37);
+    EXPECT_EQ(v.current, v.top + 2);
+  });
+  Ext(scan::F2);
+  Script().Wheel(30, 20, 2);
+  Check([](Qav& q) { EXPECT_EQ(q.View(EditorKind::Thing).current, 2); });
+  Script().Wheel(30, 20, -5);
+  Check([](Qav& q) { EXPECT_EQ(q.View(EditorKind::Thing).current, 0); });
+  // A message waits on through the wheel, for a key.
+  Key('w');  // "No changes made!"
+  Script().Wheel(30, 20, 1);
+  Check([this](Qav& q) {
+    EXPECT_TRUE(Shows("No changes made!"));
+    EXPECT_EQ(q.View(EditorKind::Thing).current, 0);
+  });
+  Key(key::Enter);
+  Check([this](Qav& q) {
+    EXPECT_FALSE(Shows("No changes made!"));
+    EXPECT_EQ(q.View(EditorKind::Thing).current, 0);
+  });
+}
+
 }  // namespace qav::test

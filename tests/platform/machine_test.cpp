@@ -59,6 +59,50 @@ TEST(Machine, MouseEventsReachTheHandlerBetweenSteps) {
   EXPECT_EQ(events, (std::vector<uint16_t>{0x03, 1, 24, 32, 0x04, 0, 24, 32}));
 }
 
+// The wheel reaches only a program that asked for the driver's wheel
+// extension (AX = 11h) and has bit 7 in its event mask: BH the signed
+// steps, BL the buttons held; a reset turns it off again.
+TEST(Machine, TheWheelReachesAProgramThatAskedForIt) {
+  Rig rig;
+  rig.machine->SetVideoMode(VideoMode::Text80x50);
+  MouseDriver& mouse = rig.machine->mouse;
+  ASSERT_EQ(mouse.Reset(), 0xFFFF);
+  std::vector<uint16_t> events;
+  auto handler = [&](uint16_t ax, uint16_t bx, uint16_t, uint16_t) { events.insert(events.end(), {ax, bx}); };
+  mouse.SwapHandler(0xFF, handler);
+  rig.front->Wheel(3, 4, 1);  // not asked for yet: only the move
+  rig.machine->Idle();
+  rig.machine->Idle();
+  EXPECT_EQ(events, (std::vector<uint16_t>{0x01, 0}));
+  events.clear();
+
+  uint16_t cx = 0;
+  EXPECT_EQ(mouse.CheckWheel(cx), kWheelApiSignature);
+  EXPECT_EQ(cx, 1);
+  rig.front->Mouse(3, 4, 1).Wheel(3, 4, -2).Wheel(3, 4, 1);
+  for (int i = 0; i < 5; ++i) rig.machine->Idle();  // one scripted step each
+  // The press, then up 2 (BH 0xFE) and down 1 with the left button held.
+  EXPECT_EQ(events, (std::vector<uint16_t>{0x02, 1, 0x80, 0xFE01, 0x80, 0x0101}));
+  events.clear();
+
+  mouse.SwapHandler(0x7F, handler);  // a mask without bit 7
+  rig.front->Wheel(3, 4, 1);
+  rig.machine->Idle();
+  rig.machine->Idle();
+  EXPECT_TRUE(events.empty());
+
+  mouse.Reset();  // the pointer goes to the middle: its way back is a move
+  mouse.SwapHandler(0xFF, handler);
+  rig.front->Wheel(3, 4, 1);
+  rig.machine->Idle();
+  rig.machine->Idle();
+  EXPECT_EQ(events, (std::vector<uint16_t>{0x01, 1}));
+
+  MouseDriver absent;
+  EXPECT_EQ(absent.CheckWheel(cx), 0);
+  EXPECT_EQ(cx, 0);
+}
+
 TEST(Machine, RaisedIrqCallsTheVectorWhenInterruptsAreEnabled) {
   Rig rig;
   int calls = 0;

@@ -145,4 +145,63 @@ TEST(PrintListWindow, AHeldScrollArrowTurnsPages) {
 }
 
 }  // namespace
+// The wheel scrolls three rows a notch, the selection keeping its row, and
+// stops at either end.
+TEST(PrintListWindow, TheWheelScrollsThreeRowsANotch) {
+  UiRig rig;
+  std::vector<Seen> seen;
+  auto look = [&] { rig.During([&] { seen.push_back(Look(rig)); }); };
+  rig.front->Extended(scan::Down);  // "Line 1" on the second row
+  rig.front->Wheel(30, 20, 1);
+  look();
+  rig.front->Wheel(30, 20, 2);
+  look();
+  rig.front->Wheel(30, 20, 5);  // 15 rows asked, 5 left: the last 26 lines
+  look();
+  rig.front->Wheel(30, 20, -1);
+  look();
+  rig.front->Wheel(30, 20, -20);
+  look();
+  rig.front->Key(key::Enter);
+  EXPECT_EQ(PrintListWindow(rig.qav, "heading", Lines(40)), 1);
+  ASSERT_EQ(seen.size(), 5u);
+  const Seen want[] = {{"Line 4", "Line 3"}, {"Line 10", "Line 9"}, {"Line 15", "Line 14"},
+                       {"Line 12", "Line 11"}, {"Line 1", "Line 0"}};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].selected, want[i].selected) << i;
+    EXPECT_EQ(seen[i].first, want[i].first) << i;
+  }
+}
+
+// A tab ends a column: every column but the last is padded to its widest
+// entry, so the next one starts in one place on every line.
+TEST(PrintListWindow, ColumnsAreAligned) {
+  EXPECT_EQ(AlignColumns({"Thing 1\tFirst", "Thing 98\tInitial\tx", "no tab", "Frame 7\tA\tlonger"}),
+            (std::vector<std::string>{"Thing 1   First", "Thing 98  Initial  x", "no tab", "Frame 7   A        longer"}));
+  UiRig rig;
+  rig.During([&] {
+    EXPECT_EQ(LineAt(rig, 14), "Thing 1   Initial frame");
+    EXPECT_EQ(LineAt(rig, 15), "Thing 98  Initial frame");
+  });
+  rig.front->Key(key::Esc);
+  PrintListWindow(rig.qav, "heading", {"Thing 1\tInitial frame", "Thing 98\tInitial frame"});
+}
+
+// A wide list stands in a box centred around its width.
+TEST(PrintListWindow, AWideListHasAWideBox) {
+  UiRig rig;
+  const std::vector<uint8_t> before = rig.Cells();
+  const std::string line(80, 'w');
+  rig.During([&] {
+    EXPECT_EQ(rig.Char(2, 9), 0xDA);
+    EXPECT_EQ(rig.Char(79, 41), 0xD9);
+    EXPECT_EQ(rig.Char(79, 13), 0x1E);
+    EXPECT_EQ(rig.Span(14, 5, 76), line.substr(0, 72));  // cut at the box's edge
+    EXPECT_EQ(rig.Char(77, 14), ' ');
+  });
+  rig.front->Key(key::Esc);
+  EXPECT_EQ(PrintListWindow(rig.qav, "heading", {line}, kWideListWindowWidth), -1);
+  EXPECT_EQ(rig.Cells(), before);
+}
+
 }  // namespace qav::test

@@ -197,6 +197,31 @@ TEST(PrintGoWindow, ScrollingKeys) {
   EXPECT_EQ(views[5].selectedRow, 39);  // at the end nothing moves further
 }
 
+// The wheel scrolls the names three rows a notch; the selection keeps its
+// row, and the list stops at its ends.
+TEST(PrintGoWindow, TheWheelScrollsThreeRowsANotch) {
+  std::vector<std::string> sorted(kThingNames.begin(), kThingNames.end());
+  std::sort(sorted.begin(), sorted.end());
+  UiRig rig;
+  std::vector<ListView> views;
+  auto look = [&] { rig.During([&] { views.push_back(Look(rig)); }); };
+  rig.front->Wheel(40, 20, 2);
+  look();
+  rig.front->Wheel(40, 20, -1);
+  look();
+  rig.front->Wheel(40, 20, 100);
+  look();
+  rig.front->Key(key::Enter);
+  EXPECT_EQ(PrintGoWindow(rig.qav, kNoNumber), ThingIndex(sorted[134]));
+  ASSERT_EQ(views.size(), 3u);
+  const size_t tops[] = {6, 3, 134};  // the last top: 160 names, 26 rows
+  for (size_t i = 0; i < views.size(); ++i) {
+    EXPECT_EQ(views[i].selectedRow, 14) << i;
+    EXPECT_EQ(views[i].first, sorted[tops[i]]) << i;
+  }
+  EXPECT_EQ(views[2].last, sorted.back());
+}
+
 TEST(PrintGoWindow, HeldArrowTurnsAPageAtOnceThenEveryFourTicksFromTheEighth) {
   UiRig rig;
   std::vector<std::string> tops;  // the name on the first list row after each tick

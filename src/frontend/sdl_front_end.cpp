@@ -38,9 +38,9 @@ SdlWindowOptions SdlWindowOptions::FromEnvironment() {
 SdlFrontEnd::~SdlFrontEnd() { Teardown(); }
 
 void SdlFrontEnd::Teardown() {
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  scaled_ = nullptr;
-  prescale_ = 0;
+  if (stretched_ != nullptr) SDL_DestroyTexture(stretched_);
+  stretched_ = nullptr;
+  stretch_scale_ = 0;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -142,7 +142,8 @@ void SdlFrontEnd::UpdateScaling() {
   // smaller window shrinks it smoothly rather than cutting it off.
   const int shown_h = LogicalHeight();
   int scale = std::min(output_w_ / kCanvasWidth, output_h_ / shown_h);
-  if (scale >= 1) {
+  const bool fits = scale >= 1;
+  if (fits) {
     dest_ = {(output_w_ - kCanvasWidth * scale) / 2, (output_h_ - shown_h * scale) / 2, kCanvasWidth * scale,
              shown_h * scale};
   } else {
@@ -151,20 +152,28 @@ void SdlFrontEnd::UpdateScaling() {
     const int w = std::max(1, static_cast<int>(kCanvasWidth * f)), h = std::max(1, static_cast<int>(shown_h * f));
     dest_ = {(output_w_ - w) / 2, (output_h_ - h) / 2, w, h};
   }
-  // For 4:3 the canvas is first scaled by the whole multiple, pixel for
-  // pixel, and only then are its rows stretched by 1.2, blending where a row
-  // falls between two; stretching the 400 rows straight to 480 would make
-  // some rows of every glyph a pixel taller than the others.
-  if (options_.aspectCorrection && scale != prescale_) {
-    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-    scaled_ = nullptr;
-    prescale_ = scale;
-    if (SDL_RenderTargetSupported(renderer_)) {
-      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth * scale,
-                                  kCanvasHeight * scale);
-      if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+  // For 4:3 the canvas is scaled by the whole multiple, pixel for pixel,
+  // and only then are its rows stretched by 1.2, blending where a row falls
+  // between two; stretching the 400 rows straight to 480 would make some
+  // rows of every glyph a pixel taller than the others. That is done on the
+  // CPU, once for each changed frame, into a texture of the shown size that
+  // the renderer copies 1:1. A window too small for scale 1 has the
+  // renderer shrink the canvas, smoothly.
+  const int stretch = options_.aspectCorrection && fits ? scale : 0;
+  if (stretch != stretch_scale_) {
+    if (stretched_ != nullptr) SDL_DestroyTexture(stretched_);
+    stretched_ = nullptr;
+    stretch_scale_ = 0;
+    if (stretch > 0) {
+      stretched_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     kCanvasWidth * stretch, kAspectHeight * stretch);
+      if (stretched_ != nullptr) {
+        stretch_scale_ = stretch;
+        stretch_rows_ = StretchRowMap(stretch);
+      }
     }
   }
+  SDL_SetTextureScaleMode(texture_, options_.aspectCorrection ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   shown_.reset();
 }
 
@@ -173,18 +182,46 @@ void SdlFrontEnd::Present(const DisplaySource& display) {
   DisplaySnapshot shot = DisplaySnapshot::Take(display, true);
   if (shown_ && *shown_ == shot) return;
   RenderCanvas(shot, fonts_, &pixels_);
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kCanvasWidth * static_cast<int>(sizeof(uint32_t)));
+  // The canvas rows [first, last) that differ from what the textures hold;
+  // all of them when the window must be drawn afresh.
+  int first = 0, last = kCanvasHeight;
+  const bool afresh = !shown_ || drawn_.size() != pixels_.size();
+  if (!afresh) {
+    const auto same = [&](int row) {
+      const size_t at = static_cast<size_t>(row) * kCanvasWidth;
+      return std::memcmp(&pixels_[at], &drawn_[at], sizeof(uint32_t) * kCanvasWidth) == 0;
+    };
+    while (first < last && same(first)) ++first;
+    while (last > first && same(last - 1)) --last;
+  }
+  shown_ = std::move(shot);
+  if (first == last) return;  // the same picture (a change the canvas does not show)
+  std::swap(drawn_, pixels_);
+  SDL_Texture* shown_texture = texture_;
+  if (stretched_ != nullptr) {
+    const RowSpan rows = ShownRowsOf(stretch_rows_, first, last);
+    const SDL_Rect rect{0, rows.first, kCanvasWidth * stretch_scale_, rows.last - rows.first};
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(stretched_, &rect, &texels, &pitch) == 0) {
+      StretchCanvas(drawn_.data(), stretch_scale_, stretch_rows_, rows.first, rows.last, static_cast<uint8_t*>(texels),
+                    pitch);
+      SDL_UnlockTexture(stretched_);
+      shown_texture = stretched_;
+    } else {
+      first = 0;  // the canvas texture instead, which has not kept up
+      last = kCanvasHeight;
+    }
+  }
+  if (shown_texture == texture_) {
+    const SDL_Rect rect{0, first, kCanvasWidth, last - first};
+    SDL_UpdateTexture(texture_, &rect, &drawn_[static_cast<size_t>(first) * kCanvasWidth],
+                      kCanvasWidth * static_cast<int>(sizeof(uint32_t)));
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, scaled_, nullptr, &dest_);
-  } else {
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dest_);
-  }
+  SDL_RenderCopy(renderer_, shown_texture, nullptr, &dest_);
   SDL_RenderPresent(renderer_);
-  shown_ = std::move(shot);
 }
 
 int SdlFrontEnd::LogicalHeight() const { return options_.aspectCorrection ? kAspectHeight : kCanvasHeight; }

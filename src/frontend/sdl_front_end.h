@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/canvas_stretch.h"
 #include "frontend/display_snapshot.h"
 #include "frontend/host_clock.h"
 #include "frontend/psf_font.h"
@@ -74,16 +75,22 @@ class SdlFrontEnd : public WindowFrontEnd {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  // The canvas at its whole-multiple scale, stretched to 4:3 from there
-  // (nullptr when the picture is not stretched, or the renderer cannot).
-  SDL_Texture* scaled_ = nullptr;
-  int prescale_ = 0;
+  // The picture at 4:3 and the window's whole-multiple scale, stretched on
+  // the CPU (canvas_stretch.h) and copied by the renderer as it is; nullptr
+  // when the picture is not stretched, or the window is too small for
+  // scale 1 and the renderer shrinks the canvas itself.
+  SDL_Texture* stretched_ = nullptr;
+  int stretch_scale_ = 0;
+  std::vector<StretchRow> stretch_rows_;
   // Where the canvas lies in the renderer's output, and the sizes that
   // turn window coordinates into it.
   SDL_Rect dest_{};
   int output_w_ = 1, output_h_ = 1, window_w_ = 1, window_h_ = 1;
   bool video_ = false;
   std::vector<uint32_t> pixels_;
+  // The canvas as last drawn into the textures, so that only the rows that
+  // changed are drawn again.
+  std::vector<uint32_t> drawn_;
   // What is on show; empty when it must be drawn afresh (a new window
   // size, an exposed window, the terminal back from a child program).
   std::optional<DisplaySnapshot> shown_;

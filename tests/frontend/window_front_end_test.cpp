@@ -253,6 +253,41 @@ TEST_F(WindowFrontEnd43, TheWindowIs4To3AndClicksFindTheirCellsInTheTallerRows) 
                                                       {0x10, 0, 280, 392}}));
 }
 
+TEST_F(WindowFrontEnd43, TheWindowShowsTheCanvasStretchedAfterEveryChange) {
+  // What the window shows is read back from its renderer and set against
+  // the whole canvas stretched afresh: after the first picture, after a
+  // change of a few rows (only those are drawn again), and after a change
+  // at the bottom edge.
+  SDL_Window* w = SDL_GetWindowFromID(window_id);
+  SDL_Renderer* renderer = SDL_GetRenderer(w);
+  ASSERT_NE(renderer, nullptr);
+  ScreenFonts fonts;
+  std::string error;
+  ASSERT_TRUE(LoadScreenFonts(DefaultFontDirectory(), &fonts, &error)) << error;
+  const std::vector<StretchRow> rows = StretchRowMap(scale);
+  const int width = 640 * scale, height = 480 * scale;
+  const auto expect_shown = [&](const char* when) {
+    Waits(1);
+    std::vector<uint32_t> canvas, want(static_cast<size_t>(width * height)), got(want.size());
+    SdlFrontEnd::RenderCanvas(DisplaySnapshot::Take(machine->FrontEndDisplay(), true), fonts, &canvas);
+    StretchCanvas(canvas.data(), scale, rows, 0, height, reinterpret_cast<uint8_t*>(want.data()), width * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, got.data(), width * 4), 0)
+        << SDL_GetError();
+    int wrong = 0;
+    for (size_t i = 0; i < got.size(); ++i) wrong += (got[i] | 0xFF000000u) != want[i];
+    EXPECT_EQ(wrong, 0) << when;
+  };
+  TextScreen& t = machine->Text();
+  t.SetCursorShape(CursorShape::Hidden);
+  for (int col = 1; col <= 80; ++col) t.PutCell(col, 1, static_cast<uint8_t>('A' + col % 26), 0x2E);
+  expect_shown("the first picture");
+  t.PutCell(40, 20, 'X', 0x4F);  // canvas rows 152..159
+  t.PutCell(41, 21, 'Y', 0x1F);
+  expect_shown("a change of two rows");
+  t.PutCell(80, 50, 0xDB, 0x0E);
+  expect_shown("a change at the bottom");
+}
+
 TEST_F(WindowFrontEnd, ClicksInTheBarsAroundTheCanvasAreNoClicksOnItsEdge) {
   // A window taller than the canvas: black bars of 100 pixels above and
   // below it at the same whole scale.

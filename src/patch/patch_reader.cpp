@@ -17,8 +17,10 @@ namespace qav {
 namespace {
 
 constexpr size_t kLineBufferSize = 120;
-constexpr char kSignature[] = "Patch File for QAV v";
-constexpr size_t kSignatureLength = sizeof kSignature - 1;  // 20
+constexpr std::string_view kSignatureStart = "Patch File for ";
+// A signature line longer than this is no signature (a binary file with
+// no line feed near its start).
+constexpr size_t kSignatureLineMost = 256;
 
 enum class Outcome { Clean, Errors, Fatal };
 
@@ -262,8 +264,56 @@ class PatchReader {
   std::string text_;
 };
 
-bool IsSignature(std::string_view start) {
-  return start.size() >= kSignatureLength && EqualsNoCase(start.substr(0, kSignatureLength), kSignature);
+// The first line of a patch: "Patch File for ", the name of the tool that
+// wrote it, a blank, "v" and the tool's version ("Patch File for QAV v1.0",
+// "Patch File for Other Tool v1.1"), letters compared without regard to
+// case. The name is any printable text that does not start with a blank;
+// the version is digits, with dots between groups of them. Blanks may
+// trail the line.
+bool IsSignature(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  if (line.size() <= kSignatureStart.size() || !EqualsNoCase(line.substr(0, kSignatureStart.size()), kSignatureStart))
+    return false;
+  line.remove_prefix(kSignatureStart.size());
+  const size_t blank = line.rfind(' ');
+  if (blank == std::string_view::npos || blank == 0 || line[0] == ' ') return false;
+  const std::string_view name = line.substr(0, blank);
+  const std::string_view version = line.substr(blank + 1);
+  for (const char c : name)
+    if (c < 0x20 || c > 0x7E) return false;
+  if (version.size() < 2 || (version[0] != 'v' && version[0] != 'V')) return false;
+  bool digit_before = false;
+  for (const char c : version.substr(1)) {
+    if (c >= '0' && c <= '9') {
+      digit_before = true;
+    } else if (c == '.' && digit_before) {
+      digit_before = false;
+    } else {
+      return false;
+    }
+  }
+  return digit_before;
+}
+
+// What the first line of a file is.
+enum class FirstLine { Signature, NoSignature, BareCr };
+
+// Reads the first line and tells whether it is a signature; takes it and
+// its line end (CR LF or a bare line feed) from the input. A line that
+// ends in a CR with more text after it on the same line means a file with
+// CR-only line ends: its whole content would pass as this one line.
+FirstLine ReadSignatureLine(LineInput& input) {
+  const std::string_view ahead = input.Ahead(kSignatureLineMost + 2);
+  size_t end = 0;
+  while (end < ahead.size() && end <= kSignatureLineMost && ahead[end] != '\r' && ahead[end] != '\n') ++end;
+  if (end > kSignatureLineMost || !IsSignature(ahead.substr(0, end))) return FirstLine::NoSignature;
+  input.Skip(end);
+  int c = input.Get();
+  if (c == '\r') {
+    while (c == '\r') c = input.Get();
+    if (c != '\n' && c != EOF) return FirstLine::BareCr;
+  }
+  return FirstLine::Signature;
 }
 
 }  // namespace
@@ -288,28 +338,15 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
   LineInput input(*file);
   std::string result;
   Outcome outcome = Outcome::Fatal;
-  if (!IsSignature(input.Ahead(kSignatureLength))) {
-    result = "This is not an QAV patch file!";
-  } else {
-    // The rest of the signature line (the writer's version) is not read. A
-    // file whose lines end in a bare CR would have no line feed at all: its
-    // whole content would pass as this one line, read without a complaint.
-    input.Skip(kSignatureLength);
-    bool bare_cr = false;
-    for (int c = input.Get(); c != EOF && c != '\n'; c = input.Get()) {
-      if (c != '\r') continue;
-      int next = input.Get();
-      while (next == '\r') next = input.Get();
-      bare_cr = next != '\n' && next != EOF;
-      break;
-    }
-    if (bare_cr) {
-      result = "Line 1: Line ends in a bare CR, aborting read.";
-    } else {
+  switch (ReadSignatureLine(input)) {
+    case FirstLine::NoSignature: result = "This is not an QAV patch file!"; break;
+    case FirstLine::BareCr: result = "Line 1: Line ends in a bare CR, aborting read."; break;
+    case FirstLine::Signature: {
       PatchReader reader(game, input, reinterpret_cast<char*>(line_buffer.Get()), report);
       reader.Run();
       outcome = reader.outcome();
       result = reader.fatal_text();
+      break;
     }
   }
   file->Close();

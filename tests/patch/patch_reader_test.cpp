@@ -245,7 +245,7 @@ TEST(LoadPatch, FileRefusals) {
   EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
   EXPECT_EQ(buffer, "Error reading dir.qav.");
 
-  WriteFile(w.dir.File("other.qav"), "Patch File for QAX v1.0\r\nThing 1\r\nMass = 1\r\n");
+  WriteFile(w.dir.File("other.qav"), "Patch Fil for QAV v1.0\r\nThing 1\r\nMass = 1\r\n");
   buffer = "other";
   EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
   EXPECT_EQ(buffer, "This is not an QAV patch file!");
@@ -256,13 +256,6 @@ TEST(LoadPatch, FileRefusals) {
   EXPECT_EQ(w.Snapshot(), before);
   EXPECT_EQ(w.Output(), "");
 
-  // The signature is compared without regard to case; the version after it
-  // is not read.
-  WriteFile(w.dir.File("upper.qav"), "PATCH FILE FOR QAV V9.9 and more\r\nThing 1\r\nMass = 1\r\n");
-  buffer = "upper";
-  EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchSuccess);
-  EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 1);
-
   // A long path is shortened in the result text to fit the caller's buffer.
   w.ui.settings.patchdir = std::string(130, 'd');
   buffer = "long";
@@ -270,6 +263,57 @@ TEST(LoadPatch, FileRefusals) {
   EXPECT_LT(buffer.size(), kResultBufferSize);
   EXPECT_EQ(buffer.substr(0, 8), "File ...");
   EXPECT_EQ(buffer.substr(buffer.size() - 26), std::string("d") + host::kSeparator + "long.qav does not exist!");
+}
+
+// The first line names the tool that wrote the patch and its version; any
+// tool's patch is read like QAV's own. Everything else is no patch.
+TEST(LoadPatch, SignatureLines) {
+  struct Case {
+    std::string_view first_line;
+    bool accepted;
+  };
+  using namespace std::literals;
+  const Case cases[] = {
+      {"Patch File for QAV v1.0\r\n"sv, true},
+      {"Patch File for Other Tool v1.1\r\n"sv, true},
+      {"patch file for other tool V2\r\n"sv, true},
+      {"PATCH FILE FOR QAV V9.9\r\n"sv, true},
+      {"Patch File for Other Tool v1.1\n"sv, true},     // LF line end
+      {"Patch File for Other Tool v1.1  \r\n"sv, true},  // blanks trail it
+      {"Patch File for Tool 2.0 Beta v3.10.2\r\n"sv, true},
+      {"Patch File for Other Tool 1.1\r\n"sv, false},    // no v
+      {"Patch File for Other Tool v\r\n"sv, false},      // no digit
+      {"Patch File for Other Tool v1.\r\n"sv, false},
+      {"Patch File for Other Tool v.1\r\n"sv, false},
+      {"Patch File for Other Tool v1.1 and more\r\n"sv, false},
+      {"Patch File for  v1.1\r\n"sv, false},  // an empty name
+      {"Patch File for v1.1\r\n"sv, false},
+      {"Patch File forQAV v1.0\r\n"sv, false},
+      {"Patch File\r\n"sv, false},
+      {"Patch File for Other\x01Tool v1.1\r\n"sv, false},
+      {"Patch File for QAV\0 v1.0\r\n"sv, false},  // a NUL (a C string would end there)
+      {"Patch File for \xff\xfe\x00\x00 v1\r\n"sv, false},  // binary
+      {"PWAD\x01\x00\x00\x00\x0c\x00\x00\x00"sv, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first_line));
+    PatchWorld w;
+    // The body's line ends are those of the signature line.
+    const std::string crlf = c.first_line.ends_with("\r\n") ? "\r\n" : "\n";
+    WriteFile(w.dir.File("t.qav"),
+              std::string(c.first_line) + "Thing 1" + crlf + "Mass = 1" + crlf + "Speed = x" + crlf);
+    std::string buffer = "t";
+    LoadPatch(w.ui, buffer, w.Reports());
+    if (c.accepted) {
+      EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 1);
+      EXPECT_EQ(buffer, "Patch file read, one or more errors detected.");
+      EXPECT_EQ(w.Output(), "Line 4: Unreadable value in a Thing field.\n");  // numbered as in the file
+    } else {
+      EXPECT_EQ(buffer, "This is not an QAV patch file!");
+      EXPECT_EQ(w.Output(), "");
+      EXPECT_NE(ThingField(w, 0, thing_field::Mass), 1);
+    }
+  }
 }
 
 TEST(LoadPatch, NoLineBufferEndsTheProgram) {

@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes = wad.Build();
   fuzz::WriteBytes("sound.wad", bytes.data(), bytes.size());
   ui.files.wadFile = DosFile::Open("sound.wad", "rb");
+  ui.files.wads.Reset();  // read from this file
   LumpEntry entry;
   if (ui.files.wadFile && FindLump(ui, "DSFUZZ", entry) == 1) {
     try {
@@ -26,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   rig.front->audio.samples.clear();
   rig.front->audio.rates_hz.clear();
-  ui.files.wadFile.reset();
+  ui.files.CloseWad();
   return 0;
 }

@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (rig.machine.vga.Mode() != VideoMode::Graphics320x200) rig.machine.SetVideoMode(VideoMode::Graphics320x200);
   fuzz::WriteBytes("fuzz.wad", data, size);
   ui.files.wadFile = DosFile::Open("fuzz.wad", "rb");
+  ui.files.wads.Reset();  // read from this file
   if (!ui.files.wadFile) return 0;
   static const char* const kNames[] = {"", "A", "PLAYPAL", "IMPXA1", "IMPXA0"};
   const std::string name = size > 0 ? kNames[data[0] % 5] : "";
@@ -28,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawPicture(ui, entry, true);
     if (rig.machine.heap.CoreLeft() != core_left) std::abort();
   }
-  ui.files.wadFile.reset();
+  ui.files.CloseWad();
   return 0;
 }

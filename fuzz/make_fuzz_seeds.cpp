@@ -62,6 +62,13 @@ int main(int argc, char** argv) {
   small.Add("IMPXA1", qav::demo::BuildPicture(3, 4, -1, -1, {{{0, {1, 2}}}, {{1, {3, 4, 5}}}, {}}));
   Seed(root + "/fuzz_wad_picture", "small.wad", small.Build());
 
+  const std::string pwad = root + "/fuzz_pwad_roundtrip";
+  Seed(pwad, "demo.wad", wad);
+  qav::demo::WadBuilder mod;
+  mod.Add("E1M1", {}).Add("THINGS", {1, 2, 3, 4}).Add("HEHACKED", {'P', 'a', 't', 'c', 'h'});
+  mod.Add("SS_START", {}).Add("IMPXA1", {9, 9}).Add("SS_END", {});
+  Seed(pwad, "mod.wad", mod.Build("PWAD"));
+
   const std::string sound = root + "/fuzz_sound_lump";
   Seed(sound, "tone", qav::demo::BuildSoundLump(11025, std::vector<uint8_t>(1000, 0x80)));
   Seed(sound, "short", qav::demo::BuildSoundLump(11025, {1, 2, 3}));

@@ -19,6 +19,7 @@
 #include "app/qav.h"
 #include "app/startup_prompts.h"
 #include "data/game_files.h"
+#include "data/wad_set.h"
 #include "pages/page_framework.h"
 #include "ui/input.h"
 #include "ui/message_window.h"
@@ -63,15 +64,6 @@ std::vector<std::string> GameArguments(const std::string& program, const std::st
   return args;
 }
 
-// A path that does not start at a root or a drive is taken from the start
-// directory: the game files were found from there, and the game runs in
-// another directory, where such a path would name nothing.
-std::string FromStartDirectory(const std::string& start, const std::string& path) {
-  const bool rooted = !path.empty() && (IsPathSeparator(path[0]) || (path.size() >= 2 && path[1] == ':'));
-  if (rooted || path.empty() || start.empty()) return path;
-  return IsPathSeparator(start.back()) ? start + path : start + kPathSeparator + path;
-}
-
 // The runner as named, or its full path when a bare name is found in one of
 // the PATH directories.
 std::string RunnerPath(const Machine& machine, const std::string& runner) {
@@ -93,20 +85,6 @@ std::string RunnerPath(const Machine& machine, const std::string& runner) {
   return runner;
 }
 
-// The directory the game runs in: `pathname`, or without one the directory
-// that holds the game files (the edit copy's), so a game directory opened
-// without a qav.ini runs as it is.
-std::string GameDirectory(const Qav& qav) {
-  if (!qav.settings.pathname.empty()) return qav.settings.pathname;
-  const std::string& edit = qav.settings.editname;
-  size_t cut = edit.size();
-  while (cut > 0 && !IsPathSeparator(edit[cut - 1])) --cut;
-  if (cut == 0) return qav.startDirectory;  // found in the start directory
-  // The separator after the last directory goes, except the root's own.
-  std::string directory = edit.substr(0, cut > 1 && edit[cut - 2] != ':' ? cut - 1 : cut);
-  return FromStartDirectory(qav.startDirectory, directory);
-}
-
 }  // namespace
 
 int16_t RunGame(Qav& qav) {
@@ -126,7 +104,9 @@ int16_t RunGame(Qav& qav) {
   // The edit copy by a host path that still holds in the game's directory
   // (a runner is handed it as an argument, so DOS separators and the case of
   // a DOS name must already be resolved).
-  std::string program = ResolveHostPath(FromStartDirectory(qav.startDirectory, settings.editname));
+  // A relative path is taken from the start directory, where the game files
+  // were found; in the game's directory it would name nothing.
+  std::string program = ResolveHostPath(PathFrom(qav.startDirectory, settings.editname));
   std::vector<std::string> args = GameArguments(program, settings.params);
 
   FillScreenBody(qav, 0x00, ' ');
@@ -134,7 +114,7 @@ int16_t RunGame(Qav& qav) {
   MouseStop(qav);
   // The game must be able to open its own files.
   qav.files.editExe.reset();
-  qav.files.wadFile.reset();
+  qav.files.CloseWad();  // the PWADs too: they are read again afterwards
   qav.files.gameExe.reset();
 
   const std::optional<std::string> runner = machine.dos.GetEnv("QAV_GAME_RUNNER");

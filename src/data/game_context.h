@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/settings.h"
 #include "data/tables.h"
+#include "data/wad_set.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 
@@ -25,7 +27,15 @@ struct GameFiles {
   // The edit copy's lock, held from GetFiles to the end, also while the
   // game runs with the files closed.
   std::optional<FileLock> editLock;
+  // heretic.wad and the PWADs as one set of lumps, read at their first use;
+  // it reads heretic.wad through wadFile, so it is forgotten with it.
+  WadSet wads;
+  void CloseWad() {
+    wads.Reset();
+    wadFile.reset();
+  }
   void CloseAll() {
+    wads.Reset();
     editExe.reset();
     wadFile.reset();
     gameExe.reset();
@@ -50,6 +60,8 @@ struct GameContext {
   GameFiles files;
   std::string startDirectory;     // at most 65 characters
   std::string directoryArgument;  // empty, or ending in a path separator
+  // The PWADs given on the command line with -file, as they were written.
+  std::vector<std::string> fileArguments;
   int16_t changesPending = 0;
 };
 

@@ -206,6 +206,7 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
   Machine& machine = game.machine;
   Settings& s = game.settings;
   GameFiles& f = game.files;
+  f.wads.Reset();  // read again from the WADs opened now
   if (TryOpenGameFile(game, s.wadname, directory, kDefaultWadName, "rb", f.wadFile) != 0 ||
       TryOpenGameFile(game, s.normalname, directory, kDefaultExeName, "rb", f.gameExe) != 0) {
     prompts.gameFileMissing();

@@ -114,14 +114,14 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
   // The picture name: the frame's prefix and a rotation character, '0' for
   // a picture seen from every direction.
   std::string name = prefix.text + '0';
-  bool found = FindLump(ui, name, entry);
+  bool found = FindLump(ui, name, entry, LumpSpace::Sprites);
   if (!found) {
     name.back() = '1';
-    found = FindLump(ui, name, entry);
+    found = FindLump(ui, name, entry, LumpSpace::Sprites);
   }
   if (!found) {
     name.back() = '5';
-    found = FindLump(ui, name, entry);
+    found = FindLump(ui, name, entry, LumpSpace::Sprites);
   }
   if (!found) {
     Printwindow(ui, "Could not find frame in the HERETIC.WAD file!", kErrorAttr);
@@ -139,9 +139,9 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
     bool mirrored = false;
     if (name.back() != '0') {
       name.back() = static_cast<char>('0' + rotation);
-      if (!FindLump(ui, name, entry)) {
+      if (!FindLump(ui, name, entry, LumpSpace::Sprites)) {
         name.back() = static_cast<char>('0' + kRotationMirror[rotation]);
-        if (!FindLump(ui, name, entry)) break;
+        if (!FindLump(ui, name, entry, LumpSpace::Sprites)) break;
         mirrored = true;
       }
     }
@@ -183,7 +183,7 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
     name = prefix.text + '0';
     // Without a '0' picture the frame has rotations: the kept rotation is
     // looked up on the next pass.
-    if (!FindLump(ui, name, entry)) name.back() = '1';
+    if (!FindLump(ui, name, entry, LumpSpace::Sprites)) name.back() = '1';
     if (animation) animation->Next(ui, duration(f));
   }
 

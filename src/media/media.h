@@ -8,19 +8,23 @@
 #include <cstdint>
 #include <string>
 
+#include "data/wad_directory.h"
 #include "ui/ui_context.h"
 
 namespace qav {
 
-// A WAD directory entry (16 bytes) and a terminator for its name.
+// A WAD directory entry (16 bytes) and a terminator for its name, and which
+// of the game's WADs holds it (0 is heretic.wad, then the PWADs).
 struct LumpEntry {
+  size_t wad = 0;
   int32_t filepos = 0;
   int32_t size = 0;
   std::array<char, 9> name{};
 };
 
-// 1 when a lump whose name begins with `name` was found.
-int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry);
+// 1 when a lump whose name begins with `name` was found, in the last of the
+// game's WADs that has one (among the sprites, for `space` Sprites).
+int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry, LumpSpace space = LumpSpace::Any);
 // Reads up to `bytes` of the lump, from `offset` bytes into it, into `out`,
 // never past the lump's end; returns how many bytes were read (fewer where
 // the file ends first, none without a WAD file or at a negative position).

@@ -1,46 +1,38 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The previews' lump lookup, in the set of the game's WADs (heretic.wad and
+// the PWADs): a WAD that cannot be read is said once, in a message, and
+// left out.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "data/wad_set.h"
 #include "media/media.h"
-#include "platform/bytes.h"
+#include "ui/message_window.h"
 
 namespace qav {
 
-namespace {
-constexpr size_t kDirectoryEntryBytes = 16;
-constexpr size_t kNameBytes = 8;
-}  // namespace
-
-int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry) {
-  DosFile* wad = ui.files.wadFile.get();
-  if (wad == nullptr) return 0;
-  uint8_t header[8];
-  if (!wad->Seek(4) || wad->Read(header, sizeof header) != sizeof header) return 0;
-  const int32_t count = ReadS32(header);
-  const int32_t directory = ReadS32(header + 4);
-  if (directory < 0 || !wad->Seek(directory)) return 0;
-  // A name longer than a directory name can never be its prefix.
-  if (name.size() > kNameBytes) return 0;
-  for (int32_t i = 0; i < count; ++i) {
-    uint8_t raw[kDirectoryEntryBytes];
-    if (wad->Read(raw, sizeof raw) != sizeof raw) return 0;
-    if (std::memcmp(raw + 8, name.data(), name.size()) != 0) continue;
-    entry.filepos = ReadS32(raw);
-    entry.size = ReadS32(raw + 4);
-    std::memcpy(entry.name.data(), raw + 8, kNameBytes);
-    entry.name[kNameBytes] = '\0';
-    return 1;
-  }
-  return 0;
+int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry, LumpSpace space) {
+  std::vector<WadProblem> problems;
+  ui.files.wads.Open(ui, &problems);
+  for (const WadProblem& problem : problems) Printwindow(ui, problem.Text(), kErrorAttr);
+  const std::optional<LumpRef> found = ui.files.wads.Find(name, space);
+  if (!found) return 0;
+  entry.wad = found->wad;
+  entry.filepos = found->lump.filepos;
+  entry.size = found->lump.size;
+  // The name as the directory holds it: 8 bytes, zero after its end.
+  entry.name.fill('\0');
+  std::memcpy(entry.name.data(), found->lump.name.data(), found->lump.Name().size());
+  return 1;
 }
 
 size_t ReadLump(UiContext& ui, const LumpEntry& entry, size_t offset, uint8_t* out, size_t bytes) {
-  DosFile* wad = ui.files.wadFile.get();
-  const size_t size = entry.size > 0 ? static_cast<size_t>(entry.size) : 0;
-  if (wad == nullptr || entry.filepos < 0 || offset >= size) return 0;
-  if (!wad->Seek(static_cast<long>(entry.filepos) + static_cast<long>(offset))) return 0;
-  return wad->Read(out, std::min(bytes, size - offset));
+  LumpRef ref;
+  ref.wad = entry.wad;
+  ref.lump.filepos = entry.filepos;
+  ref.lump.size = entry.size;
+  return ui.files.wads.Read(ref, offset, out, bytes);
 }
 
 }  // namespace qav

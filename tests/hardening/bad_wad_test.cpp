@@ -6,6 +6,7 @@
 // it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,17 +22,14 @@ namespace {
 
 constexpr size_t kEntryBytes = 16;
 constexpr const char* kNoPalette = "Could not find the default palette!";
-constexpr const char* kNoFrame = "Could not find frame in the HERETIC.WAD file!";
 constexpr const char* kNoSound = "Could not find sound in the HERETIC.WAD file!";
-
-enum class Viewer { Refused, WaitsForEsc, EndsAtOnce };
 
 struct BadWad {
   const char* what;
   std::function<void(std::vector<uint8_t>&)> damage;
-  Viewer viewer;
-  const char* frame_message;  // when the viewer refuses
-  const char* sound_message;  // "" when the sound is found
+  // What the first preview says about the file before its own message;
+  // nullptr for a file that is read.
+  const char* damage_message;
 };
 
 size_t DirectoryAt(const std::vector<uint8_t>& wad) { return static_cast<size_t>(ReadS32(wad.data() + 8)); }
@@ -42,32 +40,40 @@ void ForEachEntry(std::vector<uint8_t>& wad, const std::function<void(uint8_t*)>
   for (int32_t i = 0; i < count; ++i) change(wad.data() + DirectoryAt(wad) + kEntryBytes * static_cast<size_t>(i));
 }
 
+// The directory is checked against the file before anything in it is used:
+// a damaged game data file is said once, by the first preview, and then
+// holds no lumps, so each preview gives its own message.
 TEST(BadWadFile, PreviewsReportOrEndCleanly) {
+  constexpr const char* kDirectoryOutside = "is damaged: its directory lies outside the file.";
+  constexpr const char* kPaletteOutside = "is damaged: lump 1 (PLAYPAL) lies outside the file.";
   const BadWad cases[] = {
       // The file as made: frame 1 and sound 50 are there to be found.
-      {"undamaged", [](auto&) {}, Viewer::WaitsForEsc, nullptr, ""},
-      {"negative directory offset", [](auto& w) { WriteS32(w.data() + 8, -16); }, Viewer::Refused, kNoPalette,
-       kNoSound},
+      {"undamaged", [](auto&) {}, nullptr},
+      {"negative directory offset", [](auto& w) { WriteS32(w.data() + 8, -16); }, kDirectoryOutside},
+      {"directory offset inside the header", [](auto& w) { WriteS32(w.data() + 8, 4); }, kDirectoryOutside},
       {"directory offset beyond the file",
-       [](auto& w) { WriteS32(w.data() + 8, static_cast<int32_t>(w.size() + 4096)); }, Viewer::Refused, kNoPalette,
-       kNoSound},
-      {"negative lump count", [](auto& w) { WriteS32(w.data() + 4, -1); }, Viewer::Refused, kNoPalette, kNoSound},
-      {"header cut short", [](auto& w) { w.resize(10); }, Viewer::Refused, kNoPalette, kNoSound},
-      // The palette and the first two sounds remain, the third entry is cut
-      // in its middle, the pictures are gone.
+       [](auto& w) { WriteS32(w.data() + 8, static_cast<int32_t>(w.size() + 4096)); }, kDirectoryOutside},
+      {"lump count that runs past the end",
+       [](auto& w) { WriteS32(w.data() + 4, ReadS32(w.data() + 4) + 1); }, kDirectoryOutside},
+      {"lump count near the 32-bit limit", [](auto& w) { WriteS32(w.data() + 4, 0x7FFFFFFF); }, kDirectoryOutside},
+      {"negative lump count", [](auto& w) { WriteS32(w.data() + 4, -1); }, "is damaged: its lump count is negative."},
+      {"header cut short", [](auto& w) { w.resize(10); }, "is not a WAD file."},
+      {"no WAD", [](auto& w) { std::copy_n("JUNK", 4, w.begin()); }, "is not a WAD file."},
       {"directory cut inside an entry", [](auto& w) { w.resize(DirectoryAt(w) + 3 * kEntryBytes + 5); },
-       Viewer::Refused, kNoFrame, kNoSound},
+       kDirectoryOutside},
       {"lumps beyond the end of the file",
        [](auto& w) {
          const int32_t beyond = static_cast<int32_t>(w.size() + 100);
          ForEachEntry(w, [beyond](uint8_t* e) { WriteS32(e, beyond); });
        },
-       Viewer::WaitsForEsc, nullptr, ""},
+       kPaletteOutside},
+      {"lumps that start inside and end beyond",
+       [](auto& w) { ForEachEntry(w, [&w](uint8_t* e) { WriteS32(e + 4, static_cast<int32_t>(w.size())); }); },
+       kPaletteOutside},
       {"negative lump sizes", [](auto& w) { ForEachEntry(w, [](uint8_t* e) { WriteS32(e + 4, -1); }); },
-       Viewer::WaitsForEsc, nullptr, ""},
+       kPaletteOutside},
       {"lump sizes no heap can hold",
-       [](auto& w) { ForEachEntry(w, [](uint8_t* e) { WriteS32(e + 4, 0x7FFFFFF0); }); }, Viewer::EndsAtOnce,
-       nullptr, ""},
+       [](auto& w) { ForEachEntry(w, [](uint8_t* e) { WriteS32(e + 4, 0x7FFFFFF0); }); }, kPaletteOutside},
   };
   for (const BadWad& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,13 +88,12 @@ TEST(BadWadFile, PreviewsReportOrEndCleanly) {
     run.Script().Extended(scan::F3);
     run.Check([](Qav& q) { q.View(EditorKind::Frame).current = 1; });
     run.Script().Key(' ');
-    switch (c.viewer) {
-      case Viewer::Refused: run.ExpectMessage(c.frame_message, 0x4F); break;
-      case Viewer::WaitsForEsc:
-        run.Check([](Qav& q) { EXPECT_EQ(q.machine.vga.Mode(), VideoMode::Graphics320x200); });
-        run.Script().Key(key::Esc);
-        break;
-      case Viewer::EndsAtOnce: break;
+    if (c.damage_message == nullptr) {
+      run.Check([](Qav& q) { EXPECT_EQ(q.machine.vga.Mode(), VideoMode::Graphics320x200); });
+      run.Script().Key(key::Esc);
+    } else {
+      run.ExpectMessage(c.damage_message, 0x4F);
+      run.ExpectMessage(kNoPalette, 0x4F);
     }
     run.Check([&run, &free_before](Qav& q) {
       EXPECT_EQ(q.machine.vga.Mode(), VideoMode::Text80x50);
@@ -99,7 +104,8 @@ TEST(BadWadFile, PreviewsReportOrEndCleanly) {
     run.Script().Extended(scan::F5);
     run.Check([](Qav& q) { q.View(EditorKind::Sound).current = 49; });  // sound 50
     run.Script().Key(' ');
-    if (*c.sound_message != '\0') run.ExpectMessage(c.sound_message, 0x4F);
+    // The damage was said once; the sound preview has only its own message.
+    if (c.damage_message != nullptr) run.ExpectMessage(kNoSound, 0x4F);
     run.Check([&free_before](Qav& q) {
       EXPECT_EQ(q.machine.vga.Mode(), VideoMode::Text80x50);
       EXPECT_EQ(q.machine.heap.CoreLeft(), free_before);

@@ -31,6 +31,7 @@ struct MediaRig {
   void OpenWad(const demo::WadBuilder& wad) {
     WriteFile(dir.File("test.wad"), wad.Build());
     qav().files.wadFile = DosFile::Open(dir.File("test.wad"), "rb");
+    qav().files.wads.Reset();
     ASSERT_TRUE(qav().files.wadFile);
   }
 

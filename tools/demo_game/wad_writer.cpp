@@ -13,12 +13,12 @@ WadBuilder& WadBuilder::Add(const std::string& name, std::vector<uint8_t> data) 
   return *this;
 }
 
-std::vector<uint8_t> WadBuilder::Build() const {
+std::vector<uint8_t> WadBuilder::Build(const char* kind) const {
   constexpr size_t kHeader = 12, kEntry = 16;
   size_t data_size = 0;
   for (const auto& l : lumps_) data_size += l.second.size();
   std::vector<uint8_t> out(kHeader + data_size + kEntry * lumps_.size(), 0);
-  std::copy_n("IWAD", 4, out.begin());
+  std::copy_n(kind, 4, out.begin());
   WriteS32(out.data() + 4, static_cast<int32_t>(lumps_.size()));
   WriteS32(out.data() + 8, static_cast<int32_t>(kHeader + data_size));
   size_t at = kHeader;

@@ -14,7 +14,8 @@ namespace qav::demo {
 class WadBuilder {
  public:
   WadBuilder& Add(const std::string& name, std::vector<uint8_t> data);
-  std::vector<uint8_t> Build() const;  // "IWAD", count, directory at the end
+  // "IWAD" (or `kind`, "PWAD" for a mod's), count, directory at the end.
+  std::vector<uint8_t> Build(const char* kind = "IWAD") const;
 
  private:
   std::vector<std::pair<std::string, std::vector<uint8_t>>> lumps_;

@@ -41,7 +41,7 @@ int Run(const std::string& dir, const std::string& change) {
   Machine machine(std::make_unique<NoFrontEnd>());
   GameContext game(machine);
   game.files.editExe = DosFile::Open(dir + "/qavedits.exe", "r+b");
-  if (!game.files.editExe || !game.tables.Allocate(machine.heap, game.Profile())) {
+  if (!game.files.editExe || !(game.tables = GameTables::Allocate(machine.heap, game.Profile())).Complete()) {
     std::fprintf(stderr, "bench_game: cannot open %s/qavedits.exe\n", dir.c_str());
     return 1;
   }
@@ -52,7 +52,7 @@ int Run(const std::string& dir, const std::string& change) {
     game.tables.Thing(50).SetField(thing_field::HitPoints, 4242);
   }
   const bool written = WriteTables(game);
-  game.tables.Release(machine.heap);
+  game.tables = GameTables();
   game.files.CloseAll();
   if (!written) {
     std::fprintf(stderr, "bench_game: writing %s/qavedits.exe failed\n", dir.c_str());

@@ -35,11 +35,11 @@ class World {
     game.startDirectory = dir;
     machine.dos.ChangeDirectory(dir);
     game.files.gameExe = DosFile::Open(dir + "/heretic.exe", "rb");
-    if (!game.files.gameExe || !game.tables.Allocate(machine.heap, game.Profile())) std::abort();
+    if (!game.files.gameExe || !(game.tables = GameTables::Allocate(machine.heap, game.Profile())).Complete()) std::abort();
     ReadTables(game, *game.files.gameExe);
   }
   ~World() {
-    game.tables.Release(machine.heap);
+    game.tables = GameTables();
     game.files.CloseAll();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

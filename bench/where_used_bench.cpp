@@ -18,7 +18,7 @@ namespace {
 // The demo game's tables, read from its executable's bytes.
 struct World {
   World() : machine(std::make_unique<HeadlessFrontEnd>(), std::make_unique<BufferConsole>()), pages(machine) {
-    if (!pages.tables.Allocate(machine.heap, pages.Profile())) std::abort();
+    if (!(pages.tables = GameTables::Allocate(machine.heap, pages.Profile())).Complete()) std::abort();
     SetPageLastItems(pages);
     const std::vector<uint8_t> exe = demo::BuildDemoExe();
     const TableProfile& p = pages.Profile();

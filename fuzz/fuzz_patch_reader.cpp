@@ -20,7 +20,7 @@ struct Fixture {
   Fixture() : ui(rig.machine) {
     fuzz::WorkDirectory();
     ui.startDirectory = ui.machine.dos.GetCurrentDirectory();
-    if (!ui.tables.Allocate(ui.machine.heap, ui.Profile())) std::abort();
+    if (!(ui.tables = GameTables::Allocate(ui.machine.heap, ui.Profile())).Complete()) std::abort();
     ui.files.gameExe = DosFile::Open("heretic.exe", "rb");
     if (!ui.files.gameExe) std::abort();
     ReadTables(ui, *ui.files.gameExe);

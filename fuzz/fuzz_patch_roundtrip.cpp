@@ -50,7 +50,7 @@ struct Fixture {
   Fixture() : game(rig.machine) {
     fuzz::WorkDirectory();
     game.startDirectory = game.machine.dos.GetCurrentDirectory();
-    if (!game.tables.Allocate(game.machine.heap, game.Profile())) std::abort();
+    if (!(game.tables = GameTables::Allocate(game.machine.heap, game.Profile())).Complete()) std::abort();
     game.files.gameExe = DosFile::Open("heretic.exe", "rb");
     if (!game.files.gameExe || !ReadTables(game, *game.files.gameExe)) std::abort();
     pristine = Blocks();

@@ -261,7 +261,8 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
   int code = ExitCode(ExitStatus::Success);
   int stop_signal = 0;
   try {
-    if (!qav.tables.Allocate(machine.heap, qav.Profile())) OutOfMemoryExit(qav, "in Main");
+    qav.tables = GameTables::Allocate(machine.heap, qav.Profile());
+    if (!qav.tables.Complete()) OutOfMemoryExit(qav, "in Main");
     const TableProfile& profile = qav.Profile();
     uint8_t* clipboard = qav.tables.Thing(profile.thingCount - 1).Bytes();
     std::fill_n(clipboard, ThingRecord::kSize, uint8_t{0});
@@ -298,7 +299,7 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
                                                 : std::string();
   // Anything else (a test script that ran out) passes through and leaves
   // the state as it was, for the test to look at.
-  qav.tables.Release(machine.heap);
+  qav.tables = GameTables();
   qav.files.CloseAll();
   machine.Shutdown();
   // After the terminal is back in its own modes, where it can be read.

@@ -133,7 +133,7 @@ bool EditCopyIsGameFile(GameContext& game) {
 // table's second block (the per-item ammunition) lies directly behind its
 // first. The memory-only records at the end (the clipboard) are never moved.
 template <typename Transfer>
-bool ForEachTable(GameContext& game, Transfer transfer) {
+bool ForEachTable(GameContext& game, GameTables& tables, Transfer transfer) {
   const TableProfile& p = game.Profile();
   bool ok = true;
   for (const TableSpec& table : kTableCatalogue) {
@@ -141,7 +141,7 @@ bool ForEachTable(GameContext& game, Transfer transfer) {
     const size_t bytes = GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table));
     for (uint8_t* GameTables::*block : table.blocks) {
       if (block == nullptr) continue;
-      if (!transfer(offset, game.tables.*block, bytes)) ok = false;
+      if (!transfer(offset, tables.*block, bytes)) ok = false;
       offset += static_cast<long>(bytes);
     }
   }
@@ -236,10 +236,12 @@ TablesOutside FindTableOutside(GameContext& game, DosFile& file, const std::stri
   return TablesOutsideOfSize(game, file.Size(), name);
 }
 
-bool ReadTables(GameContext& game, DosFile& file) {
+bool ReadTables(GameContext& game, DosFile& file) { return ReadTables(game, file, game.tables); }
+
+bool ReadTables(GameContext& game, DosFile& file, GameTables& into) {
   if (FindTableOutside(game, file, {})) return false;
   // Each block in one read at its offset, past the stream's buffer.
-  return ForEachTable(game, [&file](long offset, uint8_t* block, size_t bytes) {
+  return ForEachTable(game, into, [&file](long offset, uint8_t* block, size_t bytes) {
     return block != nullptr && file.ReadAt(offset, block, bytes) == bytes;
   });
 }
@@ -275,7 +277,7 @@ bool WriteTables(GameContext& game, std::string* why) {
   // OutOfMemoryExit offers. Then each table block in one write.
   DosFile& file = *copy;
   bool ok = file.CopyFrom(old, 0, size);
-  if (ok) ok = ForEachTable(game, [&file](long offset, uint8_t* block, size_t bytes) {
+  if (ok) ok = ForEachTable(game, game.tables, [&file](long offset, uint8_t* block, size_t bytes) {
     return block != nullptr && file.WriteAt(offset, block, bytes);
   });
   std::optional<FileLock> lock = ok ? copy->Lock() : std::nullopt;

@@ -54,8 +54,10 @@ TablesOutside FindTableOutside(GameContext& game, DosFile& file, const std::stri
 // Reads every table from `file` at the profile's offsets. When a table does
 // not lie wholly inside the file, nothing is read. False then, and when a
 // read came back short (the unread part of a block keeps what it held).
-// Never touches the clipboard thing.
+// Never touches the clipboard thing. The first form reads into the tables
+// being edited, the second into a set of the game's profile of its own.
 bool ReadTables(GameContext& game, DosFile& file);
+bool ReadTables(GameContext& game, DosFile& file, GameTables& into);
 
 // Writes every table into the edit copy. Returns true when every seek and
 // write succeeded (and the data reached the file). Nothing is written when

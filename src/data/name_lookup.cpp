@@ -34,7 +34,7 @@ LookedUpName FrameName(const GameContext& game, int16_t frame_number) {
   const TableProfile& p = game.Profile();
   if (frame_number == 0) return NoName();
   if (frame_number < 0 || frame_number >= p.frameCount) return BadNumber();
-  const FrameRecord frame = game.tables.Frame(frame_number);
+  const ConstFrameRecord frame = game.tables.Frame(frame_number);
   // The sprite number is taken as its low 16 bits, as a signed word.
   const auto sprite = static_cast<int16_t>(frame.Field(frame_field::SpriteNumber));
   if (sprite < 0 || sprite >= p.spriteCount) return BadNumber();

@@ -98,23 +98,40 @@ std::array<uint32_t, GameTables::kBlockCount> GameTables::BlockSizes(const Table
   return sizes;
 }
 
-bool GameTables::Allocate(FarHeap& heap, const TableProfile& profile) {
+GameTables GameTables::Allocate(FarHeap& heap, const TableProfile& profile) {
+  GameTables tables;
+  tables.heap_ = &heap;
+  tables.complete_ = true;
   const auto sizes = BlockSizes(profile);
-  const auto blocks = Blocks();
-  bool all = true;
-  for (int i = 0; i < kBlockCount; ++i) {
-    uint8_t*& block = *blocks[static_cast<size_t>(i)];
-    if (block == nullptr) block = heap.Alloc(sizes[static_cast<size_t>(i)]);
-    if (block == nullptr) all = false;
+  const auto blocks = tables.Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    *blocks[i] = heap.Alloc(sizes[i]);
+    if (*blocks[i] == nullptr && sizes[i] != 0) tables.complete_ = false;
   }
-  return all;
+  return tables;
 }
 
-void GameTables::Release(FarHeap& heap) {
+GameTables& GameTables::operator=(GameTables&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  const auto mine = Blocks();
+  const auto theirs = other.Blocks();
+  for (size_t i = 0; i < mine.size(); ++i) {
+    *mine[i] = *theirs[i];
+    *theirs[i] = nullptr;
+  }
+  heap_ = std::exchange(other.heap_, nullptr);
+  complete_ = std::exchange(other.complete_, false);
+  return *this;
+}
+
+void GameTables::Release() {
   for (uint8_t** block : Blocks()) {
-    heap.Free(*block);
+    if (heap_ != nullptr && *block != nullptr) heap_->Free(*block);
     *block = nullptr;
   }
+  heap_ = nullptr;
+  complete_ = false;
 }
 
 int TextStringLength(const uint8_t* text, int section_size, int offset) {

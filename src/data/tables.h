@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "platform/bytes.h"
 #include "platform/far_heap.h"
@@ -174,74 +176,135 @@ constexpr int AmmoType = 0, DeselectFrame = 1, SelectFrame = 2, BobbingFrame = 3
 }
 
 // A view of one record inside a table block, its fields by their index in
-// the record's field list. Cheap to copy; does not own.
-template <const auto& kFields, int16_t TableProfile::*kSizeMember>
+// the record's field list. Cheap to copy; does not own. `Byte` is const for
+// a read-only view (what a const GameTables gives), which has no setters.
+template <const auto& kFields, int16_t TableProfile::*kSizeMember, typename Byte = uint8_t>
 class RecordView {
  public:
   static constexpr int kSize = TableProfile{}.*kSizeMember;
-  explicit RecordView(uint8_t* p) : p_(p) {}
+  static constexpr bool kWritable = !std::is_const_v<Byte>;
+  explicit RecordView(Byte* p) : p_(p) {}
+  // A writable view reads as a read-only one.
+  template <typename Other>
+    requires(std::is_const_v<Byte> && std::is_same_v<Other, uint8_t>)
+  RecordView(const RecordView<kFields, kSizeMember, Other>& other) : p_(other.Bytes()) {}
   int32_t Field(int k) const { return ReadNumber(p_ + FieldOf(k).offset, FieldOf(k)); }
-  void SetField(int k, int32_t v) const { WriteNumber(p_ + FieldOf(k).offset, FieldOf(k), v); }
-  uint8_t* Bytes() const { return p_; }
+  void SetField(int k, int32_t v) const
+    requires kWritable
+  {
+    WriteNumber(p_ + FieldOf(k).offset, FieldOf(k), v);
+  }
+  Byte* Bytes() const { return p_; }
 
  protected:
   static const FieldSpec& FieldOf(int k) { return kFields[static_cast<size_t>(k)]; }
-  uint8_t* p_;
+  Byte* p_;
 };
 
 using ThingRecord = RecordView<kThingFields, &TableProfile::thingSize>;
 using FrameRecord = RecordView<kFrameFields, &TableProfile::frameSize>;
 using WeaponRecord = RecordView<kWeaponFields, &TableProfile::weaponSize>;
+using ConstThingRecord = RecordView<kThingFields, &TableProfile::thingSize, const uint8_t>;
+using ConstFrameRecord = RecordView<kFrameFields, &TableProfile::frameSize, const uint8_t>;
+using ConstWeaponRecord = RecordView<kWeaponFields, &TableProfile::weaponSize, const uint8_t>;
 
-class SoundRecord : public RecordView<kSoundFields, &TableProfile::soundSize> {
+template <typename Byte>
+class BasicSoundRecord : public RecordView<kSoundFields, &TableProfile::soundSize, Byte> {
+  using Base = RecordView<kSoundFields, &TableProfile::soundSize, Byte>;
+  using Base::FieldOf;
+  using Base::p_;
+
  public:
   static constexpr int kNameLength = kSoundFields[sound_field::Name].width;
-  using RecordView::RecordView;
+  using Base::Base;
+  using Base::Field;
+  using Base::kWritable;
+  using Base::SetField;
+  template <typename Other>
+    requires(std::is_const_v<Byte> && std::is_same_v<Other, uint8_t>)
+  BasicSoundRecord(const BasicSoundRecord<Other>& other) : Base(other.Bytes()) {}
   // The name bytes (8, zero-terminated only when shorter).
-  uint8_t* Name() const { return p_; }
+  Byte* Name() const { return p_; }
   // The name's characters up to the terminating zero, at most 8.
   std::string_view NameText() const { return ReadText(p_, FieldOf(sound_field::Name)); }
   // Stores up to 8 characters of `name`, the rest of the 8 bytes zero.
-  void SetName(std::string_view name) const { WriteText(p_, FieldOf(sound_field::Name), name); }
+  void SetName(std::string_view name) const
+    requires kWritable
+  {
+    WriteText(p_, FieldOf(sound_field::Name), name);
+  }
   // A name typed on the Sound page: up to 8 characters and, when shorter,
   // one terminator; the bytes behind the terminator keep their contents,
   // so an 8-character name has no terminator.
-  void SetTypedName(std::string_view name) const {
+  void SetTypedName(std::string_view name) const
+    requires kWritable
+  {
     constexpr size_t kMax = kNameLength;
     const size_t length = name.size() < kMax ? name.size() : kMax;
     for (size_t i = 0; i < length; ++i) p_[i] = static_cast<uint8_t>(name[i]);
     if (length < kMax) p_[length] = 0;
   }
   int32_t Special() const { return Field(sound_field::Special); }
-  void SetSpecial(int32_t v) const { SetField(sound_field::Special, v); }
+  void SetSpecial(int32_t v) const requires kWritable { SetField(sound_field::Special, v); }
   int32_t Value() const { return Field(sound_field::Value); }
-  void SetValue(int32_t v) const { SetField(sound_field::Value, v); }
+  void SetValue(int32_t v) const requires kWritable { SetField(sound_field::Value, v); }
   int32_t Unknown1() const { return Field(sound_field::Unknown1); }
-  void SetUnknown1(int32_t v) const { SetField(sound_field::Unknown1, v); }
+  void SetUnknown1(int32_t v) const requires kWritable { SetField(sound_field::Unknown1, v); }
   int32_t Unknown2() const { return Field(sound_field::Unknown2); }
-  void SetUnknown2(int32_t v) const { SetField(sound_field::Unknown2, v); }
+  void SetUnknown2(int32_t v) const requires kWritable { SetField(sound_field::Unknown2, v); }
   int16_t Unknown3() const { return static_cast<int16_t>(Field(sound_field::Unknown3)); }
-  void SetUnknown3(int16_t v) const { SetField(sound_field::Unknown3, v); }
+  void SetUnknown3(int16_t v) const requires kWritable { SetField(sound_field::Unknown3, v); }
   int32_t OneTwo() const { return Field(sound_field::OneTwo); }
-  void SetOneTwo(int32_t v) const { SetField(sound_field::OneTwo, v); }
+  void SetOneTwo(int32_t v) const requires kWritable { SetField(sound_field::OneTwo, v); }
 };
+using SoundRecord = BasicSoundRecord<uint8_t>;
+using ConstSoundRecord = BasicSoundRecord<const uint8_t>;
 
 // Field 0 is the offset, fields 1..5 the bytes "Unknown 1".."Unknown 5".
-class CodePointerRecord : public RecordView<kCodePointerFields, &TableProfile::codePointerSize> {
+template <typename Byte>
+class BasicCodePointerRecord : public RecordView<kCodePointerFields, &TableProfile::codePointerSize, Byte> {
+  using Base = RecordView<kCodePointerFields, &TableProfile::codePointerSize, Byte>;
+
  public:
-  using RecordView::RecordView;
+  using Base::Base;
+  using Base::Field;
+  using Base::kWritable;
+  using Base::SetField;
+  template <typename Other>
+    requires(std::is_const_v<Byte> && std::is_same_v<Other, uint8_t>)
+  BasicCodePointerRecord(const BasicCodePointerRecord<Other>& other) : Base(other.Bytes()) {}
   uint32_t Offset() const { return static_cast<uint32_t>(Field(0)); }
-  void SetOffset(uint32_t v) const { SetField(0, static_cast<int32_t>(v)); }
+  void SetOffset(uint32_t v) const requires kWritable { SetField(0, static_cast<int32_t>(v)); }
   uint8_t Unknown(int n) const { return static_cast<uint8_t>(Field(n)); }
-  void SetUnknown(int n, uint8_t v) const { SetField(n, v); }
+  void SetUnknown(int n, uint8_t v) const requires kWritable { SetField(n, v); }
 };
+using CodePointerRecord = BasicCodePointerRecord<uint8_t>;
+using ConstCodePointerRecord = BasicCodePointerRecord<const uint8_t>;
 
 // ---------------------------------------------------------------------------
 // The in-memory copies
 
 // The nine in-memory table blocks, allocated from the far heap (zero-filled)
 // at start and released at the end. Counts and sizes come from the profile.
-struct GameTables {
+class GameTables {
+ public:
+  // No blocks: a set to move an allocated one into.
+  GameTables() = default;
+  // Allocates the nine blocks of the profile's sizes from `heap`; see
+  // Complete for whether every one was had. The set gives its blocks back
+  // to the heap when it ends, whatever it holds.
+  static GameTables Allocate(FarHeap& heap, const TableProfile& profile);
+  ~GameTables() { Release(); }
+  GameTables(GameTables&& other) noexcept { *this = std::move(other); }
+  GameTables& operator=(GameTables&& other) noexcept;
+  GameTables(const GameTables&) = delete;
+  GameTables& operator=(const GameTables&) = delete;
+
+  // Every block was allocated (a block of no bytes counts as had).
+  bool Complete() const { return complete_; }
+
+  // The blocks. Table I/O and the catalogue reach them through these
+  // (TableSpec::blocks); the pages through the record views below.
   uint8_t* things = nullptr;
   uint8_t* sounds = nullptr;
   uint8_t* frames = nullptr;
@@ -252,13 +315,21 @@ struct GameTables {
   uint8_t* text = nullptr;
   uint8_t* codePointers = nullptr;
 
-  ThingRecord Thing(int index) const { return ThingRecord(things + index * ThingRecord::kSize); }
-  SoundRecord Sound(int index) const { return SoundRecord(sounds + index * SoundRecord::kSize); }
-  FrameRecord Frame(int index) const { return FrameRecord(frames + index * FrameRecord::kSize); }
-  WeaponRecord Weapon(int index) const { return WeaponRecord(weapons + index * WeaponRecord::kSize); }
-  CodePointerRecord CodePointer(int index) const {
-    return CodePointerRecord(codePointers + index * CodePointerRecord::kSize);
+  // Records to change; through a const set, records to read only.
+  ThingRecord Thing(int index) { return ThingRecord(things + index * ThingRecord::kSize); }
+  SoundRecord Sound(int index) { return SoundRecord(sounds + index * SoundRecord::kSize); }
+  FrameRecord Frame(int index) { return FrameRecord(frames + index * FrameRecord::kSize); }
+  WeaponRecord Weapon(int index) { return WeaponRecord(weapons + index * WeaponRecord::kSize); }
+  CodePointerRecord CodePointer(int index) { return CodePointerRecord(codePointers + index * CodePointerRecord::kSize); }
+  ConstThingRecord Thing(int index) const { return ConstThingRecord(things + index * ThingRecord::kSize); }
+  ConstSoundRecord Sound(int index) const { return ConstSoundRecord(sounds + index * SoundRecord::kSize); }
+  ConstFrameRecord Frame(int index) const { return ConstFrameRecord(frames + index * FrameRecord::kSize); }
+  ConstWeaponRecord Weapon(int index) const { return ConstWeaponRecord(weapons + index * WeaponRecord::kSize); }
+  ConstCodePointerRecord CodePointer(int index) const {
+    return ConstCodePointerRecord(codePointers + index * CodePointerRecord::kSize);
   }
+  // The text section's bytes.
+  const uint8_t* Text() const { return text; }
   int32_t Sprite(int index) const { return ReadS32(sprites + 4 * index); }
   void SetSprite(int index, int32_t v) { WriteS32(sprites + 4 * index, v); }
   int32_t AmmoMax(int type) const { return ReadS32(ammoMax + 4 * type); }
@@ -267,19 +338,20 @@ struct GameTables {
   void SetAmmoPer(int type, int32_t v) { WriteS32(ammoPer + 4 * type, v); }
 
   // The nine blocks in catalogue order with their sizes, for code that
-  // treats them alike (allocation, the patch writer's scratch copies).
+  // treats them alike (the undo history, tests).
   static constexpr int kBlockCount = 9;
   std::array<uint8_t**, kBlockCount> Blocks();
+  std::array<const uint8_t*, kBlockCount> Blocks() const;
   static std::array<uint32_t, kBlockCount> BlockSizes(const TableProfile& p);
   // Bytes of `count` records of `size` bytes; 0 when either is not positive.
   static uint32_t BlockBytes(int count, int size) {
     return count > 0 && size > 0 ? static_cast<uint32_t>(count) * static_cast<uint32_t>(size) : 0u;
   }
 
-  // Allocates all nine blocks; false if any allocation failed (the ones that
-  // succeeded stay allocated and are released by Release).
-  bool Allocate(FarHeap& heap, const TableProfile& profile);
-  void Release(FarHeap& heap);
+ private:
+  void Release();
+  FarHeap* heap_ = nullptr;
+  bool complete_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -384,6 +456,14 @@ inline std::array<uint8_t**, GameTables::kBlockCount> GameTables::Blocks() {
   for (const TableSpec& table : kTableCatalogue)
     for (uint8_t* GameTables::*block : table.blocks)
       if (block != nullptr) blocks[n++] = &(this->*block);
+  return blocks;
+}
+inline std::array<const uint8_t*, GameTables::kBlockCount> GameTables::Blocks() const {
+  std::array<const uint8_t*, kBlockCount> blocks{};
+  size_t n = 0;
+  for (const TableSpec& table : kTableCatalogue)
+    for (uint8_t* GameTables::*block : table.blocks)
+      if (block != nullptr) blocks[n++] = this->*block;
   return blocks;
 }
 

@@ -36,7 +36,7 @@ bool BuildPatchPath(const GameContext& game, const std::string& name, std::strin
 // (except for -1). Returns -1 (exists, overwrite 0), 63 or 79.
 int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overwrite);
 // The blocks of a patch, into a file opened in binary mode: the lines end
-// in CR LF. 0 written; -1 no memory for the scratch copies (nothing
+// in CR LF. 0 written; -1 no memory for the untouched tables (nothing
 // written); 1 the untouched tables could not be read from the game
 // executable (nothing written).
 int16_t WritePatchBody(GameContext& game, DosFile& file);

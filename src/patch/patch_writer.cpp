@@ -89,36 +89,14 @@ void WriteDifferences(PatchText& out, const TableProfile& p, const GameTables& u
 }  // namespace
 
 int16_t WritePatchBody(GameContext& game, DosFile& file) {
-  FarHeap& heap = game.machine.heap;
-  const auto sizes = GameTables::BlockSizes(game.Profile());
-  // The user's values go aside into scratch blocks while the untouched
-  // tables are read into GameTables for the comparison.
-  GameTables user;
-  const auto user_blocks = user.Blocks();
-  const auto blocks = game.tables.Blocks();
-  bool all = true;
-  for (size_t i = 0; i < user_blocks.size(); ++i) {
-    *user_blocks[i] = heap.Alloc(sizes[i]);
-    if (*user_blocks[i] == nullptr && sizes[i] != 0) all = false;
-  }
-  if (!all) {
-    user.Release(heap);
-    return -1;
-  }
-  auto copy = [&sizes](const auto& to, const auto& from) {
-    for (size_t i = 0; i < to.size(); ++i)
-      if (sizes[i] != 0) std::memcpy(*to[i], *from[i], sizes[i]);
-  };
-  copy(user_blocks, blocks);
-
+  // The untouched tables are read into a set of their own and compared
+  // with the ones being edited, which stay as they are.
+  GameTables original = GameTables::Allocate(game.machine.heap, game.Profile());
+  if (!original.Complete()) return -1;
   assert(game.files.gameExe != nullptr);
-  const bool read = ReadTables(game, *game.files.gameExe);
+  if (!ReadTables(game, *game.files.gameExe, original)) return 1;
   PatchText body;
-  if (read) WriteDifferences(body, game.Profile(), user, game.tables);
-
-  copy(blocks, user_blocks);
-  user.Release(heap);
-  if (!read) return 1;
+  WriteDifferences(body, game.Profile(), game.tables, original);
   body.WriteTo(file);  // a failed write shows when the file is closed
   return 0;
 }

@@ -15,8 +15,7 @@ namespace qav::test {
 namespace {
 
 struct HistoryRig {
-  HistoryRig() { EXPECT_TRUE(tables.Allocate(s.machine.heap, profile)); }
-  ~HistoryRig() { tables.Release(s.machine.heap); }
+  HistoryRig() { EXPECT_TRUE(tables.Complete()); }
 
   std::vector<std::string> Image() {
     std::vector<std::string> image;
@@ -29,7 +28,7 @@ struct HistoryRig {
 
   Session s;
   TableProfile profile;
-  GameTables tables;
+  GameTables tables = GameTables::Allocate(s.machine.heap, profile);
   UndoHistory history;
 };
 

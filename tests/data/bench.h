@@ -23,10 +23,10 @@ struct Bench {
         game(machine) {}
   ~Bench() {
     game.files.CloseAll();
-    game.tables.Release(machine.heap);
+    game.tables = GameTables();
   }
 
-  bool AllocateTables() { return game.tables.Allocate(machine.heap, game.Profile()); }
+  bool AllocateTables() { return (game.tables = GameTables::Allocate(machine.heap, game.Profile())).Complete(); }
   void PutText(int offset, const char* text) { std::memcpy(game.tables.text + offset, text, std::strlen(text)); }
 
   HeadlessFrontEnd* front = nullptr;

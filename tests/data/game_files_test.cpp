@@ -350,6 +350,23 @@ TEST_F(TableIoTest, ReadTablesTakesEveryTableFromItsOffset) {
   EXPECT_EQ(Block(Clipboard(), 96), std::string(96, '\xAB')) << "the clipboard is never read";
 }
 
+// Read into a set of its own (as the patch writer reads the untouched
+// tables), the file's tables leave the ones being edited as they were.
+TEST_F(TableIoTest, ReadTablesIntoAGivenSetLeavesTheEditedTables) {
+  for (uint8_t** block : t().Blocks()) std::memset(*block, 0xCD, 1);
+  const auto before = t().Blocks();
+  std::vector<std::string> edited;
+  const auto sizes = GameTables::BlockSizes(p());
+  for (size_t b = 0; b < before.size(); ++b) edited.push_back(Block(*before[b], sizes[b]));
+  GameTables own = GameTables::Allocate(bench.machine.heap, p());
+  ASSERT_TRUE(own.Complete());
+  auto file = Open("heretic.exe", "rb");
+  ASSERT_TRUE(ReadTables(bench.game, *file, own));
+  EXPECT_EQ(Block(own.frames, 33712), exe.substr(static_cast<size_t>(p().frameOffset), 33712));
+  EXPECT_EQ(Block(own.codePointers, 3609), exe.substr(static_cast<size_t>(p().codePointerOffset), 3609));
+  for (size_t b = 0; b < before.size(); ++b) EXPECT_EQ(Block(*before[b], sizes[b]), edited[b]) << "block " << b;
+}
+
 // A file that ends inside a table holds none of the tables as far as the
 // program is concerned: nothing is read, nothing written, and the text says
 // which file is short.

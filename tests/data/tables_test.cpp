@@ -6,6 +6,8 @@
 #include <numeric>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace qav {
 namespace {
@@ -17,8 +19,8 @@ TEST(GameTablesTest, AllocatesNineZeroFilledBlocksOfTheProfileSizes) {
 
   FarHeap heap;
   const uint32_t before = heap.CoreLeft();
-  GameTables tables;
-  ASSERT_TRUE(tables.Allocate(heap, profile));
+  GameTables tables = GameTables::Allocate(heap, profile);
+  ASSERT_TRUE(tables.Complete());
   const uint32_t total = std::accumulate(expected.begin(), expected.end(), 0u);
   EXPECT_GE(before - heap.CoreLeft(), total);
   const auto blocks = tables.Blocks();
@@ -27,7 +29,7 @@ TEST(GameTablesTest, AllocatesNineZeroFilledBlocksOfTheProfileSizes) {
     ASSERT_NE(block, nullptr) << "block " << i;
     for (uint32_t b = 0; b < expected[i]; ++b) ASSERT_EQ(block[b], 0) << "block " << i << " byte " << b;
   }
-  tables.Release(heap);
+  tables = GameTables();  // the set gives its blocks back
   EXPECT_EQ(heap.CoreLeft(), before);
   for (uint8_t** block : tables.Blocks()) EXPECT_EQ(*block, nullptr);
 }
@@ -36,11 +38,47 @@ TEST(GameTablesTest, ShortHeapFailsAndReleaseGivesBackWhatWasTaken) {
   // Room for the things and sounds, not for the frames.
   FarHeap heap(15360 + 4230 + 1000);
   const uint32_t before = heap.CoreLeft();
-  GameTables tables;
-  EXPECT_FALSE(tables.Allocate(heap, TableProfile{}));
-  EXPECT_NE(tables.things, nullptr);
-  EXPECT_EQ(tables.frames, nullptr);
-  tables.Release(heap);
+  {
+    GameTables tables = GameTables::Allocate(heap, TableProfile{});
+    EXPECT_FALSE(tables.Complete());
+    EXPECT_NE(tables.things, nullptr);
+    EXPECT_EQ(tables.frames, nullptr);
+  }
+  EXPECT_EQ(heap.CoreLeft(), before);
+}
+
+// The set owns its blocks: it cannot be copied, a move hands the blocks
+// over, and each block goes back to the heap once, when its last owner
+// ends. Through a const set the records can be read, not written.
+static_assert(!std::is_copy_constructible_v<GameTables> && !std::is_copy_assignable_v<GameTables>);
+static_assert(std::is_nothrow_move_constructible_v<GameTables>);
+template <typename Record>
+constexpr bool kCanSetField = requires(Record r) { r.SetField(0, 0); };
+template <typename Record>
+constexpr bool kCanSetName = requires(Record r) { r.SetName(""); };
+template <typename Tables>
+constexpr bool kCanWriteAFrame = requires(Tables& t) { t.Frame(0).SetField(0, 0); };
+static_assert(!kCanSetField<ConstThingRecord> && kCanSetField<ThingRecord>);
+static_assert(!kCanSetName<ConstSoundRecord> && kCanSetName<SoundRecord>);
+static_assert(!kCanWriteAFrame<const GameTables> && kCanWriteAFrame<GameTables>);
+
+TEST(GameTablesTest, AMoveHandsTheBlocksOverAndTheLastOwnerGivesThemBack) {
+  FarHeap heap;
+  const uint32_t before = heap.CoreLeft();
+  GameTables first = GameTables::Allocate(heap, TableProfile{});
+  uint8_t* const things = first.things;
+  GameTables second = std::move(first);
+  EXPECT_EQ(second.things, things);
+  EXPECT_EQ(first.things, nullptr);
+  EXPECT_FALSE(first.Complete());
+  EXPECT_TRUE(second.Complete());
+  first = GameTables();  // an empty set gives nothing back
+  EXPECT_LT(heap.CoreLeft(), before);
+  {
+    const GameTables third = std::move(second);
+    const ConstThingRecord read = third.Thing(3);
+    EXPECT_EQ(read.Bytes(), things + 3 * ThingRecord::kSize);
+  }
   EXPECT_EQ(heap.CoreLeft(), before);
 }
 

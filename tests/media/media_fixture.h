@@ -22,7 +22,8 @@ using Session = BasicSession<UiContext>;
 struct MediaRig {
   explicit MediaRig(uint32_t heap_bytes = FarHeap::kDefaultCapacity, bool has_audio = true)
       : session(heap_bytes, {}, true, has_audio) {
-    EXPECT_TRUE(qav().tables.Allocate(session.machine.heap, qav().Profile()));
+    qav().tables = GameTables::Allocate(session.machine.heap, qav().Profile());
+    EXPECT_TRUE(qav().tables.Complete());
   }
 
   UiContext& qav() { return session.qav; }

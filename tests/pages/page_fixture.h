@@ -23,7 +23,8 @@ class PageTest : public ::testing::Test {
   void SetUp() override {
     s.machine.SetVideoMode(VideoMode::Text80x50);
     qav.editorScreenUp = true;
-    ASSERT_TRUE(qav.tables.Allocate(s.machine.heap, qav.Profile()));
+    qav.tables = GameTables::Allocate(s.machine.heap, qav.Profile());
+    ASSERT_TRUE(qav.tables.Complete());
     SetPageLastItems(qav);
   }
 

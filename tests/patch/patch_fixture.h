@@ -23,7 +23,8 @@ struct PatchWorld {
     ui.startDirectory = dir.Path();
     ui.files.gameExe = DosFile::Open(dir.File("heretic.exe"), "rb");
     EXPECT_NE(ui.files.gameExe, nullptr);
-    EXPECT_TRUE(ui.tables.Allocate(session.machine.heap, ui.Profile()));
+    ui.tables = GameTables::Allocate(session.machine.heap, ui.Profile());
+    EXPECT_TRUE(ui.tables.Complete());
     ReadTables(ui, *ui.files.gameExe);
   }
 

@@ -51,7 +51,8 @@ void WriteEditCopy(size_t size = kHereticV10ExeSize, uint8_t seed = kEditSeed) {
 class StartUpTest : public ::testing::Test {
  protected:
   int16_t Start(test::Session& s, const std::vector<std::string>& args) {
-    EXPECT_TRUE(s.qav.tables.Allocate(s.machine.heap, s.qav.Profile()));
+    s.qav.tables = GameTables::Allocate(s.machine.heap, s.qav.Profile());
+    EXPECT_TRUE(s.qav.tables.Complete());
     return StartUp(s.qav, args);
   }
   // The first byte of the things as they were read.

@@ -295,7 +295,7 @@ uint32_t CodePointerValue(int index) {
   return 0x00021000u + static_cast<uint32_t>(index) * 52u + static_cast<uint32_t>(index % 3) * 2u;
 }
 
-void WriteFrames(const GameTables& tables, const std::vector<FrameGroup>& groups) {
+void WriteFrames(GameTables& tables, const std::vector<FrameGroup>& groups) {
   auto frame = [&](int n) { return tables.Frame(n); };
   // Frame 0 is the null frame: sprite 0, letter A, forever, no successor.
   for (int k = 0; k < 7; ++k) frame(0).SetField(k, 0);
@@ -355,7 +355,7 @@ void WriteFrames(const GameTables& tables, const std::vector<FrameGroup>& groups
 // ---------------------------------------------------------------------------
 // Things
 
-void WriteThings(const GameTables& tables, const std::vector<FrameGroup>& groups) {
+void WriteThings(GameTables& tables, const std::vector<FrameGroup>& groups) {
   using namespace thing_field;
   static constexpr int kFrameFields[] = {InitialFrame,   FirstMovingFrame, InjuryFrame,
                                          CloseAttackFrame, FarAttackFrame, BurningFrame,

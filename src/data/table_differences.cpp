@@ -121,21 +121,16 @@ void TableCopy::Size(const TableProfile& profile) {
 
 void TableCopy::CopyOf(const GameTables& tables, const TableProfile& profile) {
   Size(profile);
-  GameTables from = tables;
-  const auto source = from.Blocks();
+  const auto source = tables.Blocks();
   for (size_t i = 0; i < blocks_.size(); ++i)
-    if (!blocks_[i].empty()) std::memcpy(blocks_[i].data(), *source[i], blocks_[i].size());
+    if (!blocks_[i].empty()) std::memcpy(blocks_[i].data(), source[i], blocks_[i].size());
   holds_ = true;
 }
 
 bool TableCopy::ReadFrom(GameContext& game, DosFile& file) {
   holds_ = false;
   Size(game.Profile());
-  // ReadTables reads into the program's tables: this copy stands in for
-  // them while it reads.
-  std::swap(game.tables, tables_);
-  const bool read = ReadTables(game, file);
-  std::swap(game.tables, tables_);
+  const bool read = ReadTables(game, file, tables_);
   holds_ = read;
   return read;
 }

@@ -304,7 +304,9 @@ class GameTables {
   bool Complete() const { return complete_; }
 
   // The blocks. Table I/O and the catalogue reach them through these
-  // (TableSpec::blocks); the pages through the record views below.
+  // (TableSpec::blocks); the pages through the record views below. A set
+  // whose blocks are laid in by hand (a copy in the host's memory) owns
+  // none of them.
   uint8_t* things = nullptr;
   uint8_t* sounds = nullptr;
   uint8_t* frames = nullptr;

@@ -4,7 +4,10 @@
 // one-key questions are answered.
 #pragma once
 
+#include <cstdio>
 #include <string_view>
+
+#include "host/console_stream.h"
 
 namespace qav {
 
@@ -26,6 +29,7 @@ class HostConsole {
 // output cannot take the text (closed, on a full disk, a pipe whose reader
 // has gone), it and all that follows goes to standard error: a batch run
 // carries on, and what it says (a failure above all) is not lost unseen.
+// On a Windows console the text is shown as Unicode (ConsoleStream).
 class StdioConsole : public HostConsole {
  public:
   void Write(std::string_view text) override;
@@ -34,6 +38,7 @@ class StdioConsole : public HostConsole {
 
  private:
   bool output_failed_ = false;
+  ConsoleStream out_{stdout}, err_{stderr};
 };
 
 }  // namespace qav

@@ -11,6 +11,7 @@
 #include "data/game_files.h"
 #include "data/name_lookup.h"
 #include "media/media.h"
+#include "pages/difference_list.h"
 #include "pages/find_by_name.h"
 #include "pages/pages.h"
 #include "pages/where_used.h"
@@ -290,6 +291,7 @@ constexpr Command kCommands[] = {
     {CharKey('a'),          "a",      "about QAV",                               Then0<About>,                 false},
     {CharKey('b'),          "b",      "toggle between Bits 1 and Bits 2",        Then0<FlipBits>,              false},
     {CharKey('c'),          "c",      "copy from one object to another",         Then0<CopyCommand>,           false},
+    {CharKey('d'),          "d",      "list the differences from heretic.exe",   Then0<DifferenceList>,        true},
     {CharKey('f'),          "f",      "find an item by name",                    Then0<FindNameCommand>,          true},
     {CharKey('g'),          "g",      "go to a specific Thing name",             Then0<GoToCommand>,           true},
     {CharKey('j'),          "j",      "jump to the current item",                Then0<JumpFromCurrentField>,  true},

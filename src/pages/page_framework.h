@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/name_lookup.h"
+#include "data/table_differences.h"
 #include "pages/page_declaration.h"
 #include "ui/ui_context.h"
 
@@ -32,6 +33,9 @@ struct PageContext : UiContext {
   int16_t redrawLevel = 3;
   std::array<PageView, kPageCount> pageViews{};
   uint8_t showBits2 = 0;
+  // The untouched executable's tables, once something has needed them
+  // (UntouchedTables, pages/difference_list.h).
+  TableCopy untouched;
 
   PageView& View(EditorKind k) { return pageViews[static_cast<size_t>(k)]; }
   PageView& CurrentView() { return View(currentPage); }

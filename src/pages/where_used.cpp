@@ -126,14 +126,7 @@ void WhereUsed(PageContext& pages) {
     Printwindow(pages, "Not used anywhere.", kNoticeAttr);
     return;
   }
-  std::vector<std::string> lines;
-  lines.reserve(list.references.size());
-  for (const ItemReference& r : list.references) lines.push_back(r.text);
-  const int chosen = PrintListWindow(pages, list.heading, lines);
-  if (chosen < 0) return;
-  const ItemReference& r = list.references[static_cast<size_t>(chosen)];
-  if (r.field != 0) pages.View(r.page).field = static_cast<int16_t>(r.field);
-  GoToItem(pages, r.page, r.item);
+  ChooseAndGo(pages, list.heading, list.references);
 }
 
 }  // namespace qav

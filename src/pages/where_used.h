@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "pages/item_list.h"
 #include "pages/page_framework.h"
 
 namespace qav {
-
-// One line of the list: the record to go to and how it is shown.
-struct ItemReference {
-  EditorKind page;  // the page that shows the record
-  int item;         // its index there
-  int field;        // the field to put the cursor on; 0 keeps the page's field
-  std::string text;  // "Thing 3\tInitial frame": a tab between the columns
-};
 
 struct WhereUsedList {
   // "Frame 41 is used by:" or "Thing 3 refers to:"

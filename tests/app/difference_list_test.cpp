@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// d, the list of differences from the untouched executable: the same
+// fields as the patch writer writes, in its order; the * of the values not
+// written yet; Enter going to the field.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/name_lookup.h"
+#include "editor_fixture.h"
+#include "pages/difference_list.h"
+#include "patch/patch_file.h"
+#include "platform/keyboard.h"
+
+namespace qav::test {
+namespace {
+
+// A line's columns, split at its tabs.
+std::vector<std::string> Columns(const std::string& line) {
+  std::vector<std::string> columns;
+  size_t from = 0;
+  for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+    columns.push_back(line.substr(from, tab - from));
+  columns.push_back(line.substr(from));
+  return columns;
+}
+
+// A quoted value without its quotes; a cut one keeps its "...".
+std::string Unquoted(std::string value) {
+  if (value.empty() || value.front() != '"') return value;
+  value.erase(0, 1);
+  if (!value.empty() && value.back() == '"') value.pop_back();
+  return value;
+}
+
+// A listed setting names the saved one: the same, or a cut text that
+// begins as the saved text does.
+bool Names(const std::string& listed, const std::string& saved) {
+  const size_t cut = listed.size() >= 3 ? listed.size() - 3 : 0;
+  if (listed.compare(cut, 3, "...") == 0) return saved.compare(0, cut, listed, 0, cut) == 0;
+  return listed == saved;
+}
+
+// What a patch sets, in its order: "Hit points=80" for a field line, "Text
+// 1240=E1M1" for a text entry.
+std::vector<std::string> PatchSettings(const std::string& patch) {
+  std::vector<std::string> out;
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t end; (end = patch.find("\r\n", from)) != std::string::npos; from = end + 2)
+    lines.push_back(patch.substr(from, end - from));
+  for (size_t i = 7; i < lines.size(); ++i) {  // after the header
+    const std::string& l = lines[i];
+    if (l.rfind("Text ", 0) == 0) {
+      out.push_back(l.substr(0, l.rfind(' ')) + "=" + lines[i + 1]);
+      ++i;
+    } else if (const size_t eq = l.find(" = "); eq != std::string::npos) {
+      out.push_back(l.substr(0, eq) + "=" + l.substr(eq + 3));
+    }
+  }
+  return out;
+}
+
+// The same from d's lines (no mark column): the field's name (the record
+// for a text string) and the new value.
+std::vector<std::string> ListSettings(const std::vector<ItemReference>& lines) {
+  std::vector<std::string> out;
+  for (const ItemReference& line : lines) {
+    const std::vector<std::string> c = Columns(line.text);
+    const std::string values = c.back();
+    const std::string now = Unquoted(values.substr(values.find(" \x1A ") + 3));
+    out.push_back((c.size() == 2 ? c[0] : c[1]) + "=" + now);
+  }
+  return out;
+}
+
+// Random edits of every table, the clipboard thing and text strings (kept
+// in their slots) among them.
+void EditAtRandom(Qav& q, uint32_t seed) {
+  std::mt19937 random(seed);
+  const TableProfile& p = q.Profile();
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+  for (int edit = 0; edit < 40; ++edit) {
+    const TableSpec& table = kTableCatalogue[static_cast<size_t>(pick(static_cast<int>(kTableCatalogue.size())))];
+    if (IsByteSection(table)) {
+      const int offset = TextStringOffset(q, pick(p.textStringCount));
+      const int length = TextStringLength(q.tables.text, p.textSectionSize, offset);
+      for (int i = 0; i < length; ++i) q.tables.text[offset + i] = static_cast<uint8_t>('a' + pick(26));
+      continue;
+    }
+    const int record = pick(p.*table.count);  // the clipboard thing too
+    const FieldSpec& field = table.fields[static_cast<size_t>(pick(static_cast<int>(table.fields.size())))];
+    const TableRecord r(q.tables, p, table, record);
+    if (field.kind == FieldKind::Text) r.SetText(field, std::string(static_cast<size_t>(1 + pick(8)), 'A' + static_cast<char>(pick(26))));
+    else r.SetNumber(field, static_cast<int32_t>(random()) % 100000);
+  }
+}
+
+TEST_F(EditorTest, TheDifferenceListNamesWhatAPatchSavesInItsOrder) {
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    Check([this, seed](Qav& q) {
+      EditAtRandom(q, seed);
+      std::string name = "random";
+      ASSERT_EQ(SavePatch(q, name, 1), kPatchSuccess) << name;
+      const std::vector<std::string> saved = PatchSettings(ReadFile(dir.File("random.qav")));
+      const GameTables* untouched = UntouchedTables(q);
+      ASSERT_NE(untouched, nullptr);
+      const std::vector<ItemReference> lines = DifferenceLines(q, *untouched, nullptr);
+      EXPECT_GT(saved.size(), 20u) << seed;
+      const std::vector<std::string> listed = ListSettings(lines);
+      ASSERT_EQ(listed.size(), saved.size()) << seed;
+      for (size_t i = 0; i < listed.size(); ++i) EXPECT_TRUE(Names(listed[i], saved[i])) << listed[i] << " | " << saved[i];
+      for (const ItemReference& line : lines) EXPECT_EQ(line.text.find("Clipboard"), std::string::npos);
+    });
+  }
+  Key('z');  // the untouched tables back
+  Key(' ');
+  Key('d');
+  ExpectMessage("No differences from heretic.exe.", 0x3F);
+  Key(key::Esc);
+  Key('y');
+  Run();
+}
+
+// Three edits, a w and one more: four rows, the last edit's marked; Enter
+// on the second row goes to its record and field.
+TEST_F(EditorTest, TheDifferenceListMarksWhatIsNotWrittenAndGoesToTheField) {
+  auto type = [this](const std::string& number) {
+    Key(key::Enter);
+    for (const char c : number) Key(static_cast<uint8_t>(c));
+    Key(key::Enter);
+  };
+  Ext(scan::Down);  // Thing 1, Hit points
+  type("80");
+  Ext(scan::F3);  // Frame 0: its duration (field 5), then frame 45's
+  for (int i = 0; i < 4; ++i) Ext(scan::Right);
+  type("7");
+  Ext(scan::F5);  // Sound 1: its Special value (field 2)
+  Ext(scan::Right);
+  type("-3");
+  Key('w');
+  Key(' ');
+  Ext(scan::F3);
+  Check([](Qav& q) { q.View(EditorKind::Frame).current = 45; });
+  type("9");
+  Ext(scan::F2);
+  Key('d');
+  Check([this](Qav& q) {
+    const std::vector<ItemReference> lines = DifferenceLines(q, *UntouchedTables(q), nullptr);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(Shows("Differences from heretic.exe (* not written yet):"));
+    // Columns aligned; the arrow is code page 437's 0x1A.
+    EXPECT_NE(s.Row(14).find("  Thing 1 " + std::string(kThingNames[0])), std::string::npos) << s.Row(14);
+    EXPECT_NE(s.Row(14).find("Hit points"), std::string::npos);
+    // In a patch's order: things, sounds, then frames.
+    EXPECT_NE(s.Row(15).find("  Sound 1 "), std::string::npos) << s.Row(15);
+    EXPECT_NE(s.Row(15).find("Special"), std::string::npos);
+    EXPECT_NE(s.Row(16).find("  Frame 0 "), std::string::npos) << s.Row(16);
+    EXPECT_NE(s.Row(17).find("*  Frame 45"), std::string::npos) << s.Row(17);
+    EXPECT_NE(s.Row(17).find("Duration"), std::string::npos);
+    EXPECT_NE(s.Row(17).find(" \x1A 9"), std::string::npos);
+    EXPECT_EQ(s.Row(18).find('*'), std::string::npos);
+    int marked = 0;
+    for (int row = 14; row <= 17; ++row) marked += s.Row(row).find("*  ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(marked, 1);
+  });
+  Ext(scan::Down);
+  Key(key::Enter);
+  Check([this](Qav& q) {
+    EXPECT_EQ(q.currentPage, EditorKind::Sound);
+    EXPECT_EQ(q.CurrentView().current, 0);
+    EXPECT_EQ(q.CurrentView().field, 2);  // Special
+    EXPECT_EQ(s.Attr(36, 8 - q.CurrentView().top), 0x2E);  // the bar on it
+  });
+  Key(key::Esc);
+  Key('y');
+  Run();
+}
+
+}  // namespace
+}  // namespace qav::test

@@ -189,11 +189,13 @@ void EndKey(Qav& qav) {
 void LoadPatchCommand(Qav& qav) {
   std::string name;
   if (InputWindow(qav, name, "Enter patch file to load:", InputMode::Text, 70, 0) == -1) return;
+  const std::vector<uint8_t> before = TableSnapshot(qav);
   const int16_t attribute = LoadPatch(qav, name, MessageWindowReports(qav));
   Printwindow(qav, name, static_cast<uint8_t>(attribute));
   qav.redrawLevel = 2;
-  // Even a failed load may have applied the lines before the fault.
-  qav.changesPending = 1;
+  // Even a failed load may have applied the lines before the fault; one
+  // that could not read its file changed nothing.
+  if (attribute == kPatchSuccess || TableSnapshot(qav) != before) qav.changesPending = 1;
 }
 
 void SavePatchCommand(Qav& qav) {
@@ -221,11 +223,13 @@ void WriteCommand(Qav& qav) {
   std::string why;
   if (!WriteTables(qav, &why)) {
     // The edit copy does not hold the tables: the changes stay pending.
-    Printwindow(qav, why.empty() ? "Error writing " + qav.settings.editname + "!" : why, kErrorAttr);
+    Printwindow(qav, why, kErrorAttr);
     return;
   }
-  Printwindow(qav, "Changed data written to exe.", kNoticeAttr);
+  // Written: nothing is pending from here on, also while the message is
+  // up (a signal then has nothing to rescue).
   qav.changesPending = 0;
+  Printwindow(qav, "Changed data written to exe.", kNoticeAttr);
 }
 
 // u and z. A file that does not hold every table (a short game executable)
@@ -236,11 +240,10 @@ void ReloadCommand(Qav& qav, DosFile* file, const std::string& name, const char*
       Printwindow(qav, outside.text, kErrorAttr);
       return;
     }
-    if (!ReadTables(qav, *file)) {
-      // Part of the tables may have been read: they no longer match the file.
-      Printwindow(qav, "Error reading " + name + ".", kErrorAttr);
-      qav.changesPending = 1;
-      qav.redrawLevel = 2;
+    Status status;
+    if (!ReadTables(qav, *file, &status)) {
+      // Nothing was read: the tables and what is pending stay as they were.
+      Printwindow(qav, FailureText("Error reading " + name + ".", status), kErrorAttr);
       return;
     }
   }

@@ -48,6 +48,9 @@ std::string SaveOnTermination(Qav& qav, int signal);
 // empty when nothing was left unwritten.
 std::string SaveOnLostFiles(Qav& qav);
 
+// Every byte of the nine table blocks, to tell whether a command changed them.
+std::vector<uint8_t> TableSnapshot(Qav& qav);
+
 // 0: open the editor; -1: end without opening it.
 int16_t StartUp(Qav& qav, const std::vector<std::string>& args);
 void PrintBanner(GameContext& game);

@@ -40,15 +40,6 @@ bool CheckVersion(Qav& qav) {
   return false;
 }
 
-// Every byte of the nine table blocks, to tell whether a reload changed them.
-std::vector<uint8_t> TableBytes(Qav& qav) {
-  std::vector<uint8_t> bytes;
-  const auto sizes = GameTables::BlockSizes(qav.Profile());
-  const auto blocks = qav.tables.Blocks();
-  for (size_t i = 0; i < blocks.size(); ++i) bytes.insert(bytes.end(), *blocks[i], *blocks[i] + sizes[i]);
-  return bytes;
-}
-
 // Every table must lie inside both executables before anything is read.
 // The edit copy is read and written, so a table outside it (a short copy or
 // an offset moved past its end) ends the start-up before any question; so
@@ -84,12 +75,11 @@ void LoadOption(Qav& qav, const std::string& name) {
   std::string why;
   if (result == kPatchFailure) qav.Fail(ExitStatus::PatchErrors);
   else written = WriteTables(qav, &why);
-  machine.Print(buffer + "\n");
+  machine.Print(ConsoleLine(buffer) + "\n");
   // The patch is in memory but the edit copy did not take it: say so, as
   // the write command does, rather than leave the success text standing alone.
   if (!written) {
-    machine.Printf("Error writing %s!\n", qav.settings.editname.c_str());
-    if (!why.empty()) machine.Print(why + "\n");
+    machine.Print(ConsoleLine(why) + "\n");
     qav.Fail(ExitStatus::WriteFailed);
   }
 }
@@ -123,8 +113,10 @@ void SaveOption(Qav& qav, const std::string& name) {
   // Without the untouched tables there is nothing to compare against: the
   // game executable is at fault, not the write.
   if (result == kPatchFailure)
-    qav.Fail(FindTableOutside(qav, *qav.files.gameExe, {}) ? ExitStatus::GameFiles : ExitStatus::WriteFailed);
-  machine.Print(buffer + "\n");
+    qav.Fail(FindTableOutside(qav, *qav.files.gameExe, {}) || !qav.files.gameExe->Failure().Ok()
+                 ? ExitStatus::GameFiles
+                 : ExitStatus::WriteFailed);
+  machine.Print(ConsoleLine(buffer) + "\n");
 }
 
 // -reload: the untouched tables replace those read from the edit copy. When
@@ -137,16 +129,17 @@ bool ReloadOption(Qav& qav) {
     machine.Print(outside.text + "\n");
     return false;
   }
-  const std::vector<uint8_t> edit_copy_tables = TableBytes(qav);
-  if (!ReadTables(qav, game)) {
-    machine.Printf("Error reading %s.\n", qav.settings.normalname.c_str());
+  const std::vector<uint8_t> edit_copy_tables = TableSnapshot(qav);
+  Status status;
+  if (!ReadTables(qav, game, &status)) {
+    machine.Print(ConsoleLine(FailureText("Error reading " + qav.settings.normalname + ".", status)) + "\n");
     return false;
   }
   machine.Printf("Heretic data reloaded from %s.\n", qav.settings.editname.c_str());
   // Nothing is written yet; but where the game's tables differ from the
   // edit copy's, they are changes like any other: w writes them, and
   // quitting asks first, so they are not lost unseen.
-  if (TableBytes(qav) != edit_copy_tables) qav.changesPending = 1;
+  if (TableSnapshot(qav) != edit_copy_tables) qav.changesPending = 1;
   return true;
 }
 
@@ -196,6 +189,14 @@ void PrintVersion(GameContext& game) {
 
 }  // namespace
 
+std::vector<uint8_t> TableSnapshot(Qav& qav) {
+  std::vector<uint8_t> bytes;
+  const auto sizes = GameTables::BlockSizes(qav.Profile());
+  const auto blocks = qav.tables.Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) bytes.insert(bytes.end(), *blocks[i], *blocks[i] + sizes[i]);
+  return bytes;
+}
+
 void PrintBanner(GameContext& game) { game.machine.Print("\nWelcome to QAV v1.0\n\n"); }
 
 int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
@@ -222,8 +223,9 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
   }
   WarnOfAShortGameExe(qav);
   SetPageLastItems(qav);
-  if (!ReadTables(qav, *qav.files.editExe)) {
-    machine.Printf("Error reading %s.\n", qav.settings.editname.c_str());
+  Status status;
+  if (!ReadTables(qav, *qav.files.editExe, &status)) {
+    machine.Print(ConsoleLine(FailureText("Error reading " + qav.settings.editname + ".", status)) + "\n");
     qav.Fail(ExitStatus::GameFiles);
     return -1;
   }
@@ -277,9 +279,12 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
     } else if (AsksForVersion(args)) {
       PrintVersion(qav);
     } else {
-      ReadIni(qav);
-      PlaceSoundCard(qav);
-      if (StartUp(qav, args) == 0) RunEditor(qav);
+      if (!ReadIni(qav)) {
+        qav.Fail(ExitStatus::GameFiles);
+      } else {
+        PlaceSoundCard(qav);
+        if (StartUp(qav, args) == 0) RunEditor(qav);
+      }
     }
     code = ExitCode(qav.exitStatus);
   } catch (const ProgramExit& exit) {

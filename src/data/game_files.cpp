@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/heap_buffer.h"
 
@@ -33,15 +34,28 @@ std::string GameFilePath(const std::string& settings_path, const std::string& di
 // file has it; any failed open, short read or write removes what was
 // written, so a broken copy is never left to be edited. A copy made by
 // another QAV meanwhile is kept (and found when the name is opened next).
-bool CreateEditCopy(GameContext& game, const std::string& path) {
+// On a failure, `*why` is the message (with the system's reason).
+bool CreateEditCopy(GameContext& game, const std::string& path, std::string* why) {
   Machine& machine = game.machine;
   // The size comes first: when it cannot be had, no file is created.
   DosFile& source = *game.files.gameExe;
   const long size = source.Size();
   machine.Printf("Creating %s...", path.c_str());
-  if (size < 0 || !source.Seek(0, SEEK_SET) || path.size() > kMaxPathLength) return false;
-  std::unique_ptr<DosFile> copy = DosFile::CreateReplacement(path, "wb");
-  if (!copy) return false;
+  const std::string failed = "\nCreation failed!";
+  if (size < 0 || !source.Seek(0, SEEK_SET)) {
+    *why = FailureText("\nError reading " + game.settings.normalname + ".", source.Failure());
+    return false;
+  }
+  if (path.size() > kMaxPathLength) {
+    *why = failed;
+    return false;
+  }
+  Status created;
+  std::unique_ptr<DosFile> copy = DosFile::CreateReplacement(path, "wb", &created);
+  if (!copy) {
+    *why = FailureText(failed, created);
+    return false;
+  }
   bool ok = true;
 
   const HeapBuffer block(machine.heap, kCopyBlockBytes);
@@ -62,9 +76,19 @@ bool CreateEditCopy(GameContext& game, const std::string& path) {
   // The rest in one piece: 1 to 4,096 bytes (a full block when the size is a
   // multiple of 4,096).
   if (ok) ok = move(static_cast<size_t>(size - copied));
-  if (!ok) return false;
-  const OpenError installed = copy->Install(false);
-  return installed == OpenError::None ? copy->Close() : installed == OpenError::Exists;
+  if (!ok) {
+    // The game executable's fault or the copy's.
+    *why = !source.Failure().Ok() ? FailureText("\nError reading " + game.settings.normalname + ".", source.Failure())
+                                  : FailureText(failed, copy->Failure());
+    return false;
+  }
+  const Status installed = copy->Install(false);
+  if (installed.code == OpenError::Exists) return true;
+  if (!installed.Ok() || !copy->Close()) {
+    *why = FailureText(failed, installed.Ok() ? copy->Failure() : installed);
+    return false;
+  }
+  return true;
 }
 
 // Takes the edit copy's lock, so that a second QAV keeps its hands off the
@@ -72,30 +96,40 @@ bool CreateEditCopy(GameContext& game, const std::string& path) {
 // a new file in the old one's place (WriteTables); so after taking it, the
 // name must still lead to the locked file. When another QAV renamed a new
 // one over it in the meantime, the new one is opened and locked instead.
-// False when another QAV holds the lock.
-bool LockEditCopy(GameContext& game) {
+// False when another QAV holds the lock (`status` Exists), or the lock or
+// the look at the name failed (`status` says why).
+bool LockEditCopy(GameContext& game, Status* status) {
   GameFiles& f = game.files;
+  *status = Status::Failure(game.settings.editname, 0, OpenError::Exists);
   for (int attempt = 0; attempt < 16 && f.editExe; ++attempt) {
     const std::optional<FileIdentity> open = f.editExe->Identity();
     // Still held from before the game ran, on this very file.
     if (f.editLock && open && f.editLock->Identity() == *open) return true;
-    std::optional<FileLock> lock = f.editExe->Lock();
+    std::optional<FileLock> lock = f.editExe->Lock(status);
     if (!lock) return false;
-    if (game.machine.dos.Identify(game.settings.editname) == lock->Identity()) {
+    const std::optional<FileIdentity> at_name = game.machine.dos.Identify(game.settings.editname, status);
+    if (!at_name && status->code != OpenError::NotFound) return false;
+    if (at_name == lock->Identity()) {
       f.editLock = std::move(lock);
       return true;
     }
-    f.editExe = DosFile::Open(game.settings.editname, "r+b");
+    f.editExe = DosFile::Open(game.settings.editname, "r+b", status);
   }
+  if (status->Ok()) *status = Status::Failure(game.settings.editname, 0, OpenError::Exists);
   return false;
 }
 
 // GetFiles' end once the edit copy is open: 0 with its lock; a second QAV
 // ends here, before it has read or written anything.
 int LockedEditCopy(GameContext& game) {
-  if (LockEditCopy(game)) return 0;
+  Status status;
+  if (LockEditCopy(game, &status)) return 0;
   game.files.editExe.reset();
-  game.machine.Printf("%s is in use by another QAV.\n", game.settings.editname.c_str());
+  if (status.code == OpenError::Exists) {
+    game.machine.Printf("%s is in use by another QAV.\n", game.settings.editname.c_str());
+  } else {
+    game.machine.Print(ConsoleLine(FailureText("Cannot lock " + game.settings.editname + ".", status)) + "\n");
+  }
   game.machine.Exit(ExitStatus::GameFiles);
 }
 
@@ -148,9 +182,10 @@ bool ForEachTable(GameContext& game, GameTables& tables, Transfer transfer) {
   return ok;
 }
 
-// Why the tables do not fit a file of `size` bytes (see FindTableOutside).
-TablesOutside TablesOutsideOfSize(GameContext& game, long size, const std::string& name) {
-  if (size < 0) return {"Error reading " + name + ".", false};
+// Why the tables do not fit a file of `size` bytes (see FindTableOutside);
+// `failure` is the file's when its size could not be had.
+TablesOutside TablesOutsideOfSize(GameContext& game, long size, const std::string& name, const Status& failure = {}) {
+  if (size < 0) return {ConsoleLine(FailureText("Error reading " + name + ".", failure)), false};
   const TableProfile& p = game.Profile();
   const TableProfile own{};
   for (const TableSpec& table : kTableCatalogue) {
@@ -183,14 +218,15 @@ int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::st
     machine.Print(kPathTooLongText);
     return -1;
   }
-  OpenError error = OpenError::None;
-  stream = DosFile::Open(path, mode, &error);
-  if (!stream && error != OpenError::NotFound) {
+  Status status;
+  stream = DosFile::Open(path, mode, &status);
+  if (!stream && status.code != OpenError::NotFound) {
     // There, but not to be had: no permission (a read-only edit copy), or
     // a directory, FIFO or device under the name. Not "not found!", which
     // would offer to make an edit copy that could not take its place.
-    machine.Print(std::strchr(mode, '+') != nullptr ? "found, but cannot be opened for writing!\n"
-                                                    : "found, but cannot be opened!\n");
+    const std::string text = std::strchr(mode, '+') != nullptr ? "found, but cannot be opened for writing!"
+                                                               : "found, but cannot be opened!";
+    machine.Print(ConsoleLine(FailureText(text, status)) + "\n");
     return -2;
   }
   if (!stream) {
@@ -207,8 +243,12 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
   Settings& s = game.settings;
   GameFiles& f = game.files;
   f.wads.Reset();  // read again from the WADs opened now
-  if (TryOpenGameFile(game, s.wadname, directory, kDefaultWadName, "rb", f.wadFile) != 0 ||
-      TryOpenGameFile(game, s.normalname, directory, kDefaultExeName, "rb", f.gameExe) != 0) {
+  const int wad = TryOpenGameFile(game, s.wadname, directory, kDefaultWadName, "rb", f.wadFile);
+  const int exe = wad != 0 ? 0 : TryOpenGameFile(game, s.normalname, directory, kDefaultExeName, "rb", f.gameExe);
+  // The syntax text when a file is missing; one that is there but cannot be
+  // opened has said why.
+  if (wad == -2 || exe == -2) return -1;
+  if (wad != 0 || exe != 0) {
     prompts.gameFileMissing();
     return -1;
   }
@@ -218,10 +258,18 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
   // No copy could be made under a path that cannot be opened: no question.
   if (GameFilePath(s.editname, directory, kDefaultEditName).size() > kMaxPathLength) return -1;
 
+  // The copy is made of a game executable that holds its tables: one that
+  // does not is named, and no copy of it is made.
+  if (const TablesOutside outside = FindTableOutside(game, *f.gameExe, s.normalname)) {
+    machine.Print(outside.text + "\n");
+    return -1;
+  }
+
   if (!prompts.makeEditCopy()) return -1;
 
-  if (!CreateEditCopy(game, GameFilePath(s.editname, directory, kDefaultEditName))) {
-    machine.Print("\nCreation failed!");
+  std::string why;
+  if (!CreateEditCopy(game, GameFilePath(s.editname, directory, kDefaultEditName), &why)) {
+    machine.Print(ConsoleLine(why));
     return -1;
   }
   machine.Print("\n");
@@ -233,33 +281,64 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
 }
 
 TablesOutside FindTableOutside(GameContext& game, DosFile& file, const std::string& name) {
-  return TablesOutsideOfSize(game, file.Size(), name);
+  const long size = file.Size();
+  return TablesOutsideOfSize(game, size, name, file.Failure());
 }
 
-bool ReadTables(GameContext& game, DosFile& file) { return ReadTables(game, file, game.tables); }
+bool ReadTables(GameContext& game, DosFile& file, Status* status) {
+  return ReadTables(game, file, game.tables, status);
+}
 
-bool ReadTables(GameContext& game, DosFile& file, GameTables& into) {
-  if (FindTableOutside(game, file, {})) return false;
-  // Each block in one read at its offset, past the stream's buffer.
-  return ForEachTable(game, into, [&file](long offset, uint8_t* block, size_t bytes) {
-    return block != nullptr && file.ReadAt(offset, block, bytes) == bytes;
+bool ReadTables(GameContext& game, DosFile& file, GameTables& into, Status* status) {
+  if (status != nullptr) *status = Status::Failure(file.HostPath(), 0);
+  const long size = file.Size();
+  if (TablesOutsideOfSize(game, size, {})) {
+    if (status != nullptr && size < 0) *status = file.Failure();
+    return false;
+  }
+  // Each block in one read at its offset, past the stream's buffer, into a
+  // copy of its own: the tables change only once every block was read, so
+  // a read that fails leaves them (and the edits in them) as they were.
+  std::vector<std::pair<uint8_t*, std::vector<uint8_t>>> read;
+  const bool ok = ForEachTable(game, into, [&file, &read](long offset, uint8_t* block, size_t bytes) {
+    std::vector<uint8_t> copy(bytes);
+    if (block == nullptr || file.ReadAt(offset, copy.data(), bytes) != bytes) return false;
+    read.emplace_back(block, std::move(copy));
+    return true;
   });
+  if (!ok) {
+    if (status != nullptr) *status = file.Failure();
+    return false;
+  }
+  for (const auto& [block, bytes] : read) std::memcpy(block, bytes.data(), bytes.size());
+  if (status != nullptr) *status = {};
+  return true;
 }
 
 bool WriteTables(GameContext& game, std::string* why) {
   GameFiles& f = game.files;
-  if (!f.editExe) return false;
+  const std::string failed = "Error writing " + game.settings.editname + "!";
+  const auto fail = [why, &failed](const Status& status) {
+    if (why != nullptr) *why = FailureText(failed, status);
+    return false;
+  };
+  if (!f.editExe) return fail({});
   DosFile& old = *f.editExe;
   const long size = old.Size();
-  if (TablesOutsideOfSize(game, size, {})) return false;
+  if (size < 0) return fail(old.Failure());
+  if (TablesOutsideOfSize(game, size, {})) return fail({});
   // The new copy takes the place of the file this QAV opened and locked.
   // Another file at the name now (one moved there while the editor was
   // open, which a second QAV may be editing, unhindered by this one's
   // lock) is not this one's to replace: it would be lost, and the old
   // file's bytes put back. An edit copy deleted meanwhile is made again,
   // unless a file takes the name before it does.
-  const std::optional<FileIdentity> at_name = game.machine.dos.Identify(old.HostPath());
-  if (at_name && at_name != old.Identity()) {
+  Status looked;
+  const std::optional<FileIdentity> at_name = game.machine.dos.Identify(old.HostPath(), &looked);
+  if (!at_name && looked.code != OpenError::NotFound) return fail(looked);
+  const std::optional<FileIdentity> own = old.Identity();
+  if (!own) return fail(Status::Failure({}, EIO));
+  if (at_name && at_name != own) {
     if (why != nullptr)
       *why = Format("%s was replaced by another program; not written!", game.settings.editname.c_str());
     return false;
@@ -269,8 +348,9 @@ bool WriteTables(GameContext& game, std::string* why) {
   // however the write ends (a full disk, a file-size limit, the power) the
   // edit copy is the old one or the new one, whole. The lock goes onto the
   // new file before it takes the name; the old file's lock ends with it.
-  std::unique_ptr<DosFile> copy = DosFile::CreateReplacement(old.HostPath(), "w+b");
-  if (!copy) return false;
+  Status status;
+  std::unique_ptr<DosFile> copy = DosFile::CreateReplacement(old.HostPath(), "w+b", &status);
+  if (!copy) return fail(status);
   // The old bytes are copied file to file by the host system where it can
   // (they never pass through this program), else through a buffer of the
   // host's heap, never the emulated one: this is also the write that
@@ -280,8 +360,11 @@ bool WriteTables(GameContext& game, std::string* why) {
   if (ok) ok = ForEachTable(game, game.tables, [&file](long offset, uint8_t* block, size_t bytes) {
     return block != nullptr && file.WriteAt(offset, block, bytes);
   });
-  std::optional<FileLock> lock = ok ? copy->Lock() : std::nullopt;
-  if (!lock || copy->Install(at_name.has_value()) != OpenError::None) return false;
+  if (!ok) return fail(copy->Failure());
+  std::optional<FileLock> lock = copy->Lock(&status);
+  if (!lock) return fail(status);
+  status = copy->Install(at_name.has_value());
+  if (!status.Ok()) return fail(status);
   // Leaves the stream ready for the next read.
   copy->Seek(0, SEEK_SET);
   f.editExe = std::move(copy);

@@ -51,20 +51,22 @@ struct TablesOutside {
 };
 TablesOutside FindTableOutside(GameContext& game, DosFile& file, const std::string& name);
 
-// Reads every table from `file` at the profile's offsets. When a table does
-// not lie wholly inside the file, nothing is read. False then, and when a
-// read came back short (the unread part of a block keeps what it held).
-// Never touches the clipboard thing. The first form reads into the tables
-// being edited, the second into a set of the game's profile of its own.
-bool ReadTables(GameContext& game, DosFile& file);
-bool ReadTables(GameContext& game, DosFile& file, GameTables& into);
+// Reads every table from `file` at the profile's offsets. The tables change
+// only when every one was read whole: false, with the tables as they were,
+// when a table does not lie wholly inside the file or a read failed or came
+// back short (`status`, when given, then has the file's failure). Never
+// touches the clipboard thing. The first form reads into the tables being
+// edited, the second into a set of the game's profile of its own.
+bool ReadTables(GameContext& game, DosFile& file, Status* status = nullptr);
+bool ReadTables(GameContext& game, DosFile& file, GameTables& into, Status* status = nullptr);
 
 // Writes every table into the edit copy. Returns true when every seek and
 // write succeeded (and the data reached the file). Nothing is written when
 // a table would not lie wholly inside the edit copy: a write there would
 // make the file longer; nor when another file has taken the edit copy's
-// name since it was opened (`*why` then says so; it stays empty for a
-// plain write error).
+// name since it was opened. On a failure `*why` is the message to show:
+// "Error writing NAME!" with the system's reason (FailureText), or that
+// another file has the name.
 bool WriteTables(GameContext& game, std::string* why = nullptr);
 
 // The one exit for a failed heap allocation: prints the report in text mode

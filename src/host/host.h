@@ -10,6 +10,7 @@
 // paths into these before they call in. They are UTF-8 on every host.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -45,6 +46,61 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // StdioConsole). Called once at program start, first of all.
 void SecureStandardStreams();
 
+// ---- What a call came to
+
+// What the program does about a failed call: a name that is not there, one
+// that is taken, or any other failure.
+enum class OpenError { None, NotFound, Exists, Other };
+
+// The outcome of a host call that can fail, carried up to the program's
+// messages: what the program acts on (`code`), the host system's reason
+// (`error`, an errno value on every host: Windows' own errors are turned
+// into the nearest one; 0 where the system gave none, as for a file that
+// ends before the size it had), and the path the call was about. The
+// program's texts name the file; Reason() is what it adds after them.
+struct Status {
+  OpenError code = OpenError::None;
+  int error = 0;
+  std::string path;
+  bool Ok() const { return code == OpenError::None; }
+  // The `error` of a file that ended before the bytes it was known to
+  // hold (its size when it was opened, or a range asked for) were read.
+  static constexpr int kEndedEarly = -1;
+  // The host system's reason in words ("No space left on device", "File
+  // ended before its size"); empty when it gave none.
+  std::string Reason() const;
+  // A failure of `path` for the reason in `error`.
+  static Status Failure(const std::string& path, int error, OpenError code = OpenError::Other) {
+    return {code, error, path};
+  }
+};
+
+// ---- Faults, for tests
+
+// A seam that makes one host call fail, so that a test can try every path
+// of the program with a failure at each of its calls in turn: the opens,
+// reads, writes, copies, size and identity looks, syncs, renames and locks
+// of files (each system call of a transfer that takes several counts on its
+// own). `call` counts them from 1 after PlanFault; the one with that number
+// fails with `error` (an errno value), or with `short_count` moves only
+// part of its bytes (a read then ends early, a write comes back short) and
+// fails nothing. EINTR is answered as the system's own is: the call is made
+// again.
+struct Fault {
+  uint64_t call = 0;
+  int error = EIO;
+  bool short_count = false;
+};
+// Plans one fault (none: no more faults) and starts counting afresh.
+void PlanFault(std::optional<Fault> fault);
+// The calls counted since PlanFault: a path that made fewer than the
+// planned fault's number ran to its end without meeting it.
+uint64_t FaultCallsMade();
+// Inside the host layer, at the start of each call that counts: 0 to go
+// on, the error to fail with, or kShortCount.
+constexpr int kShortCount = -1;
+int TakeFault();
+
 // ---- Names and directories
 
 bool Exists(const std::string& path);
@@ -76,17 +132,17 @@ struct FileIdentity {
   uint64_t file = 0;
   bool operator==(const FileIdentity&) const = default;
 };
-std::optional<FileIdentity> IdentifyPath(const std::string& path);
-std::optional<FileIdentity> IdentifyStream(std::FILE* stream);
+// Empty when there is no such name, or it cannot be looked at (`status`,
+// when given, tells which).
+std::optional<FileIdentity> IdentifyPath(const std::string& path, Status* status = nullptr);
+std::optional<FileIdentity> IdentifyStream(std::FILE* stream, Status* status = nullptr);
 
 // ---- Streams
-
-enum class OpenError { None, NotFound, Exists, Other };
 
 // fopen's modes ("rb", "r+b", "wb", "w+b"). Only a plain file is opened: a
 // directory, a FIFO or a device is refused (OpenError::Other), and the open
 // never waits (as that of a FIFO would, for a writer).
-std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* error);
+std::FILE* OpenStream(const std::string& path, const char* mode, Status* status);
 // A file that did not exist before, made for this stream alone: `directory`
 // (ending in a separator, or "" for the current one), then `stem`, a dot, a few
 // random characters and ".tmp". Exclusive creation never opens or follows
@@ -94,11 +150,17 @@ std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* erro
 // alone and another name is drawn. `mode` as for OpenStream, "w" or "w+".
 // The new file gets the permissions of `permissions_of` when that names a
 // file (and its owner and group, as far as this process may give them),
-// else the host's defaults. `*created` receives the name.
+// else the host's defaults; `*permissions_kept` is false when they could
+// not be given (the new file then has the host's defaults, and the caller
+// warns). `*created` receives the name.
 std::FILE* CreateUniqueStream(const std::string& directory, const std::string& stem, const char* mode,
-                              const std::string& permissions_of, std::string* created, OpenError* error);
+                              const std::string& permissions_of, std::string* created, Status* status,
+                              bool* permissions_kept = nullptr);
+// fread: the bytes read, fewer at the end of the file or on an error
+// (`status` then says which: Ok at the end).
+size_t ReadStream(std::FILE* stream, void* buffer, size_t size_bytes, Status* status);
 // fwrite, within this process's file size limit.
-size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes);
+size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes, Status* status = nullptr);
 // Limits the size of every file this process writes to `bytes` (none: back
 // to the limit it started with): a write that would make a file longer
 // comes back short, as on a full disk. The POSIX file size limit of the
@@ -108,16 +170,20 @@ bool LimitFileSize(std::optional<uint64_t> bytes);
 // Positional transfers on a stream's file: at the offsets given, without
 // using or moving the stream's position or its buffer (whatever the stream
 // holds unwritten is flushed by the caller first). Each returns the bytes
-// moved, fewer at the end of the source file or on an error. The writes
-// keep to the file size limit as WriteStream does.
-size_t ReadStreamAt(std::FILE* stream, uint64_t offset, void* buffer, size_t size_bytes);
-size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, size_t size_bytes);
+// moved, fewer at the end of the source file or on an error (`status`, when
+// given, is then the error; Ok at the end of the file). The writes keep to
+// the file size limit as WriteStream does.
+size_t ReadStreamAt(std::FILE* stream, uint64_t offset, void* buffer, size_t size_bytes, Status* status = nullptr);
+size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, size_t size_bytes,
+                     Status* status = nullptr);
 // From `from` at `from_offset` to `to` at `to_offset`. Inside the host
 // system's kernel where it can do so (no copy through the program's memory;
 // on a file system that shares extents, no data copied at all); through a
 // buffer otherwise.
+// Fewer bytes than asked when the source ends first or a transfer fails
+// (`status` says why: a source that ends first is an error with no reason).
 uint64_t CopyStreamRange(std::FILE* from, uint64_t from_offset, std::FILE* to, uint64_t to_offset,
-                         uint64_t bytes);
+                         uint64_t bytes, Status* status = nullptr);
 // The part of CopyStreamRange that the host system does file to file, from
 // the start of the range: the bytes it copied, none where it cannot
 // (CopyStreamRange goes on through a buffer from there, which also finds
@@ -126,15 +192,15 @@ uint64_t CopyStreamInSystem(std::FILE* from, uint64_t from_offset, std::FILE* to
                             uint64_t bytes);
 // The size of the stream's file as the host system has it (what the stream
 // holds unwritten is not counted); empty when it cannot be had.
-std::optional<uint64_t> StreamSize(std::FILE* stream);
+std::optional<uint64_t> StreamSize(std::FILE* stream, Status* status = nullptr);
 // Writes the stream's buffer out and waits until the file's data are on the
 // storage device.
-bool SyncStream(std::FILE* stream);
+bool SyncStream(std::FILE* stream, Status* status = nullptr);
 // Renames `from` over `to` and waits until the directory entry is on the
 // storage device, so that after a crash the name holds the old file or the
 // new one, whole. With `replace` false an existing `to` is never replaced:
 // the result is then OpenError::Exists.
-OpenError InstallFile(const std::string& from, const std::string& to, bool replace);
+Status InstallFile(const std::string& from, const std::string& to, bool replace);
 
 // ---- Locks
 
@@ -146,9 +212,10 @@ OpenError InstallFile(const std::string& from, const std::string& to, bool repla
 class FileLock {
  public:
   // Takes the lock on `stream`'s file without waiting; empty when another
-  // holder (or another lock of this process on the file) has it. On a file
-  // system that has no locks, the object holds none and says nothing.
-  static std::optional<FileLock> TryTake(std::FILE* stream);
+  // holder (or another lock of this process on the file) has it (`status`
+  // Exists) or the lock could not be asked for (any other failure). On a
+  // file system that has no locks, the object holds none and says nothing.
+  static std::optional<FileLock> TryTake(std::FILE* stream, Status* status = nullptr);
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
   FileLock(const FileLock&) = delete;

@@ -61,6 +61,38 @@ bool WaitReadable(int fd, int timeout_ms) {
   }
 }
 
+// A system call that the fault seam may fail (see PlanFault), made again
+// when a signal interrupts it. `call(bytes)` makes it for `bytes` of a
+// transfer (half of them for a planned short count; calls that move no
+// bytes take 0 and ignore it) and returns as the system call does: -1
+// with errno on a failure.
+template <typename Call>
+auto Faultable(size_t bytes, Call call) -> decltype(call(bytes)) {
+  for (;;) {
+    const int fault = TakeFault();
+    decltype(call(bytes)) result;
+    if (fault == kShortCount) {
+      result = call(bytes > 1 ? bytes / 2 : bytes);
+    } else if (fault != 0) {
+      errno = fault;
+      result = -1;
+    } else {
+      result = call(bytes);
+    }
+    if (result < 0 && errno == EINTR) continue;
+    return result;
+  }
+}
+template <typename Call>
+auto Faultable(Call call) -> decltype(call()) {
+  return Faultable(0, [&call](size_t) { return call(); });
+}
+
+// The failure of the last system call, for `path`.
+void SetFailure(Status* status, const std::string& path, OpenError code = OpenError::Other) {
+  if (status != nullptr) *status = Status::Failure(path, errno, code);
+}
+
 FileIdentity IdentityOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
@@ -193,22 +225,32 @@ std::string FollowLinks(const std::string& path) {
   return {};
 }
 
-std::optional<FileIdentity> IdentifyPath(const std::string& path) {
+std::optional<FileIdentity> IdentifyPath(const std::string& path, Status* status) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (Faultable([&] { return stat(path.c_str(), &st); }) != 0) {
+    SetFailure(status, path, errno == ENOENT || errno == ENOTDIR ? OpenError::NotFound : OpenError::Other);
+    return std::nullopt;
+  }
+  if (status != nullptr) *status = {};
   return IdentityOf(st);
 }
 
-std::optional<FileIdentity> IdentifyStream(std::FILE* stream) {
+std::optional<FileIdentity> IdentifyStream(std::FILE* stream, Status* status) {
   struct stat st {};
-  if (stream == nullptr || fstat(fileno(stream), &st) != 0) return std::nullopt;
+  if (stream == nullptr) errno = EBADF;
+  if (stream == nullptr || Faultable([&] { return fstat(fileno(stream), &st); }) != 0) {
+    SetFailure(status, {});
+    return std::nullopt;
+  }
+  if (status != nullptr) *status = {};
   return IdentityOf(st);
 }
 
-std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* error) {
-  *error = OpenError::Other;
+std::FILE* OpenStream(const std::string& path, const char* mode, Status* status) {
+  // A name that is no plain file is refused with no reason of the system's.
+  *status = Status::Failure(path, 0);
   if (path.empty()) {
-    *error = OpenError::NotFound;
+    *status = Status::Failure(path, ENOENT, OpenError::NotFound);
     return nullptr;
   }
   // Only a plain file is opened. A directory opens for reading on Linux,
@@ -225,22 +267,28 @@ std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* erro
   if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
   if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
   // O_CLOEXEC: the descriptor is not handed to child programs (the game).
-  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = Faultable([&] { return open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666); });
   if (fd < 0) {
     // ENOTDIR: a part of the path is a file, so there is no such file.
-    if (errno == ENOENT || errno == ENOTDIR) *error = OpenError::NotFound;
+    SetFailure(status, path, errno == ENOENT || errno == ENOTDIR ? OpenError::NotFound : OpenError::Other);
     return nullptr;
   }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (Faultable([&] { return fstat(fd, &st); }) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    SetFailure(status, path);
+    close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     return nullptr;
   }
   std::FILE* f = fdopen(fd, mode);
   if (f == nullptr) {
+    SetFailure(status, path);
     close(fd);
     return nullptr;
   }
-  *error = OpenError::None;
+  *status = {};
   return f;
 }
 
@@ -250,19 +298,25 @@ bool IsPlainFile(const std::string& path) {
 }
 
 std::FILE* CreateUniqueStream(const std::string& directory, const std::string& stem, const char* mode,
-                              const std::string& permissions_of, std::string* created, OpenError* error) {
+                              const std::string& permissions_of, std::string* created, Status* status,
+                              bool* permissions_kept) {
   const bool update = std::strchr(mode, '+') != nullptr;
   const int flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC;
+  if (permissions_kept != nullptr) *permissions_kept = true;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = directory + stem + "." + RandomSuffix() + ".tmp";
-    const int fd = open(name.c_str(), flags, 0666);
+    const int fd = Faultable([&] { return open(name.c_str(), flags, 0666); });
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      *error = errno == ENOENT ? OpenError::NotFound : OpenError::Other;
+      SetFailure(status, name, errno == ENOENT ? OpenError::NotFound : OpenError::Other);
       return nullptr;
     }
     struct stat st {};
-    if (!permissions_of.empty() && stat(permissions_of.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // The old file's permissions are looked at only when there is one.
+    const bool old_file = !permissions_of.empty() && Exists(permissions_of);
+    const bool looked = old_file && Faultable([&] { return stat(permissions_of.c_str(), &st); }) == 0;
+    if (old_file && !looked && permissions_kept != nullptr) *permissions_kept = false;
+    if (looked && S_ISREG(st.st_mode)) {
       // The owner and group too, where this process may give them: root
       // may, so a file that `sudo qav` writes stays its owner's, who could
       // otherwise no longer write it; anyone may give a group of theirs.
@@ -273,25 +327,65 @@ std::FILE* CreateUniqueStream(const std::string& directory, const std::string& s
           // any new file would.
         }
       }
-      fchmod(fd, st.st_mode & 0777);
+      if (Faultable([&] { return fchmod(fd, st.st_mode & 0777); }) != 0 && permissions_kept != nullptr)
+        *permissions_kept = false;
     }
     std::FILE* f = fdopen(fd, update ? "w+b" : "wb");
     if (f == nullptr) {
+      SetFailure(status, name);
       close(fd);
       unlink(name.c_str());
-      *error = OpenError::Other;
       return nullptr;
     }
     *created = name;
-    *error = OpenError::None;
+    *status = {};
     return f;
   }
-  *error = OpenError::Other;
+  *status = Status::Failure(directory + stem, EEXIST);
   return nullptr;
 }
 
-size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes) {
-  return std::fwrite(buffer, 1, size_bytes, stream);
+size_t ReadStream(std::FILE* stream, void* buffer, size_t size_bytes, Status* status) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  *status = {};
+  while (done < size_bytes) {
+    const int fault = TakeFault();
+    if (fault != 0 && fault != kShortCount) {
+      if (fault == EINTR) continue;
+      *status = Status::Failure({}, fault);
+      break;
+    }
+    const size_t want = fault == kShortCount && size_bytes - done > 1 ? (size_bytes - done) / 2 : size_bytes - done;
+    const size_t n = std::fread(bytes + done, 1, want, stream);
+    done += n;
+    if (fault == kShortCount) break;  // as if the file ended there
+    if (n == want) continue;
+    if (!std::ferror(stream)) break;  // the end of the file
+    if (errno == EINTR) {
+      std::clearerr(stream);
+      continue;
+    }
+    *status = Status::Failure({}, errno);
+    break;
+  }
+  return done;
+}
+
+size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes, Status* status) {
+  const int fault = TakeFault();
+  size_t written = 0;
+  if (fault != 0 && fault != kShortCount && fault != EINTR) {
+    errno = fault;
+  } else {
+    const size_t want = fault == kShortCount && size_bytes > 1 ? size_bytes / 2 : size_bytes;
+    errno = 0;
+    written = std::fwrite(buffer, 1, want, stream);
+    // A short count is the system's: what a full disk gives.
+    if (fault == kShortCount && written == want) errno = ENOSPC;
+  }
+  if (written != size_bytes && status != nullptr) *status = Status::Failure({}, errno);
+  return written;
 }
 
 bool LimitFileSize(std::optional<uint64_t> bytes) {
@@ -310,27 +404,36 @@ bool LimitFileSize(std::optional<uint64_t> bytes) {
   return setrlimit(RLIMIT_FSIZE, &wanted) == 0;
 }
 
-size_t ReadStreamAt(std::FILE* stream, uint64_t offset, void* buffer, size_t size_bytes) {
+size_t ReadStreamAt(std::FILE* stream, uint64_t offset, void* buffer, size_t size_bytes, Status* status) {
   const int fd = fileno(stream);
   auto* bytes = static_cast<uint8_t*>(buffer);
   size_t done = 0;
+  if (status != nullptr) *status = {};
   while (done < size_bytes) {
-    const ssize_t n = pread(fd, bytes + done, size_bytes - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = Faultable(size_bytes - done, [&](size_t want) {
+      return pread(fd, bytes + done, want, static_cast<off_t>(offset + done));
+    });
+    if (n < 0) SetFailure(status, {});
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   return done;
 }
 
-size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, size_t size_bytes) {
+size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, size_t size_bytes, Status* status) {
   const int fd = fileno(stream);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   size_t done = 0;
   while (done < size_bytes) {
-    const ssize_t n = pwrite(fd, bytes + done, size_bytes - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    // A short write goes on from where it stopped.
+    const ssize_t n = Faultable(size_bytes - done, [&](size_t want) {
+      return pwrite(fd, bytes + done, want, static_cast<off_t>(offset + done));
+    });
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      SetFailure(status, {});
+      break;
+    }
     done += static_cast<size_t>(n);
   }
   return done;
@@ -343,8 +446,9 @@ uint64_t CopyStreamInSystem(std::FILE* from, uint64_t from_offset, std::FILE* to
   const int in = fileno(from), out = fileno(to);
   while (done < bytes) {
     loff_t in_at = static_cast<loff_t>(from_offset + done), out_at = static_cast<loff_t>(to_offset + done);
-    const ssize_t n = copy_file_range(in, &in_at, out, &out_at, static_cast<size_t>(bytes - done), 0);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = Faultable(static_cast<size_t>(bytes - done), [&](size_t want) {
+      return copy_file_range(in, &in_at, out, &out_at, want, 0);
+    });
     // Anything else (a kernel or file system without it, the end of the
     // file, a full disk) is left to the buffer, which finds out which.
     if (n <= 0) break;
@@ -356,36 +460,48 @@ uint64_t CopyStreamInSystem(std::FILE* from, uint64_t from_offset, std::FILE* to
   return done;
 }
 
-std::optional<uint64_t> StreamSize(std::FILE* stream) {
+std::optional<uint64_t> StreamSize(std::FILE* stream, Status* status) {
   struct stat st {};
-  if (stream == nullptr || fstat(fileno(stream), &st) != 0 || st.st_size < 0) return std::nullopt;
+  if (stream == nullptr) errno = EBADF;
+  if (stream == nullptr || Faultable([&] { return fstat(fileno(stream), &st); }) != 0) {
+    SetFailure(status, {});
+    return std::nullopt;
+  }
+  if (st.st_size < 0) return std::nullopt;
   return static_cast<uint64_t>(st.st_size);
 }
 
-bool SyncStream(std::FILE* stream) { return std::fflush(stream) == 0 && fsync(fileno(stream)) == 0; }
+bool SyncStream(std::FILE* stream, Status* status) {
+  if (std::fflush(stream) != 0 || Faultable([&] { return fsync(fileno(stream)); }) != 0) {
+    SetFailure(status, {});
+    return false;
+  }
+  return true;
+}
 
-OpenError InstallFile(const std::string& from, const std::string& to, bool replace) {
+Status InstallFile(const std::string& from, const std::string& to, bool replace) {
+  const auto failed = [&to](OpenError code = OpenError::Other) { return Status::Failure(to, errno, code); };
   if (replace) {
-    if (rename(from.c_str(), to.c_str()) != 0) return OpenError::Other;
+    if (Faultable([&] { return rename(from.c_str(), to.c_str()); }) != 0) return failed();
   } else {
 #ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-      if (errno == EEXIST) return OpenError::Exists;
-      if (errno != EINVAL && errno != ENOSYS) return OpenError::Other;
+    if (Faultable([&] { return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); }) != 0) {
+      if (errno == EEXIST) return failed(OpenError::Exists);
+      if (errno != EINVAL && errno != ENOSYS) return failed();
 #else
     {
 #endif
       // No exclusive rename here: a second name for the file, which is
       // refused when the name is taken, and the temporary one removed.
-      if (link(from.c_str(), to.c_str()) == 0) {
+      if (Faultable([&] { return link(from.c_str(), to.c_str()); }) == 0) {
         unlink(from.c_str());
       } else if (errno == EEXIST) {
-        return OpenError::Exists;
+        return failed(OpenError::Exists);
       } else {
         // A file system without links (FAT): the test and the rename are
         // two steps, the best it allows.
-        if (Exists(to)) return OpenError::Exists;
-        if (rename(from.c_str(), to.c_str()) != 0) return OpenError::Other;
+        if (Exists(to)) return Status::Failure(to, EEXIST, OpenError::Exists);
+        if (Faultable([&] { return rename(from.c_str(), to.c_str()); }) != 0) return failed();
       }
     }
   }
@@ -393,22 +509,32 @@ OpenError InstallFile(const std::string& from, const std::string& to, bool repla
   // (the new name is in place either way, and reporting a failure now would
   // tell the user an installed file was not written).
   SyncDirectory(to);
-  return OpenError::None;
+  return {};
 }
 
-std::optional<FileLock> FileLock::TryTake(std::FILE* stream) {
+std::optional<FileLock> FileLock::TryTake(std::FILE* stream, Status* status) {
+  if (status != nullptr) *status = {};
   if (stream == nullptr) return std::nullopt;
   // A duplicate shares the stream's open file, and with it the lock; it
   // keeps the lock when the stream is closed (while the game runs).
   const int fd = fcntl(fileno(stream), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)) {
-    close(fd);
+  if (fd < 0 || Faultable([&] { return fstat(fd, &st); }) != 0) {
+    SetFailure(status, {});
+    if (fd >= 0) close(fd);
     return std::nullopt;
   }
-  // Any other failure is a file system without locks (some network and
-  // FUSE ones): the file is used without one rather than refused to all.
+  if (Faultable([&] { return flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+    // A file system without locks (some network and FUSE ones): the file
+    // is used without one rather than refused to all.
+    const bool no_locks = errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOTSUP || errno == ENOSYS ||
+                          errno == EINVAL;
+    if (!no_locks) {
+      SetFailure(status, {}, errno == EWOULDBLOCK ? OpenError::Exists : OpenError::Other);
+      close(fd);
+      return std::nullopt;
+    }
+  }
   return FileLock(fd, IdentityOf(st));
 }
 

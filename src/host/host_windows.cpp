@@ -134,6 +134,56 @@ OpenError ErrorOf(DWORD code) {
   }
 }
 
+// The errno value nearest to a Windows error, so that a reason reads the
+// same on every host.
+int ErrnoOf(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_SHARING_VIOLATION: return EBUSY;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_FILE_TOO_LARGE: return EFBIG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST: return ENODEV;
+    default: return EIO;
+  }
+}
+
+// The failure of the last Windows call, for `path`.
+Status LastFailure(const std::string& path) {
+  const DWORD code = GetLastError();
+  return Status::Failure(path, ErrnoOf(code), ErrorOf(code));
+}
+void SetFailure(Status* status, const std::string& path) {
+  if (status != nullptr) *status = LastFailure(path);
+}
+
+// The fault seam (PlanFault) in front of a Windows call: true when it is
+// to fail, with the error as the call's own (EINTR is passed over, as a
+// Windows call is never interrupted).
+bool Faulted(int* fault) {
+  for (;;) {
+    *fault = TakeFault();
+    if (*fault != EINTR) return *fault > 0;
+  }
+}
+bool FaultFails(Status* status, const std::string& path) {
+  int fault = 0;
+  if (!Faulted(&fault)) return false;
+  if (status != nullptr) *status = Status::Failure(path, fault);
+  return true;
+}
+
 // The lock is one byte far beyond any file's end. Windows' locks are
 // mandatory, so a lock on the file's own bytes would keep every other
 // handle (this program's streams, the game) from reading them; a byte no
@@ -271,21 +321,33 @@ std::string FollowLinks(const std::string& path) {
   return path;
 }
 
-std::optional<FileIdentity> IdentifyPath(const std::string& path) {
+std::optional<FileIdentity> IdentifyPath(const std::string& path, Status* status) {
+  if (FaultFails(status, path)) return std::nullopt;
   // FILE_FLAG_BACKUP_SEMANTICS: directories open too.
   HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (handle == INVALID_HANDLE_VALUE) {
+    SetFailure(status, path);
+    return std::nullopt;
+  }
   std::optional<FileIdentity> identity = IdentityOf(handle);
+  if (!identity) SetFailure(status, path);
+  else if (status != nullptr) *status = {};
   CloseHandle(handle);
   return identity;
 }
 
-std::optional<FileIdentity> IdentifyStream(std::FILE* stream) { return IdentityOf(StreamHandle(stream)); }
+std::optional<FileIdentity> IdentifyStream(std::FILE* stream, Status* status) {
+  if (FaultFails(status, {})) return std::nullopt;
+  std::optional<FileIdentity> identity = IdentityOf(StreamHandle(stream));
+  if (!identity) SetFailure(status, {});
+  else if (status != nullptr) *status = {};
+  return identity;
+}
 
-std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* error) {
+std::FILE* OpenStream(const std::string& path, const char* mode, Status* status) {
   if (path.empty()) {
-    *error = OpenError::NotFound;
+    *status = Status::Failure(path, ENOENT, OpenError::NotFound);
     return nullptr;
   }
   const bool update = std::strchr(mode, '+') != nullptr;
@@ -299,32 +361,40 @@ std::FILE* OpenStream(const std::string& path, const char* mode, OpenError* erro
   // A read-only file is not opened for writing, as Windows has it: wine
   // run by root would open it, and a later write or replacement would be
   // refused only then.
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (write && (attributes & FILE_ATTRIBUTE_READONLY) != 0))) {
-    *error = OpenError::Other;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *status = Status::Failure(path, 0);
     return nullptr;
   }
+  if (attributes != INVALID_FILE_ATTRIBUTES && write && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    *status = Status::Failure(path, EACCES);
+    return nullptr;
+  }
+  if (FaultFails(status, path)) return nullptr;
   const DWORD access = (read ? GENERIC_READ : 0) | (write ? GENERIC_WRITE : 0);
   HANDLE handle =
       CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    *error = ErrorOf(GetLastError());
+    *status = LastFailure(path);
     return nullptr;
   }
   // Only a plain file: a device name (NUL, CON, a pipe) is refused.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
-    *error = OpenError::Other;
+    *status = Status::Failure(path, 0);
     return nullptr;
   }
   std::FILE* f = StreamOver(handle, read, write, mode[0] == 'a', mode);
-  *error = f != nullptr ? OpenError::None : OpenError::Other;
+  *status = f != nullptr ? Status{} : Status::Failure(path, errno);
   return f;
 }
 
 std::FILE* CreateUniqueStream(const std::string& directory, const std::string& stem, const char* mode,
-                              const std::string& permissions_of, std::string* created, OpenError* error) {
+                              const std::string& permissions_of, std::string* created, Status* status,
+                              bool* permissions_kept) {
   const bool update = std::strchr(mode, '+') != nullptr;
+  // The attributes below are the whole of what is kept; they are given
+  // with the new file, so none is lost.
+  if (permissions_kept != nullptr) *permissions_kept = true;
   const DWORD access = GENERIC_WRITE | (update ? GENERIC_READ : 0);
   // Windows' part of a file's permissions that a new file does not inherit
   // from its directory: the hidden and system attributes (a read-only file
@@ -338,30 +408,55 @@ std::FILE* CreateUniqueStream(const std::string& directory, const std::string& s
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = directory + stem + "." + RandomSuffix() + ".tmp";
+    if (FaultFails(status, name)) return nullptr;
     // CREATE_NEW fails on any existing name, a link's included.
     HANDLE handle =
         CreateFileW(WideFromUtf8(name).c_str(), access, kShareAll, nullptr, CREATE_NEW, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD code = GetLastError();
       if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
-      *error = ErrorOf(code);
+      *status = Status::Failure(name, ErrnoOf(code), ErrorOf(code));
       return nullptr;
     }
     std::FILE* f = StreamOver(handle, update, true, false, update ? "w+b" : "wb");
     if (f == nullptr) {
+      *status = Status::Failure(name, errno);
       DeleteFileW(WideFromUtf8(name).c_str());
-      *error = OpenError::Other;
       return nullptr;
     }
     *created = name;
-    *error = OpenError::None;
+    *status = {};
     return f;
   }
-  *error = OpenError::Other;
+  *status = Status::Failure(directory + stem, EEXIST);
   return nullptr;
 }
 
-size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes) {
+size_t ReadStream(std::FILE* stream, void* buffer, size_t size_bytes, Status* status) {
+  *status = {};
+  int fault = 0;
+  if (Faulted(&fault)) {
+    *status = Status::Failure({}, fault);
+    return 0;
+  }
+  // A short count: part of the bytes, as if the file ended there.
+  const size_t want = fault == kShortCount && size_bytes > 1 ? size_bytes / 2 : size_bytes;
+  const size_t n = std::fread(buffer, 1, want, stream);
+  if (n != want && std::ferror(stream)) *status = Status::Failure({}, errno != 0 ? errno : EIO);
+  return n;
+}
+
+size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes, Status* status) {
+  int fault = 0;
+  if (Faulted(&fault)) {
+    if (status != nullptr) *status = Status::Failure({}, fault);
+    return 0;
+  }
+  if (fault == kShortCount && size_bytes > 1) {
+    const size_t written = std::fwrite(buffer, 1, size_bytes / 2, stream);
+    if (status != nullptr) *status = Status::Failure({}, ENOSPC);
+    return written;
+  }
   const int64_t limit = fileSizeLimit.load();
   if (limit >= 0) {
     const int64_t at = _ftelli64(stream);
@@ -370,10 +465,13 @@ size_t WriteStream(std::FILE* stream, const void* buffer, size_t size_bytes) {
       // What a full disk does: the write comes back short.
       const size_t written = std::fwrite(buffer, 1, static_cast<size_t>(room), stream);
       errno = EFBIG;
+      if (status != nullptr) *status = Status::Failure({}, EFBIG);
       return written;
     }
   }
-  return std::fwrite(buffer, 1, size_bytes, stream);
+  const size_t written = std::fwrite(buffer, 1, size_bytes, stream);
+  if (written != size_bytes && status != nullptr) *status = Status::Failure({}, errno != 0 ? errno : EIO);
+  return written;
 }
 
 bool LimitFileSize(std::optional<uint64_t> bytes) {
@@ -385,20 +483,38 @@ namespace {
 
 // ReadFile and WriteFile at an offset move the handle's file position,
 // which the C library's stream goes on from: it is put back.
+// `status`, when given, receives the failure of a transfer that fails
+// (Ok when one moves nothing: the end of the file).
 template <typename Transfer>
-size_t AtOffset(std::FILE* stream, uint64_t offset, size_t size_bytes, Transfer transfer) {
+size_t AtOffset(std::FILE* stream, uint64_t offset, size_t size_bytes, Status* status, Transfer transfer) {
+  if (status != nullptr) *status = {};
   HANDLE handle = StreamHandle(stream);
   LARGE_INTEGER here{};
-  if (handle == INVALID_HANDLE_VALUE || !SetFilePointerEx(handle, LARGE_INTEGER{}, &here, FILE_CURRENT)) return 0;
+  if (handle == INVALID_HANDLE_VALUE || !SetFilePointerEx(handle, LARGE_INTEGER{}, &here, FILE_CURRENT)) {
+    SetFailure(status, {});
+    return 0;
+  }
   size_t done = 0;
   while (done < size_bytes) {
     OVERLAPPED at{};
     const uint64_t position = offset + done;
     at.Offset = static_cast<DWORD>(position);
     at.OffsetHigh = static_cast<DWORD>(position >> 32);
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(size_bytes - done, 1u << 30));
+    DWORD want = static_cast<DWORD>(std::min<size_t>(size_bytes - done, 1u << 30));
+    int fault = 0;
+    if (Faulted(&fault)) {
+      if (status != nullptr) *status = Status::Failure({}, fault);
+      break;
+    }
+    // A short count: part of the bytes, and the loop goes on from there.
+    if (fault == kShortCount && want > 1) want /= 2;
     DWORD moved = 0;
-    if (!transfer(handle, done, want, &moved, &at) || moved == 0) break;
+    if (!transfer(handle, done, want, &moved, &at)) {
+      // The end of the file, read at an offset, is no failure.
+      if (GetLastError() != ERROR_HANDLE_EOF) SetFailure(status, {});
+      break;
+    }
+    if (moved == 0) break;
     done += moved;
   }
   SetFilePointerEx(handle, here, nullptr, FILE_BEGIN);
@@ -407,14 +523,15 @@ size_t AtOffset(std::FILE* stream, uint64_t offset, size_t size_bytes, Transfer 
 
 }  // namespace
 
-size_t ReadStreamAt(std::FILE* stream, uint64_t offset, void* buffer, size_t size_bytes) {
+size_t ReadStreamAt(std::FILE* stream, uint64_t offset, void* buffer, size_t size_bytes, Status* status) {
   auto* bytes = static_cast<uint8_t*>(buffer);
-  return AtOffset(stream, offset, size_bytes, [bytes](HANDLE h, size_t done, DWORD want, DWORD* moved, OVERLAPPED* at) {
-    return ReadFile(h, bytes + done, want, moved, at) != 0;
-  });
+  return AtOffset(stream, offset, size_bytes, status,
+                  [bytes](HANDLE h, size_t done, DWORD want, DWORD* moved, OVERLAPPED* at) {
+                    return ReadFile(h, bytes + done, want, moved, at) != 0;
+                  });
 }
 
-size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, size_t size_bytes) {
+size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, size_t size_bytes, Status* status) {
   const int64_t limit = fileSizeLimit.load();
   size_t allowed = size_bytes;
   if (limit >= 0) {
@@ -422,10 +539,12 @@ size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, siz
     allowed = static_cast<size_t>(std::min<uint64_t>(size_bytes, room));
   }
   const auto* bytes = static_cast<const uint8_t*>(buffer);
-  const size_t written =
-      AtOffset(stream, offset, allowed, [bytes](HANDLE h, size_t done, DWORD want, DWORD* moved, OVERLAPPED* at) {
-        return WriteFile(h, bytes + done, want, moved, at) != 0;
-      });
+  const size_t written = AtOffset(stream, offset, allowed, status,
+                                  [bytes](HANDLE h, size_t done, DWORD want, DWORD* moved, OVERLAPPED* at) {
+                                    return WriteFile(h, bytes + done, want, moved, at) != 0;
+                                  });
+  if (written < size_bytes && status != nullptr && status->Ok())
+    *status = Status::Failure({}, allowed < size_bytes ? EFBIG : ENOSPC);
   if (allowed < size_bytes) errno = EFBIG;
   return written;
 }
@@ -433,14 +552,28 @@ size_t WriteStreamAt(std::FILE* stream, uint64_t offset, const void* buffer, siz
 // Windows has no call that copies part of one open file into another.
 uint64_t CopyStreamInSystem(std::FILE*, uint64_t, std::FILE*, uint64_t, uint64_t) { return 0; }
 
-std::optional<uint64_t> StreamSize(std::FILE* stream) {
+std::optional<uint64_t> StreamSize(std::FILE* stream, Status* status) {
+  if (FaultFails(status, {})) return std::nullopt;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(StreamHandle(stream), &size) || size.QuadPart < 0) return std::nullopt;
+  if (!GetFileSizeEx(StreamHandle(stream), &size)) {
+    SetFailure(status, {});
+    return std::nullopt;
+  }
+  if (size.QuadPart < 0) return std::nullopt;
   return static_cast<uint64_t>(size.QuadPart);
 }
 
-bool SyncStream(std::FILE* stream) {
-  return std::fflush(stream) == 0 && FlushFileBuffers(StreamHandle(stream)) != 0;
+bool SyncStream(std::FILE* stream, Status* status) {
+  if (std::fflush(stream) != 0) {
+    if (status != nullptr) *status = Status::Failure({}, errno != 0 ? errno : EIO);
+    return false;
+  }
+  if (FaultFails(status, {})) return false;
+  if (FlushFileBuffers(StreamHandle(stream)) == 0) {
+    SetFailure(status, {});
+    return false;
+  }
+  return true;
 }
 
 namespace {
@@ -486,27 +619,34 @@ bool ReplaceOpenFile(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
-OpenError InstallFile(const std::string& from, const std::string& to, bool replace) {
+Status InstallFile(const std::string& from, const std::string& to, bool replace) {
   const std::wstring source = WideFromUtf8(from), target = WideFromUtf8(to);
   // A read-only file is not replaced, as Windows has it (wine would).
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (replace && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return OpenError::Other;
+    return Status::Failure(to, EACCES);
+  Status faulted;
+  if (FaultFails(&faulted, to)) return faulted;
   // MOVEFILE_WRITE_THROUGH: the call returns once the rename is on the disk.
+  // Without MOVEFILE_REPLACE_EXISTING an existing name is never replaced.
   DWORD flags = MOVEFILE_WRITE_THROUGH;
   if (replace) flags |= MOVEFILE_REPLACE_EXISTING;
-  if (MoveFileExW(source.c_str(), target.c_str(), flags)) return OpenError::None;
+  if (MoveFileExW(source.c_str(), target.c_str(), flags)) return {};
   const DWORD code = GetLastError();
-  if (!replace) return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? OpenError::Exists : OpenError::Other;
+  if (!replace) {
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Status::Failure(to, EEXIST, OpenError::Exists);
+    return Status::Failure(to, ErrnoOf(code));
+  }
   // An open file is replaced in the ways Windows allows.
-  if ((code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) && ReplaceOpenFile(source, target))
-    return OpenError::None;
-  return OpenError::Other;
+  if ((code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) && ReplaceOpenFile(source, target)) return {};
+  return Status::Failure(to, ErrnoOf(code));
 }
 
-std::optional<FileLock> FileLock::TryTake(std::FILE* stream) {
+std::optional<FileLock> FileLock::TryTake(std::FILE* stream, Status* status) {
+  if (status != nullptr) *status = {};
   HANDLE own = StreamHandle(stream);
   if (own == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (FaultFails(status, {})) return std::nullopt;
   // A handle of its own on the same open file, which keeps the lock when
   // the stream is closed (while the game runs).
   HANDLE handle = nullptr;
@@ -516,6 +656,12 @@ std::optional<FileLock> FileLock::TryTake(std::FILE* stream) {
   OVERLAPPED at{};
   at.OffsetHigh = kLockOffsetHigh;
   if (!identity || !LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    const DWORD code = GetLastError();
+    // Held by another: ERROR_LOCK_VIOLATION; anything else is a failure.
+    if (status != nullptr)
+      *status = code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING
+                    ? Status::Failure({}, EWOULDBLOCK, OpenError::Exists)
+                    : Status::Failure({}, ErrnoOf(code));
     CloseHandle(handle);
     return std::nullopt;
   }

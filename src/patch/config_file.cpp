@@ -59,12 +59,17 @@ bool StoreSetting(GameContext& game, std::string_view key, std::string_view valu
 
 }  // namespace
 
-void ReadIni(GameContext& game) {
+bool ReadIni(GameContext& game) {
   Machine& m = game.machine;
-  auto file = DosFile::Open("qav.ini", "r");
-  if (file == nullptr) {
+  Status status;
+  auto file = DosFile::Open("qav.ini", "r", &status);
+  if (file == nullptr && status.code == OpenError::NotFound) {
     m.Print("qav.ini not found.\n");
-    return;
+    return true;
+  }
+  if (file == nullptr) {
+    m.Print(ConsoleLine(FailureText("Error reading qav.ini.", status)) + "\n");
+    return false;
   }
   LineInput input(*file);
   std::string_view line, name, value;
@@ -89,7 +94,14 @@ void ReadIni(GameContext& game) {
              shown.data());
     break;
   }
+  // Settings read up to a failed read would be taken for the user's: the
+  // run ends instead.
+  if (!file->Failure().Ok()) {
+    m.Print(ConsoleLine(FailureText("Error reading qav.ini.", file->Failure())) + "\n");
+    return false;
+  }
   file->Close();
+  return true;
 }
 
 }  // namespace qav

@@ -9,7 +9,8 @@
 namespace qav {
 
 // Reads "qav.ini" from the current directory into the Settings and the
-// profile; prints its messages on the console.
-void ReadIni(GameContext& game);
+// profile; prints its messages on the console. False when the file is
+// there but could not be read to its end (said so): the run then ends.
+bool ReadIni(GameContext& game);
 
 }  // namespace qav

@@ -21,8 +21,11 @@ bool LineInput::Fill(size_t count) {
   while (!file_ended_ && end_ < count) {
     const size_t want = capacity_ - end_;
     const size_t got = file_.Read(buffer_.get() + end_, want);
-    // A short read is the end of the file (or an error): not asked again.
-    if (got < want) file_ended_ = true;
+    // Only a read that brings nothing is the end of the file (a text
+    // stream gives fewer bytes for the CRs it takes out). A failed read
+    // ends the input too, but it is no end of the file: the file keeps
+    // the failure, and the reader's caller looks at it (DosFile::Failure).
+    if (got == 0 || !file_.Failure().Ok()) file_ended_ = true;
     end_ += got;
     ++reads_;
   }

@@ -30,7 +30,8 @@ class LineInput {
   LineInput(const LineInput&) = delete;
   LineInput& operator=(const LineInput&) = delete;
 
-  // The next byte without taking it; EOF at the end of the file.
+  // The next byte without taking it; EOF at the end of the file, and after
+  // a failed read (the file's Failure() tells the two apart).
   int Peek() {
     if (pos_ == end_ && !Fill(1)) return EOF;
     return static_cast<unsigned char>(buffer_[pos_]);

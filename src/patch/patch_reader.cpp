@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "data/game_files.h"
 #include "platform/heap_buffer.h"
@@ -327,13 +328,20 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
     name_and_result = ResultText("File %s does not exist!", path);
     return kPatchFailure;
   }
-  OpenError error = OpenError::None;
-  auto file = DosFile::Open(path, "rb", &error);
+  Status status;
+  auto file = DosFile::Open(path, "rb", &status);
   if (file == nullptr) {
-    name_and_result =
-        ResultText(error == OpenError::NotFound ? "File %s does not exist!" : "Error reading %s.", path);
+    name_and_result = status.code == OpenError::NotFound ? ResultText("File %s does not exist!", path)
+                                                         : FailureText(ResultText("Error reading %s.", path), status);
     return kPatchFailure;
   }
+
+  // The tables as they were: a patch that cannot be read to its end
+  // changes nothing, so they are put back when a read fails.
+  const auto sizes = GameTables::BlockSizes(game.Profile());
+  const auto blocks = game.tables.Blocks();
+  std::vector<uint8_t> before;
+  for (size_t i = 0; i < blocks.size(); ++i) before.insert(before.end(), *blocks[i], *blocks[i] + sizes[i]);
 
   LineInput input(*file);
   std::string result;
@@ -348,6 +356,15 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
       result = reader.fatal_text();
       break;
     }
+  }
+  if (!file->Failure().Ok()) {
+    size_t at = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      std::memcpy(*blocks[i], before.data() + at, sizes[i]);
+      at += sizes[i];
+    }
+    name_and_result = FailureText(ResultText("Error reading %s.", path), file->Failure());
+    return kPatchFailure;
   }
   file->Close();
 

@@ -138,30 +138,38 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
     return kPatchFailure;
   }
 
-  OpenError error = OpenError::None;
-  if (auto existing = DosFile::Open(path, "rb", &error)) {
+  Status status;
+  const bool exists = [&] {
+    auto existing = DosFile::Open(path, "rb", &status);
+    if (!existing) return false;
     // A patch never takes the place of a game file, whatever its name: the
     // game executable and the WAD are never written, and the edit copy
     // holds the tables. Refused before the question to overwrite.
     const GameFiles& f = game.files;
     for (const DosFile* game_file : {f.gameExe.get(), f.wadFile.get(), f.editExe.get()}) {
       if (game_file == nullptr || !existing->IsSameFile(*game_file)) continue;
-      name_and_result = ResultText("Patch file %s would replace a game file!", path);
-      return kPatchFailure;
+      status = Status::Failure(path, 0, OpenError::Exists);
+      return true;
     }
     existing->Close();
-    if (overwrite == 0) return -1;
-  } else if (error != OpenError::NotFound) {
-    name_and_result = ResultText("Error writing %s!", path);
+    return true;
+  }();
+  if (status.code == OpenError::Exists) {
+    name_and_result = ResultText("Patch file %s would replace a game file!", path);
+    return kPatchFailure;
+  }
+  if (exists && overwrite == 0) return -1;
+  if (!exists && status.code != OpenError::NotFound) {
+    name_and_result = FailureText(ResultText("Error writing %s!", path), status);
     return kPatchFailure;
   }
 
   // The patch is written as a new file beside the old one and replaces it
   // only once all of it is on the disk, so a failed save (or one cut short)
   // leaves an existing patch as it was.
-  auto file = DosFile::CreateReplacement(path, "wb", &error);
+  auto file = DosFile::CreateReplacement(path, "wb", &status);
   if (file == nullptr) {
-    name_and_result = ResultText("Error writing %s!", path);
+    name_and_result = FailureText(ResultText("Error writing %s!", path), status);
     return kPatchFailure;
   }
   WritePatchHeader(*file);
@@ -169,11 +177,18 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
   if (body != 0) {
     file.reset();  // removes what was written
     if (body == -1) OutOfMemoryExit(game, "in SavePatch");
-    name_and_result = ResultText("Error reading %s.", game.settings.normalname);
+    name_and_result =
+        FailureText(ResultText("Error reading %s.", game.settings.normalname), game.files.gameExe->Failure());
     return kPatchFailure;
   }
-  if (file->Install() != OpenError::None || !file->Close()) {
-    name_and_result = ResultText("Error writing %s!", path);
+  // A name that was free is taken only while it still is: a patch that
+  // another program (another QAV saving the same name) put there meanwhile
+  // is not replaced unasked, and the question comes as for any existing
+  // file. A file that was there is replaced, as the user agreed.
+  status = file->Install(exists);
+  if (status.code == OpenError::Exists) return -1;
+  if (!status.Ok() || !file->Close()) {
+    name_and_result = FailureText(ResultText("Error writing %s!", path), status.Ok() ? file->Failure() : status);
     return kPatchFailure;
   }
   name_and_result = ResultText("Patch file %s written.", path);
@@ -200,8 +215,8 @@ bool SaveRescuePatch(GameContext& game, std::string& result) {
       path = prefix + "rescue" + (n == 0 ? std::string() : std::to_string(n)) + ".qav";
       // Any name that is there (a file, or a directory or FIFO that no
       // patch can be written over) is passed over.
-      OpenError found = OpenError::None;
-      if (DosFile::Open(path, "rb", &found) != nullptr || found != OpenError::NotFound) continue;
+      Status found;
+      if (DosFile::Open(path, "rb", &found) != nullptr || found.code != OpenError::NotFound) continue;
       auto file = DosFile::CreateReplacement(path, "wb");
       if (file == nullptr) break;  // not a directory that can be written
       WritePatchHeader(*file);
@@ -212,9 +227,9 @@ bool SaveRescuePatch(GameContext& game, std::string& result) {
         return false;
       }
       // Never over a file: one that appeared meanwhile is passed over.
-      const OpenError installed = file->Install(false);
-      if (installed == OpenError::Exists) continue;
-      if (installed != OpenError::None || !file->Close()) break;
+      const Status installed = file->Install(false);
+      if (installed.code == OpenError::Exists) continue;
+      if (!installed.Ok() || !file->Close()) break;
       result = path;
       return true;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/dos.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdarg>
 #include <cstdlib>
@@ -54,6 +55,17 @@ std::string HostPathForNewFile(const std::string& dos_path) {
 
 }  // namespace
 
+std::string FailureText(const std::string& text, const Status& status) {
+  const std::string reason = status.Reason();
+  return reason.empty() ? text : text + "\n(" + reason + ")";
+}
+
+std::string ConsoleLine(std::string text) {
+  const size_t feed = text.rfind("\n(");
+  if (feed != std::string::npos && text.back() == ')') text[feed] = ' ';
+  return text;
+}
+
 std::string ResolveHostPath(const std::string& dos_path) {
   const std::string path = WithHostSeparators(dos_path);
   if (path.empty() || host::Exists(path)) return path;
@@ -95,18 +107,41 @@ void DosFile::Discard() {
   temporary_.clear();
 }
 
-std::unique_ptr<DosFile> DosFile::Open(const std::string& path, const char* mode, OpenError* error) {
+std::unique_ptr<DosFile> DosFile::Open(const std::string& path, const char* mode, Status* status) {
   std::string host_mode;
   const bool text = HostMode(mode, &host_mode);
   const std::string host_path = ResolveHostPath(path);
-  OpenError result = OpenError::None;
+  Status result;
   std::FILE* f = host::OpenStream(host_path, host_mode.c_str(), &result);
-  if (error != nullptr) *error = result;
+  if (f != nullptr && host_mode == "rb") {
+    // The size a reader must reach. Not known, the stream is not opened:
+    // a file that cannot be looked at is not one to read.
+    const std::optional<uint64_t> size = host::StreamSize(f, &result);
+    if (!size) {
+      std::fclose(f);
+      f = nullptr;
+      result.path = host_path;
+    } else {
+      std::unique_ptr<DosFile> file(new DosFile(f, text, host_path));
+      file->size_at_open_ = static_cast<int64_t>(*size);
+      if (status != nullptr) *status = {};
+      return file;
+    }
+  }
+  if (status != nullptr) *status = result;
   if (f == nullptr) return nullptr;
   return std::unique_ptr<DosFile>(new DosFile(f, text, host_path));
 }
 
-std::unique_ptr<DosFile> DosFile::CreateReplacement(const std::string& path, const char* mode, OpenError* error) {
+void DosFile::Fail(Status status) {
+  failed_ = true;
+  if (!failure_.Ok()) return;
+  if (status.Ok()) status.code = OpenError::Other;
+  status.path = host_path_;
+  failure_ = std::move(status);
+}
+
+std::unique_ptr<DosFile> DosFile::CreateReplacement(const std::string& path, const char* mode, Status* status) {
   std::string host_mode;
   const bool text = HostMode(mode, &host_mode);
   // The file that writing `path` would write: an existing one under its
@@ -115,42 +150,78 @@ std::unique_ptr<DosFile> DosFile::CreateReplacement(const std::string& path, con
   std::string host_path = ResolveHostPath(path);
   if (!host::Exists(host_path)) host_path = HostPathForNewFile(path);
   const std::string target = host::FollowLinks(host_path);
-  OpenError result = OpenError::Other;
+  // Links that go round in a loop, or no plain file at the end of them:
+  // refused, with no reason of the system's.
+  Status result = Status::Failure(target.empty() ? host_path : target, target.empty() ? ELOOP : 0);
   std::FILE* f = nullptr;
   std::string temporary;
+  bool permissions_kept = true;
   // Only a plain file is replaced: a directory, a FIFO or a device at the
   // name (or at the end of its links) is not the file it would be taken for.
   if (!target.empty() && (!host::Exists(target) || host::IsPlainFile(target))) {
     const std::string directory = host::DirectoryOf(target);
     f = host::CreateUniqueStream(directory, target.substr(directory.size()), host_mode.c_str(), target, &temporary,
-                                 &result);
+                                 &result, &permissions_kept);
+    // The failure is the name's, not the temporary one's.
+    if (f == nullptr) result.path = target;
   }
-  if (error != nullptr) *error = result;
+  if (status != nullptr) *status = result;
   if (f == nullptr) return nullptr;
   std::unique_ptr<DosFile> file(new DosFile(f, text, target));
   file->temporary_ = std::move(temporary);
+  file->permissions_lost_ = !permissions_kept;
   return file;
 }
 
-size_t DosFile::Read(void* buffer, size_t size_bytes) {
-  if (file_ == nullptr) return 0;
-  buffered_read_ = true;
-  if (!text_) return std::fread(buffer, 1, size_bytes, file_);
-  auto* out = static_cast<uint8_t*>(buffer);
-  size_t n = 0;
-  while (n < size_bytes) {
-    const int c = GetC();
-    if (c == EOF) break;
-    out[n++] = static_cast<uint8_t>(c);
+size_t DosFile::ReadRaw(uint8_t* buffer, size_t size_bytes) {
+  Status status;
+  const size_t n = host::ReadStream(file_, buffer, size_bytes, &status);
+  if (!status.Ok()) {
+    Fail(status);
+  } else if (n < size_bytes && size_at_open_ >= 0) {
+    // The end of the file: it must be where the file's size said it was.
+    const long at = std::ftell(file_);
+    if (at < 0 || at < size_at_open_) Fail(Status::Failure({}, Status::kEndedEarly));
   }
   return n;
 }
 
+size_t DosFile::Read(void* buffer, size_t size_bytes) {
+  if (file_ == nullptr || size_bytes == 0) return 0;
+  buffered_read_ = true;
+  auto* out = static_cast<uint8_t*>(buffer);
+  const size_t n = ReadRaw(out, size_bytes);
+  if (!text_) return n;
+  // Each CR LF as '\n', in place; a CR that ends the block is looked
+  // behind once (a CR ending the file stays).
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (out[i] == '\r') {
+      if (i + 1 < n && out[i + 1] == '\n') continue;
+      if (i + 1 == n) {
+        uint8_t next = 0;
+        if (ReadRaw(&next, 1) == 1) {
+          if (next == '\n') {
+            out[kept++] = '\n';
+            continue;
+          }
+          std::ungetc(next, file_);
+        }
+      }
+    }
+    out[kept++] = out[i];
+  }
+  // Only a block that was all CRs of CR LF pairs could come to nothing
+  // before the end; it cannot (each pair leaves its line feed).
+  return kept;
+}
+
 size_t DosFile::Write(const void* buffer, size_t size_bytes) {
   size_t written = 0;
+  Status write_status = Status::Failure({}, EBADF);
   if (file_ == nullptr) {
   } else if (!text_) {
-    written = host::WriteStream(file_, buffer, size_bytes);
+    written = host::WriteStream(file_, buffer, size_bytes, &write_status);
   } else {
     // Each '\n' as CR LF, a piece at a time.
     const auto* in = static_cast<const uint8_t*>(buffer);
@@ -161,7 +232,7 @@ size_t DosFile::Write(const void* buffer, size_t size_bytes) {
         if (in[written + taken] == '\n') piece[n++] = '\r';
         piece[n++] = in[written + taken];
       }
-      const size_t out = host::WriteStream(file_, piece, n);
+      const size_t out = host::WriteStream(file_, piece, n, &write_status);
       if (out == n) {
         written += taken;
         continue;
@@ -175,7 +246,7 @@ size_t DosFile::Write(const void* buffer, size_t size_bytes) {
       break;
     }
   }
-  if (written != size_bytes) failed_ = true;
+  if (written != size_bytes) Fail(write_status);
   if (written != 0) unflushed_ = true;
   return written;
 }
@@ -212,7 +283,7 @@ bool DosFile::Seek(long offset, int origin) {
 bool DosFile::FlushWrites() {
   if (!unflushed_) return true;
   if (std::fflush(file_) != 0) {
-    failed_ = true;
+    Fail(Status::Failure({}, errno));
     return false;
   }
   unflushed_ = false;
@@ -223,32 +294,40 @@ long DosFile::Size() {
   // The host's size of the file once the buffer is written out: no seek,
   // and no read of the file's last block that a seek to its end makes.
   if (file_ == nullptr || !FlushWrites()) return -1;
-  const std::optional<uint64_t> size = host::StreamSize(file_);
+  Status status;
+  const std::optional<uint64_t> size = host::StreamSize(file_, &status);
+  if (!size) Fail(status);
   if (!size || *size > static_cast<uint64_t>(std::numeric_limits<long>::max())) return -1;
   return static_cast<long>(*size);
 }
 
 size_t DosFile::ReadAt(long offset, void* buffer, size_t size_bytes) {
   if (file_ == nullptr || text_ || offset < 0 || !FlushWrites()) return 0;
-  return host::ReadStreamAt(file_, static_cast<uint64_t>(offset), buffer, size_bytes);
+  Status status;
+  const size_t n = host::ReadStreamAt(file_, static_cast<uint64_t>(offset), buffer, size_bytes, &status);
+  // Short: the file ended before the block did.
+  if (n != size_bytes) Fail(status.Ok() ? Status::Failure({}, Status::kEndedEarly) : status);
+  return n;
 }
 
 bool DosFile::CopyFrom(DosFile& source, long offset, long bytes) {
   assert(!temporary_.empty() && !buffered_read_);
+  Status status = Status::Failure({}, EBADF);
   const bool ok = file_ != nullptr && !text_ && source.file_ != nullptr && offset >= 0 && bytes >= 0 &&
                   FlushWrites() && source.FlushWrites() &&
                   host::CopyStreamRange(source.file_, static_cast<uint64_t>(offset), file_,
-                                        static_cast<uint64_t>(offset),
-                                        static_cast<uint64_t>(bytes)) == static_cast<uint64_t>(bytes);
-  if (!ok) failed_ = true;
+                                        static_cast<uint64_t>(offset), static_cast<uint64_t>(bytes),
+                                        &status) == static_cast<uint64_t>(bytes);
+  if (!ok) Fail(status);
   return ok;
 }
 
 bool DosFile::WriteAt(long offset, const void* buffer, size_t size_bytes) {
   assert(!temporary_.empty() && !buffered_read_);
+  Status status = Status::Failure({}, EBADF);
   const bool ok = file_ != nullptr && !text_ && offset >= 0 && FlushWrites() &&
-                  host::WriteStreamAt(file_, static_cast<uint64_t>(offset), buffer, size_bytes) == size_bytes;
-  if (!ok) failed_ = true;
+                  host::WriteStreamAt(file_, static_cast<uint64_t>(offset), buffer, size_bytes, &status) == size_bytes;
+  if (!ok) Fail(status);
   return ok;
 }
 
@@ -262,27 +341,39 @@ bool DosFile::Error() const { return failed_ || file_ == nullptr || std::ferror(
 bool DosFile::Close() {
   if (file_ == nullptr) return !failed_ && temporary_.empty();
   bool ok = !Error() && temporary_.empty();
-  if (std::fflush(file_) != 0) ok = false;
-  if (std::fclose(file_) != 0) ok = false;
+  if (std::fflush(file_) != 0) {
+    Fail(Status::Failure({}, errno));
+    ok = false;
+  }
+  if (std::fclose(file_) != 0) {
+    Fail(Status::Failure({}, errno));
+    ok = false;
+  }
   file_ = nullptr;
   Discard();
   return ok;
 }
 
-OpenError DosFile::Install(bool replace) {
-  if (file_ == nullptr || temporary_.empty()) return OpenError::Other;
-  OpenError result = OpenError::Other;
-  if (!Error() && host::SyncStream(file_)) result = host::InstallFile(temporary_, host_path_, replace);
-  if (result != OpenError::None) {
-    failed_ = true;
+Status DosFile::Install(bool replace) {
+  if (file_ == nullptr || temporary_.empty()) return Status::Failure(host_path_, EBADF);
+  Status result = failure_;
+  if (result.Ok() && Error()) result = Status::Failure(host_path_, std::ferror(file_) != 0 ? EIO : 0);
+  if (result.Ok() && !host::SyncStream(file_, &result)) result.path = host_path_;
+  if (result.Ok()) result = host::InstallFile(temporary_, host_path_, replace);
+  if (!result.Ok()) {
+    Fail(result);
     Discard();
     return result;
   }
   temporary_.clear();
-  return OpenError::None;
+  return {};
 }
 
-std::optional<FileLock> DosFile::Lock() { return FileLock::TryTake(file_); }
+std::optional<FileLock> DosFile::Lock(Status* status) {
+  std::optional<FileLock> lock = FileLock::TryTake(file_, status);
+  if (status != nullptr && !status->Ok()) status->path = host_path_;
+  return lock;
+}
 
 std::optional<FileIdentity> DosFile::Identity() const {
   if (!identity_) identity_ = host::IdentifyStream(file_);
@@ -302,8 +393,8 @@ bool Dos::Rename(const std::string& from, const std::string& to) {
   return host::Rename(ResolveHostPath(from), WithHostSeparators(to));
 }
 
-std::optional<FileIdentity> Dos::Identify(const std::string& path) const {
-  return host::IdentifyPath(ResolveHostPath(path));
+std::optional<FileIdentity> Dos::Identify(const std::string& path, Status* status) const {
+  return host::IdentifyPath(ResolveHostPath(path), status);
 }
 
 std::optional<std::string> Dos::GetEnv(const std::string& name) const {

@@ -33,14 +33,20 @@ using host::FileIdentity;
 using host::FileLock;
 // Exists: only from DosFile::Install without replacing.
 using host::OpenError;
+using host::Status;
 
 // A stdio-like stream. Modes as fopen takes them: "rb", "r+b", "wb" are
 // binary; "r", "rt", "w", "wt" are text: on writing each '\n' is stored as
 // CR LF, on reading each CR LF is delivered as '\n'.
+//
+// A stream remembers its first failure (Failure()): the host's status of
+// the call that failed, with the stream's path. A stream opened only for
+// reading that ends before the size its file had when it was opened has
+// failed too (Status::kEndedEarly): a file cut short under the reader is
+// not taken for a shorter file.
 class DosFile {
  public:
-  static std::unique_ptr<DosFile> Open(const std::string& path, const char* mode,
-                                       OpenError* error = nullptr);
+  static std::unique_ptr<DosFile> Open(const std::string& path, const char* mode, Status* status = nullptr);
   // A new version of the file at `path` (binary "wb" or "w+b", text "w"),
   // written under a fresh name beside it with the old file's permissions.
   // Through a symbolic link at `path` the file it points to is replaced;
@@ -48,11 +54,13 @@ class DosFile {
   // device) is refused. Nothing at `path` changes before Install, and a
   // replacement that is closed or destroyed without it is removed.
   static std::unique_ptr<DosFile> CreateReplacement(const std::string& path, const char* mode,
-                                                    OpenError* error = nullptr);
+                                                    Status* status = nullptr);
   ~DosFile();
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
 
+  // Fewer bytes than asked at the end of the file or on a failure (a text
+  // stream may also give fewer for the CRs it took out: only 0 is the end).
   size_t Read(void* buffer, size_t size_bytes);
   size_t Write(const void* buffer, size_t size_bytes);
   // Text-mode aware single characters; GetC returns EOF (-1) at the end.
@@ -76,6 +84,11 @@ class DosFile {
   bool CopyFrom(DosFile& source, long offset, long bytes);
   bool WriteAt(long offset, const void* buffer, size_t size_bytes);
   bool Error() const;
+  // The first failure of the stream (Ok when there was none).
+  const Status& Failure() const { return failure_; }
+  // Whether the new file could not take the old one's permissions (a
+  // replacement; it is written all the same, and the caller warns).
+  bool PermissionsLost() const { return permissions_lost_; }
   // Flushes and closes; false when any write or the close failed (and for
   // a replacement that was not installed).
   bool Close();
@@ -85,10 +98,10 @@ class DosFile {
   // at the name by now is kept and the result is OpenError::Exists. Any
   // result but None removes the replacement (the stream is then closed);
   // after None the stream is the file at the name.
-  OpenError Install(bool replace = true);
+  Status Install(bool replace = true);
   // The advisory lock on this file (see FileLock); empty when another
-  // process holds it.
-  std::optional<FileLock> Lock();
+  // process holds it (`status` Exists) or it could not be asked for.
+  std::optional<FileLock> Lock(Status* status = nullptr);
   std::optional<FileIdentity> Identity() const;
   const std::string& HostPath() const { return host_path_; }
   // Whether both streams are open on the same file (the same device and
@@ -101,9 +114,18 @@ class DosFile {
   void Discard();
   // Writes out what the stream holds unwritten, for a transfer at an offset.
   bool FlushWrites();
+  // Keeps the first failure, naming the stream's file.
+  void Fail(Status status);
+  // Bytes from the host stream, with the failures noted.
+  size_t ReadRaw(uint8_t* buffer, size_t size_bytes);
   std::FILE* file_;
   bool text_;
   bool failed_ = false;
+  Status failure_;
+  // A stream opened only for reading: its file's size then, which it must
+  // reach (-1: not known, or not such a stream).
+  int64_t size_at_open_ = -1;
+  bool permissions_lost_ = false;
   // Written through the stream's buffer since its last flush or seek.
   bool unflushed_ = false;
   // Read through the stream's buffer (see CopyFrom).
@@ -114,6 +136,16 @@ class DosFile {
   // A replacement before Install: the name it is written under.
   std::string temporary_;
 };
+
+// A failure as the program reports it: its own text (which names the file),
+// then the host system's reason, when there is one, on a line of its own in
+// parentheses: "Error writing fix.qav!\n(No space left on device)". The
+// message window shows the two lines; the console puts them on one
+// (ConsoleLine).
+std::string FailureText(const std::string& text, const Status& status);
+// A message for the console: the reason that FailureText put on a line of
+// its own joined to the line before it.
+std::string ConsoleLine(std::string text);
 
 // Turns a DOS path into the host path to open: separators become the host's, and
 // when the exact path does not exist, each component is matched without
@@ -127,8 +159,9 @@ class Dos {
   bool ChangeDirectory(const std::string& path);
   bool Remove(const std::string& path);
   bool Rename(const std::string& from, const std::string& to);
-  // Which file `path` names now (for a same-file test); empty when none.
-  std::optional<FileIdentity> Identify(const std::string& path) const;
+  // Which file `path` names now (for a same-file test); empty when none
+  // (`status`, when given, tells no name from a failed look).
+  std::optional<FileIdentity> Identify(const std::string& path, Status* status = nullptr) const;
 
   // The environment starts as the host's; tests may set and unset values.
   std::optional<std::string> GetEnv(const std::string& name) const;

@@ -48,10 +48,15 @@ bool AnswerFitsInt32(const std::string& answer) {
 
 int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute) {
   if (!ui.editorScreenUp) {
-    ui.machine.Print(message + "\n");
+    ui.machine.Print(ConsoleLine(message) + "\n");
     return 0;
   }
-  const int n = static_cast<int>(message.size());
+  // A message of two lines (a failure and the system's reason for it,
+  // FailureText) has them on rows 25 and 26.
+  const size_t feed = message.find('\n');
+  const std::string first = message.substr(0, feed);
+  const std::string second = feed == std::string::npos ? std::string() : message.substr(feed + 1);
+  const int n = static_cast<int>(std::max(first.size(), second.size()));
   const int w = (n + 4) / 2;
   int left = 40 - w;
   int right = 40 + w;
@@ -68,8 +73,9 @@ int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute
   // and wrapping onto the screen edge; what would not fit there either is
   // cut. Shorter messages always fit on row 25.
   const size_t row_width = static_cast<size_t>(right - 1 - (left + 2) + 1);
-  PrintAt(ui, left + 2, 25, message.substr(0, row_width).c_str());
-  if (message.size() > row_width) PrintAt(ui, left + 2, 26, message.substr(row_width, row_width).c_str());
+  PrintAt(ui, left + 2, 25, first.substr(0, row_width).c_str());
+  const std::string next = feed != std::string::npos ? second : first.size() > row_width ? first.substr(row_width) : "";
+  if (!next.empty()) PrintAt(ui, left + 2, 26, next.substr(0, row_width).c_str());
   return PollInput(ui, 1);
 }
 

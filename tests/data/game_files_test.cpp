@@ -176,7 +176,7 @@ TEST(GetFilesTest, ASecondQavIsRefusedTheEditCopy) {
 
 TEST(GetFilesTest, MissingEditCopyNotWanted) {
   test::TempDir dir;
-  test::WriteGameFiles("", 5000);
+  test::WriteGameFiles("", 700000);
   for (const char* keys : {"n", ""}) {  // "" = end of input
     Bench bench(keys);
     EXPECT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), -1);
@@ -205,8 +205,10 @@ TEST(GetFilesTest, AnEditCopyThatCannotBeOpenedIsNotOfferedAgain) {
 }
 
 TEST(GetFilesTest, CreatesAnExactCopyInBlocks) {
-  // Sizes around the 4,096-byte block, including whole multiples of it.
-  for (size_t size : {size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{8192}, size_t{717239}}) {
+  // Sizes around the 4,096-byte block, including whole multiples of it
+  // (each large enough to hold the tables: a copy is made only of an
+  // executable that does).
+  for (size_t size : {size_t{155 * 4096 - 1}, size_t{155 * 4096}, size_t{155 * 4096 + 1}, size_t{717239}}) {
     test::TempDir dir;
     test::WriteGameFiles("", size);
     Bench bench("Y");
@@ -216,7 +218,7 @@ TEST(GetFilesTest, CreatesAnExactCopyInBlocks) {
     EXPECT_EQ(bench.machine.heap.CoreLeft(), heap_before) << "copy buffer given back";
     EXPECT_EQ(bench.game.settings.editname, "qavedits.exe");
     EXPECT_NE(bench.game.files.editExe, nullptr);
-    if (size == 1) {
+    if (size == 155 * 4096) {
       EXPECT_TRUE(bench.console->output.ends_with(std::string(kQuestion) +
                                                   "Creating qavedits.exe...\n"
                                                   "Checking qavedits.exe for qavedits.exe...  found!\n"));
@@ -227,7 +229,7 @@ TEST(GetFilesTest, CreatesAnExactCopyInBlocks) {
 TEST(GetFilesTest, CreatesTheCopyUnderTheConfiguredName) {
   test::TempDir dir;
   std::filesystem::create_directory("copies");
-  test::WriteGameFiles("", 9000);
+  test::WriteGameFiles("", 700000);
   Bench bench("y");
   bench.game.settings.editname = "copies/mine.exe";
   ASSERT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), 0);
@@ -250,10 +252,10 @@ class ActingConsole : public BufferConsole {
   std::function<void()> action_;
 };
 
-void ExpectCreationFailed(Bench& bench, const std::string& path) {
+// `why`: the message after "Creating ...", with the system's reason.
+void ExpectCreationFailed(Bench& bench, const std::string& path, const std::string& why) {
   EXPECT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), -1);
-  EXPECT_TRUE(bench.console->output.ends_with("Creating " + path + "...\nCreation failed!"))
-      << bench.console->output;
+  EXPECT_TRUE(bench.console->output.ends_with("Creating " + path + "...\n" + why)) << bench.console->output;
   EXPECT_FALSE(test::FileExists(path)) << "no partial copy is left behind";
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
@@ -264,35 +266,35 @@ void ExpectCreationFailed(Bench& bench, const std::string& path) {
 TEST(GetFilesTest, CreationFailures) {
   test::TempDir dir;
   {  // The new file cannot be opened.
-    test::WriteGameFiles("", 10000);
+    test::WriteGameFiles("", 700000);
     Bench bench("y");
     bench.game.settings.editname = "nodir/qavedits.exe";
-    ExpectCreationFailed(bench, "nodir/qavedits.exe");
+    ExpectCreationFailed(bench, "nodir/qavedits.exe", "Creation failed! (No such file or directory)");
   }
   {  // The game executable shrinks under the copy: a short read.
-    test::WriteGameFiles("", 20000);
-    Bench bench(std::make_unique<ActingConsole>("y", [] { std::filesystem::resize_file("heretic.exe", 9000); }),
+    test::WriteGameFiles("", 700000);
+    Bench bench(std::make_unique<ActingConsole>("y", [] { std::filesystem::resize_file("heretic.exe", 650000); }),
                 FarHeap::kDefaultCapacity);
-    ExpectCreationFailed(bench, "qavedits.exe");
+    ExpectCreationFailed(bench, "qavedits.exe", "Error reading heretic.exe. (File ended before its size)");
   }
   {  // A short read in the last piece only.
-    test::WriteGameFiles("", 20000);
-    Bench bench(std::make_unique<ActingConsole>("y", [] { std::filesystem::resize_file("heretic.exe", 19999); }),
+    test::WriteGameFiles("", 700000);
+    Bench bench(std::make_unique<ActingConsole>("y", [] { std::filesystem::resize_file("heretic.exe", 699999); }),
                 FarHeap::kDefaultCapacity);
-    ExpectCreationFailed(bench, "qavedits.exe");
+    ExpectCreationFailed(bench, "qavedits.exe", "Error reading heretic.exe. (File ended before its size)");
   }
   {  // Writes fail: the file size limit stands in for a full disk.
     test::WriteGameFiles("", kHereticV10ExeSize);
     Bench bench("y");
     test::FileSizeLimit limit(300000);
     ASSERT_TRUE(limit.Applied());
-    ExpectCreationFailed(bench, "qavedits.exe");
+    ExpectCreationFailed(bench, "qavedits.exe", "Creation failed! (File too large)");
   }
 }
 
 TEST(GetFilesTest, NoHeapForTheCopyBuffer) {
   test::TempDir dir;
-  test::WriteGameFiles("", 10000);
+  test::WriteGameFiles("", 700000);
   Bench bench("y", 4000);
   try {
     GetFiles(bench.game, "", StartUpPrompts(bench.game));

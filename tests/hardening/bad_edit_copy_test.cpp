@@ -91,7 +91,7 @@ TEST(FullDisk, SavingAPatchKeepsTheOldOneAndSaysSo) {
       limit.Set(kRoom);
       EXPECT_EQ(s.Run({"-save", "old"}), ExitCode(ExitStatus::WriteFailed));
       limit.Lift();
-      EXPECT_TRUE(s.console->output.ends_with("Error writing old.qav!\n")) << s.console->output;
+      EXPECT_TRUE(s.console->output.ends_with("Error writing old.qav! (File too large)\n")) << s.console->output;
       EXPECT_EQ(ReadFile(dir.File("old.qav")), "keep me");
       EXPECT_EQ(FilesIn(dir.Path()), files);
     }

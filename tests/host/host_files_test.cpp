@@ -57,17 +57,17 @@ TEST(DosFileReplacement, TakesThePlaceWholeOrLeavesNoTrace) {
   EXPECT_EQ(Entries(), 1u) << "a dropped replacement stays behind";
 
   auto file = Replacement("a.bin", "new");
-  EXPECT_EQ(file->Install(false), OpenError::Exists);
+  EXPECT_EQ(file->Install(false).code, OpenError::Exists);
   EXPECT_EQ(test::ReadFile("a.bin"), "old");
   EXPECT_EQ(Entries(), 1u);
 
   file = Replacement("a.bin", "new");
-  ASSERT_EQ(file->Install(), OpenError::None);
+  ASSERT_EQ(file->Install().code, OpenError::None);
   EXPECT_TRUE(file->Close());
   EXPECT_EQ(test::ReadFile("a.bin"), "new");
 
   file = Replacement("b.bin", "fresh");
-  ASSERT_EQ(file->Install(false), OpenError::None);
+  ASSERT_EQ(file->Install(false).code, OpenError::None);
   file.reset();
   EXPECT_EQ(test::ReadFile("b.bin"), "fresh");
   EXPECT_EQ(Entries(), 2u);
@@ -108,7 +108,7 @@ TEST(DosFileAtOffsets, ReadCopyAndWriteWithoutMovingTheStream) {
   ASSERT_TRUE(copy->CopyFrom(*file, 0, static_cast<long>(source.size())));
   EXPECT_TRUE(copy->WriteAt(70000, "XYZ", 3));
   EXPECT_TRUE(copy->WriteAt(static_cast<long>(source.size()) - 1, "!", 1));
-  ASSERT_EQ(copy->Install(), OpenError::None);
+  ASSERT_EQ(copy->Install().code, OpenError::None);
   ASSERT_TRUE(copy->Close());
   std::string expected = source;
   expected.replace(70000, 3, "XYZ");
@@ -117,7 +117,7 @@ TEST(DosFileAtOffsets, ReadCopyAndWriteWithoutMovingTheStream) {
 
   copy = DosFile::CreateReplacement("copy.bin", "w+b");
   EXPECT_FALSE(copy->CopyFrom(*file, 100000, static_cast<long>(source.size())));
-  EXPECT_NE(copy->Install(), OpenError::None);
+  EXPECT_NE(copy->Install().code, OpenError::None);
   EXPECT_TRUE(test::ReadFile("copy.bin") == expected);
   EXPECT_EQ(Entries(), 2u) << "the failed replacement stayed behind";
 }
@@ -173,9 +173,9 @@ TEST(DosFileKinds, AReadOnlyFileIsNotOpenedForWriting) {
   test::WriteFile("ro.exe", "kept");
   std::filesystem::permissions("ro.exe", std::filesystem::perms(0444));
   for (const char* mode : {"r+b", "wb", "w+b"}) {
-    OpenError error = OpenError::None;
+    Status error;
     EXPECT_EQ(DosFile::Open("ro.exe", mode, &error), nullptr) << mode;
-    EXPECT_EQ(error, OpenError::Other) << mode;
+    EXPECT_EQ(error.code, OpenError::Other) << mode;
   }
   EXPECT_EQ(test::ReadFile("ro.exe"), "kept");
   EXPECT_NE(DosFile::Open("ro.exe", "rb"), nullptr);
@@ -190,7 +190,7 @@ TEST(DosFileReplacement, KeepsTheSystemAttribute) {
   ASSERT_NE(SetFileAttributesW(L"sys.exe", FILE_ATTRIBUTE_SYSTEM), 0);
   for (const char* name : {"sys.exe", "new.exe"}) {
     auto file = Replacement(name, "new");
-    ASSERT_EQ(file->Install(), OpenError::None) << name;
+    ASSERT_EQ(file->Install().code, OpenError::None) << name;
     EXPECT_TRUE(file->Close());
   }
   EXPECT_EQ(test::ReadFile("sys.exe"), "new");
@@ -214,9 +214,9 @@ TEST(DosFileKinds, OnlyPlainFilesAreOpenedOrReplaced) {
             symlink("/dev/null", "null.qav") != 0)
           _exit(10);
         for (const char* name : {"fifo.qav", "dir.qav", "link.qav", "null.qav", "/dev/null"}) {
-          OpenError error = OpenError::None;
+          Status error;
           for (const char* mode : {"rb", "r+b"})
-            if (DosFile::Open(name, mode, &error) != nullptr || error != OpenError::Other) _exit(11);
+            if (DosFile::Open(name, mode, &error) != nullptr || error.code != OpenError::Other) _exit(11);
           if (DosFile::CreateReplacement(name, "wb", &error) != nullptr) _exit(12);
         }
         struct stat st {};

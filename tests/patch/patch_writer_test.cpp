@@ -146,7 +146,7 @@ TEST(SavePatch, RefusalsSayWhy) {
   PatchWorld w;
   std::string buffer = "nodir/x";
   EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchFailure);
-  EXPECT_EQ(buffer, "Error writing nodir/x.qav!");
+  EXPECT_EQ(buffer, "Error writing nodir/x.qav!\n(No such file or directory)");
   // A directory where the file should be cannot be opened or replaced.
   std::filesystem::create_directory(w.dir.File("taken.qav"));
   buffer = "taken";
@@ -177,7 +177,7 @@ TEST(SavePatch, WriteErrorKeepsTheOldPatch) {
   }
 
   EXPECT_EQ(result, kPatchFailure);
-  EXPECT_EQ(buffer, "Error writing old.qav!");
+  EXPECT_EQ(buffer, "Error writing old.qav!\n(File too large)");
   EXPECT_EQ(ReadFile(w.dir.File("old.qav")), "keep me");
   EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " old.qav") << "a temporary file was left";
   EXPECT_EQ(w.ui.tables.Thing(5).Field(thing_field::Mass), 1005);

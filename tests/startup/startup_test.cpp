@@ -405,7 +405,7 @@ TEST_F(BatchTest, LoadThatCannotBeWrittenSaysSo) {
     code = s.Run({"-load", patch});
   }
   EXPECT_EQ(code, ExitCode(ExitStatus::WriteFailed));
-  EXPECT_TRUE(FromBanner(s).ends_with("\tPatch file " + patch + " read.\nError writing qavedits.exe!\n"))
+  EXPECT_TRUE(FromBanner(s).ends_with("\tPatch file " + patch + " read.\nError writing qavedits.exe! (File too large)\n"))
       << FromBanner(s);
   EXPECT_EQ(EditCopyHitPoints(1), ReadS32(reinterpret_cast<const uint8_t*>(before.data()) +
                                           TableProfile{}.thingOffset + 8));

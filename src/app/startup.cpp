@@ -8,6 +8,7 @@
 #include "app/qav.h"
 #include "app/startup_prompts.h"
 #include "data/game_files.h"
+#include "data/version_check.h"
 #include "media/sound_blaster_driver.h"
 #include "patch/config_file.h"
 #include "patch/patch_file.h"
@@ -16,13 +17,44 @@ namespace qav {
 
 namespace {
 
+// The last three lines of the unknown-version question, and its answer.
+bool AskToContinue(Qav& qav) {
+  Machine& machine = qav.machine;
+  machine.Print("You may have a modified Heretic exe file, or you are using an\n");
+  machine.Print("unknown version of Heretic.  Do you wish to continue?\n");
+  machine.Print("If you are not positive about this, answer no!\n");
+  if (IsYes(machine.ReadKeyNoEcho())) return true;
+  machine.Print("The tables were not read (answer y to read them all the same).\n");
+  return false;
+}
+
+// The game executable tells the version (its size, and its MD5 where two
+// versions share a size), and must bear the version's profile out. False
+// when the run ends here; `*asked` tells whether the user was asked
+// already (and answered y).
+bool RecogniseGameVersion(Qav& qav, bool* asked) {
+  Machine& machine = qav.machine;
+  const VersionFinding found = RecogniseVersion(qav, *qav.files.gameExe);
+  if (found.kind == VersionFinding::Kind::Unsupported) {
+    machine.Printf("%s is %s, which QAV does not support yet.\n", qav.settings.normalname.c_str(), found.text.c_str());
+    return false;
+  }
+  if (found.kind == VersionFinding::Kind::Failed) {
+    machine.Printf("%s does not hold the tables of %s: %s.\n", qav.settings.normalname.c_str(),
+                   std::string(qav.Profile().name).c_str(), found.text.c_str());
+    if (!AskToContinue(qav)) return false;
+    *asked = true;
+  }
+  return true;
+}
+
 // The edit copy's size decides whether its tables are read without a
 // question. Every accepted size is read with the profile in use.
-bool CheckVersion(Qav& qav) {
+bool CheckVersion(Qav& qav, bool asked) {
   Machine& machine = qav.machine;
   const long size = qav.files.editExe->Size();
-  if (size == kHereticV10ExeSize) {
-    machine.Print("Using Heretic v1.0.\n");
+  if (size == qav.Profile().exeSize) {
+    machine.Printf("Using %s.\n", std::string(qav.Profile().name).c_str());
     return true;
   }
   // A configured size of 0 means none is configured: an empty edit copy is
@@ -31,13 +63,29 @@ bool CheckVersion(Qav& qav) {
     machine.Printf("Using user-specified Heretic size, %ld.\n", static_cast<long>(qav.settings.size));
     return true;
   }
+  if (asked) return true;  // once is enough
   machine.Print("Unknown Heretic exe file size!\n");
-  machine.Print("You may have a modified Heretic exe file, or you are using an\n");
-  machine.Print("unknown version of Heretic.  Do you wish to continue?\n");
-  machine.Print("If you are not positive about this, answer no!\n");
-  if (IsYes(machine.ReadKeyNoEcho())) return true;
-  machine.Print("The tables were not read (answer y to read them all the same).\n");
-  return false;
+  return AskToContinue(qav);
+}
+
+// The code pointers of a version whose layout is inferred are checked on
+// the game executable: where they do not hold their constant bytes, the
+// Pointer page and patches' Pointer blocks are refused, and the rest is
+// offered.
+void CheckPointers(Qav& qav) {
+  qav.pointersRefused = CheckCodePointers(qav, *qav.files.gameExe);
+  if (qav.pointersRefused.empty()) return;
+  qav.machine.Print(qav.pointersRefused + "\n");
+  qav.machine.Print("The Pointer page and patches' Pointer blocks are refused; everything else is offered.\n");
+}
+
+// The nine blocks, sized by the profile in use, and the clipboard zeroed.
+void AllocateTables(Qav& qav) {
+  qav.tables = GameTables();  // the blocks of an earlier profile go back first
+  qav.tables = GameTables::Allocate(qav.machine.heap, qav.Profile());
+  if (!qav.tables.Complete()) OutOfMemoryExit(qav, "in Main");
+  uint8_t* clipboard = qav.tables.Thing(qav.Profile().thingCount - 1).Bytes();
+  std::fill_n(clipboard, ThingRecord::kSize, uint8_t{0});
 }
 
 // Every table must lie inside both executables before anything is read.
@@ -216,12 +264,16 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
   // them behind.
   if (OpensEditor(args, next)) machine.PrepareFrontEnd();
 
-  if (GetFiles(qav, qav.directoryArgument, StartUpPrompts(qav)) != 0 || !TablesFitTheFiles(qav) ||
-      !CheckVersion(qav)) {
+  bool asked = false;
+  if (GetFiles(qav, qav.directoryArgument, StartUpPrompts(qav)) != 0 || !RecogniseGameVersion(qav, &asked) ||
+      !TablesFitTheFiles(qav) || !CheckVersion(qav, asked)) {
     qav.Fail(ExitStatus::GameFiles);
     return -1;
   }
+  // The version's counts and the measured text section size the blocks.
+  AllocateTables(qav);
   WarnOfAShortGameExe(qav);
+  CheckPointers(qav);
   SetPageLastItems(qav);
   Status status;
   if (!ReadTables(qav, *qav.files.editExe, &status)) {
@@ -263,11 +315,7 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
   int code = ExitCode(ExitStatus::Success);
   int stop_signal = 0;
   try {
-    qav.tables = GameTables::Allocate(machine.heap, qav.Profile());
-    if (!qav.tables.Complete()) OutOfMemoryExit(qav, "in Main");
-    const TableProfile& profile = qav.Profile();
-    uint8_t* clipboard = qav.tables.Thing(profile.thingCount - 1).Bytes();
-    std::fill_n(clipboard, ThingRecord::kSize, uint8_t{0});
+    AllocateTables(qav);
     // Kept whole: the host's directories may be longer than DOS's 64
     // characters, and a shortened path would name some other directory.
     qav.startDirectory = machine.dos.GetCurrentDirectory();

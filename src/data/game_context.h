@@ -5,6 +5,7 @@
 // operations take the narrowest layer they need, by reference.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,11 +52,18 @@ struct GameContext {
 
   Machine& machine;
   Settings settings;
-  // Entry 0 of the version table, with the offsets qav.ini may have set.
-  TableProfile profiles[kProfileCount]{};
+  // The version table, with the offsets qav.ini may have set and, for a
+  // version whose text section is measured, the measured size.
+  std::array<TableProfile, kProfileCount> profiles = kVersionProfiles;
   int16_t versionIndex = 0;
-  TableProfile& Profile() { return profiles[versionIndex]; }
-  const TableProfile& Profile() const { return profiles[versionIndex]; }
+  // qav.ini named the version: it is not taken from heretic.exe's size.
+  bool versionConfigured = false;
+  // Why the Pointer page and patches' Pointer blocks are refused (the code
+  // pointer records do not hold the version's constant bytes); empty when
+  // they are offered.
+  std::string pointersRefused;
+  TableProfile& Profile() { return profiles[static_cast<size_t>(versionIndex)]; }
+  const TableProfile& Profile() const { return profiles[static_cast<size_t>(versionIndex)]; }
   GameTables tables;
   GameFiles files;
   std::string startDirectory;     // at most 65 characters

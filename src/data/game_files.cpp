@@ -187,7 +187,7 @@ bool ForEachTable(GameContext& game, GameTables& tables, Transfer transfer) {
 TablesOutside TablesOutsideOfSize(GameContext& game, long size, const std::string& name, const Status& failure = {}) {
   if (size < 0) return {ConsoleLine(FailureText("Error reading " + name + ".", failure)), false};
   const TableProfile& p = game.Profile();
-  const TableProfile own{};
+  const TableProfile& own = kVersionProfiles[static_cast<size_t>(game.versionIndex)];
   for (const TableSpec& table : kTableCatalogue) {
     const int64_t offset = p.*table.offset;
     int64_t bytes = 0;

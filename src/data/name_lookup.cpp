@@ -53,7 +53,7 @@ LookedUpName FrameName(const GameContext& game, int16_t frame_number) {
 LookedUpName SoundName(const GameContext& game, int16_t sound_number) {
   if (sound_number == 0) return NoName();
   if (sound_number < 0 || sound_number > game.Profile().soundCount) return BadNumber();
-  return Found(std::string(game.tables.Sound(sound_number - 1).NameText()));
+  return Found(std::string(SoundIn(game.tables, game.Profile(), sound_number - 1).NameText()));
 }
 
 LookedUpName SpriteName(const GameContext& game, int16_t sprite_number) {

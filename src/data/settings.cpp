@@ -59,13 +59,19 @@ constexpr SettingSpec Text(const char* key, std::string Settings::*field, const 
 
 std::string VersionName(const GameContext& game) {
   const auto version = static_cast<size_t>(game.versionIndex);
-  return std::string(version < kGameVersionNames.size() ? kGameVersionNames[version] : "");
+  return std::string(version < game.profiles.size() ? game.profiles[version].name : "");
 }
 
 constexpr SettingSpec Version() {
-  // Only a version with a profile is taken.
+  // Only a version with a profile is taken; named in qav.ini, it is not
+  // taken from the executable's size (its checks still apply).
   SettingSpec s = Number<&GameContext::versionIndex>("version", SettingKind::Decimal, 0, "Version:",
-                                                    "game version (only 0, Heretic v1.0)", 0, kProfileCount - 1);
+                                                    "game version (0 Heretic v1.0, 1 Heretic v1.3)", 0,
+                                                    kProfileCount - 1);
+  s.set = [](GameContext& game, int64_t value) {
+    game.versionIndex = static_cast<int16_t>(value);
+    game.versionConfigured = true;
+  };
   s.shown = VersionName;
   return s;
 }
@@ -102,6 +108,8 @@ void SetDefaultSettings(GameContext& game) {
     if (s.kind == SettingKind::Text) (game.settings.*s.text).clear();
     else s.set(game, s.defaultValue);
   }
+  // A default is no choice of version: the executable still tells it.
+  game.versionConfigured = false;
 }
 
 std::string SettingShown(const GameContext& game, const SettingSpec& setting) {

@@ -46,7 +46,7 @@ void TableDifferences(const TableProfile& p, const TableSpec& table, const GameT
   for (int i = 0; i < records; ++i) {
     if (same(i, 1)) continue;
     const TableRecord ra(a, p, table, i), rb(b, p, table, i);
-    for (const FieldSpec& f : table.fields)
+    for (const FieldSpec& f : FieldsOf(p, table))
       if (RecordFieldDiffers(ra, rb, f)) visit({&table, i, &f});
   }
 }

@@ -5,8 +5,6 @@
 
 namespace qav {
 
-const std::array<std::string_view, kProfileCount> kGameVersionNames = {"Heretic v1.0"};
-
 const std::array<std::string_view, 8> kObjectNames = {"Thing", "Frame", "Weapon",  "Sound",
                                                       "Sprite", "Text", "Pointer", "Thing"};
 
@@ -61,18 +59,33 @@ const std::array<std::string_view, 160> kThingNames = {
     "Eth. Arrow Quiver",  "Lesser Runes",       "Greater Runes",      "Flame Orb",
     "Inferno Orb",        "Claw Orb",           "Energy Orb",         "Clipboard"};
 
+// v1.3's executable no longer holds v1.0's thing 88: the things after it
+// are one number lower.
+const std::array<std::string_view, 159> kThingNamesV13 = [] {
+  std::array<std::string_view, 159> names{};
+  for (size_t i = 0, n = 0; i < kThingNames.size(); ++i)
+    if (FromV10(HereticV13().things, static_cast<int>(i)) >= 0) names[n++] = kThingNames[i];
+  return names;
+}();
+
 namespace {
 
 // Checks of the catalogue: every field lies inside its record (and in a
 // block its table has), a table with record names has one for every record
 // a patch can name, and the blocks of the catalogue are the nine of
 // GameTables.
-constexpr bool Consistent(const TableSpec& t) {
-  const TableProfile p{};
+constexpr bool Consistent(const TableProfile& p, const TableSpec& t) {
   if (IsByteSection(t)) return t.fields.empty() && t.recordNames.empty();
-  for (const FieldSpec& f : t.fields)
+  const std::span<const FieldSpec> fields = FieldsOf(p, t);
+  // A version's own list names the same fields in the same order.
+  if (fields.size() != t.fields.size()) return false;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const FieldSpec& f = fields[k];
+    if (f.name != t.fields[k].name || f.kind != t.fields[k].kind) return false;
     if (f.offset + f.width > p.*t.recordSize || (f.block == 1 && t.blocks[1] == nullptr)) return false;
-  return t.recordNames.empty() || t.recordNames.size() >= static_cast<size_t>(RecordsInFile(p, t));
+  }
+  const auto names = RecordNamesOf(p, t);
+  return names.empty() || names.size() >= static_cast<size_t>(RecordsInFile(p, t));
 }
 constexpr int CatalogueBlocks() {
   int n = 0;
@@ -82,10 +95,23 @@ constexpr int CatalogueBlocks() {
 }
 static_assert(CatalogueBlocks() == GameTables::kBlockCount);
 static_assert([] {
-  for (const TableSpec& t : kTableCatalogue)
-    if (!Consistent(t)) return false;
+  for (const TableProfile& p : kVersionProfiles)
+    for (const TableSpec& t : kTableCatalogue)
+      if (!Consistent(p, t)) return false;
   return true;
 }());
+// Every version's records have v1.0's sizes: the record views rely on it.
+static_assert([] {
+  for (const TableProfile& p : kVersionProfiles)
+    for (const TableSpec& t : kTableCatalogue)
+      if (!IsByteSection(t) && p.*t.recordSize != TableProfile{}.*t.recordSize) return false;
+  return true;
+}());
+// The clipboard is the last name of each version's thing list.
+static_assert(FromV10(HereticV13().things, 87) == -1 && FromV10(HereticV13().things, 159) == 158);
+static_assert(FromV10(HereticV13().frames, 494) == 494 && FromV10(HereticV13().frames, 498) == 495 &&
+              FromV10(HereticV13().frames, 617) == 614 && FromV10(HereticV13().frames, 618) == 617 &&
+              FromV10(HereticV13().frames, 1205) == 1204);
 
 }  // namespace
 

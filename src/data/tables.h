@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The catalogue of the game tables compiled into Heretic v1.0's executable:
-// where each lies, how many records it has, how a record is laid out, and
-// the in-memory copies. Records stay byte for byte as in the executable;
+// The catalogue of the game tables compiled into Heretic's executable, one
+// version profile for each version the editor knows: where each table lies,
+// how many records it has, how a record is laid out, and the in-memory
+// copies. Records stay byte for byte as in the executable;
 // fields are read and written through the typed accessors below.
 //
 // This file is the one place that knows the tables. Table I/O, the patch
 // writer and reader, qav.ini's offset keys and the demo generator loop over
 // kTableCatalogue; a new table is a TableProfile entry, a GameTables block
-// and a catalogue line, a new record field a line in its record's field list.
+// and a catalogue line, a new record field a line in its record's field list,
+// a new game version one more entry in kVersionProfiles.
 #pragma once
 
 #include <array>
@@ -21,31 +23,6 @@
 #include "platform/far_heap.h"
 
 namespace qav {
-
-struct TableProfile {
-  int16_t thingCount = 160, thingSize = 96;
-  int32_t thingOffset = 606956;
-  int16_t soundCount = 141, soundSize = 30;
-  int32_t soundOffset = 628910;
-  int16_t frameCount = 1204, frameSize = 28;
-  int32_t frameOffset = 573188;
-  int16_t spriteCount = 128, spriteSize = 4;
-  int32_t spriteOffset = 572676;
-  int16_t ammoCount = 7, ammoSize = 4;
-  int32_t ammoOffset = 625184;
-  int16_t weaponCount = 8, weaponSize = 28;
-  int32_t weaponOffset = 625608;
-  int16_t textStringCount = 785;
-  int16_t textSectionSize = 14770;
-  int32_t textOffset = 554068;
-  int16_t codePointerCount = 401, codePointerSize = 9;
-  int32_t codePointerOffset = 257022;
-};
-
-// The known game versions; only entry 0, Heretic v1.0, exists.
-constexpr int kProfileCount = 1;
-constexpr int32_t kHereticV10ExeSize = 717239;
-extern const std::array<std::string_view, kProfileCount> kGameVersionNames;  // "Heretic v1.0"
 
 // ---------------------------------------------------------------------------
 // Record layouts
@@ -119,6 +96,172 @@ inline constexpr std::array<FieldSpec, 6> kCodePointerFields = {{
     {"Unknown 4", 7, 1, FieldKind::Unsigned},
     {"Unknown 5", 8, 1, FieldKind::Unsigned},
 }};
+
+// Heretic v1.3's sound record: the priority ("Value") is 16 bits at 12 and
+// the 32-bit word at 14 (0 in v1.0's file, -1 in v1.3's) is a field of its
+// own; the fields after it follow on, so every byte of the record is one
+// field's. The names are v1.0's, so patch lines keep them.
+inline constexpr std::array<FieldSpec, 7> kSoundFieldsV13 = {{
+    {"Name", 0, 8, FieldKind::Text},
+    S32("Special", 8),
+    {"Value", 12, 2, FieldKind::Signed},
+    S32("Unknown 1", 14),
+    S32("Unknown 2", 18),
+    S32("Unknown 3", 22),
+    S32("One/Two", 26),
+}};
+
+// Name lists, indexed as the program indexes them.
+extern const std::array<std::string_view, 8> kObjectNames;  // by EditorKind
+extern const std::array<std::string_view, 8> kAmmoNames;    // 0..7, 7 = "Unlimited"
+extern const std::array<std::string_view, 8> kWeaponNames;
+// By thing index (number - 1); the last is the memory-only clipboard.
+extern const std::array<std::string_view, 160> kThingNames;     // v1.0
+extern const std::array<std::string_view, 159> kThingNamesV13;  // v1.0's without "Phoenix Puff"
+
+// ---------------------------------------------------------------------------
+// Version profiles
+
+// A check of the executable before its tables are read: what a record field
+// of the untouched game holds. A version whose layout is taken from
+// published facts is checked on the user's file, since no copy of it was
+// at hand when its profile was written.
+struct RecordCheck {
+  int16_t table;        // TableId
+  int16_t index;        // record index
+  int16_t field;        // index in the table's field list (of this profile)
+  int32_t number;       // the value of a number field
+  std::string_view text;  // the value of a text field (a sprite entry: the name it points at)
+};
+
+// Bytes every code pointer record holds: field `field` (1..5) is `value`.
+struct PointerConstant {
+  int16_t field;
+  uint8_t value;
+};
+
+// How a version's records are numbered against v1.0's: the v1.0 indexes
+// that are gone and the indexes of this version's new records. Frames and
+// things between them shift.
+struct Renumbering {
+  std::span<const int16_t> removedV10;  // ascending
+  std::span<const int16_t> added;       // ascending, in this version's numbering
+};
+
+inline constexpr int16_t kV13RemovedThings[] = {87};  // "Phoenix Puff"
+inline constexpr int16_t kV13RemovedFrames[] = {495, 496, 497};
+inline constexpr int16_t kV13AddedFrames[] = {615, 616};  // two more frames of the player's fiery death
+
+// One game version: its tables' counts, record sizes and file offsets, how
+// the executable is recognised and checked, and the lists that differ
+// between versions. The defaults are Heretic v1.0's.
+struct TableProfile {
+  int16_t thingCount = 160, thingSize = 96;
+  int32_t thingOffset = 606956;
+  int16_t soundCount = 141, soundSize = 30;
+  int32_t soundOffset = 628910;
+  int16_t frameCount = 1204, frameSize = 28;
+  int32_t frameOffset = 573188;
+  int16_t spriteCount = 128, spriteSize = 4;
+  int32_t spriteOffset = 572676;
+  int16_t ammoCount = 7, ammoSize = 4;
+  int32_t ammoOffset = 625184;
+  int16_t weaponCount = 8, weaponSize = 28;
+  int32_t weaponOffset = 625608;
+  int16_t textStringCount = 785;
+  int16_t textSectionSize = 14770;
+  int32_t textOffset = 554068;
+  int16_t codePointerCount = 401, codePointerSize = 9;
+  int32_t codePointerOffset = 257022;
+
+  std::string_view name = "Heretic v1.0";  // "Using Heretic v1.0."
+  std::string_view number = "1.0";
+  int16_t patchVersion = 10;  // a patch's "Heretic version": ten times the version
+  int32_t exeSize = 717239;   // of the untouched heretic.exe
+  // The MD5 of the untouched heretic.exe (lower-case hex), where another
+  // version has the same size; empty where the size alone tells.
+  std::string_view md5 = {};
+  // A text section whose end is not published is measured in the file: the
+  // run of strings from textOffset, at most this many bytes (0: the section
+  // is textSectionSize bytes, as given).
+  int16_t textSectionLimit = 0;
+  std::span<const FieldSpec> soundFields = kSoundFields;
+  std::span<const std::string_view> thingNames = kThingNames;
+  std::span<const RecordCheck> checks = {};
+  std::span<const PointerConstant> pointerConstants = {};
+  // Against v1.0's numbering (empty for v1.0 itself).
+  Renumbering things = {};
+  Renumbering frames = {};
+};
+
+inline constexpr RecordCheck kV13Checks[] = {
+    {0 /* Thing */, 0, 0 /* ID # */, 81, {}},
+    {1 /* Sound */, 0, 0 /* Name */, 0, "gldhit"},
+    {3 /* Sprite */, 0, 0 /* Offset */, 0, "IMPX"},
+};
+// Inferred from the executable's relocation records, not published: checked
+// on every record before the Pointer page is offered.
+inline constexpr PointerConstant kV13PointerConstants[] = {{1, 7}, {2, 16}, {5, 1}};
+
+constexpr TableProfile HereticV13() {
+  TableProfile p;
+  p.thingCount = 159;  // 158 records in the file and the clipboard
+  p.thingOffset = 617600;
+  p.soundOffset = 639734;
+  p.frameCount = 1203;  // of 1205 records: the last two are the sound things'
+  p.frameOffset = 583860;
+  p.spriteOffset = 583348;
+  p.ammoOffset = 635780;
+  p.weaponOffset = 636204;
+  p.textOffset = 563284;
+  p.codePointerOffset = 258020;
+  // Measured in the file (textSectionLimit): these are the most it may be.
+  p.textSectionLimit = 16152;
+  p.textSectionSize = 16152;
+  p.textStringCount = 1;
+  p.name = "Heretic v1.3";
+  p.number = "1.3";
+  p.patchVersion = 13;
+  p.exeSize = 728031;
+  p.md5 = "8f7b6ba0ca9f78f5f9004a3ec946acd1";
+  p.soundFields = kSoundFieldsV13;
+  p.thingNames = kThingNamesV13;
+  p.checks = kV13Checks;
+  p.pointerConstants = kV13PointerConstants;
+  p.things = {kV13RemovedThings, {}};
+  p.frames = {kV13RemovedFrames, kV13AddedFrames};
+  return p;
+}
+
+// The known game versions, selected by versionIndex: 0 Heretic v1.0, 1
+// Heretic v1.3. A third is one more entry.
+constexpr int kProfileCount = 2;
+inline constexpr std::array<TableProfile, kProfileCount> kVersionProfiles = {TableProfile{}, HereticV13()};
+constexpr int32_t kHereticV10ExeSize = kVersionProfiles[0].exeSize;
+
+// A version recognised by its executable whose tables the editor does not
+// know yet: refused by name.
+struct UnsupportedVersion {
+  std::string_view name;
+  int32_t exeSize;
+  std::string_view md5;
+};
+inline constexpr UnsupportedVersion kUnsupportedVersions[] = {
+    {"Heretic v1.2", 728031, "ebf05fc6af60aabe473b02bc8b3b47cd"},
+};
+
+// The index in `numbering`'s version of v1.0's record `v10_index`; -1 for a
+// record that version does not have.
+constexpr int FromV10(const Renumbering& numbering, int v10_index) {
+  int index = v10_index;
+  for (int16_t removed : numbering.removedV10) {
+    if (removed == v10_index) return -1;
+    if (removed < v10_index) --index;
+  }
+  for (int16_t added : numbering.added)
+    if (added <= index) ++index;
+  return index;
+}
 
 // A number field's value at its first byte `p`, widened to 32 bits.
 inline int32_t ReadNumber(const uint8_t* p, const FieldSpec& f) {
@@ -208,30 +351,37 @@ using ConstThingRecord = RecordView<kThingFields, &TableProfile::thingSize, cons
 using ConstFrameRecord = RecordView<kFrameFields, &TableProfile::frameSize, const uint8_t>;
 using ConstWeaponRecord = RecordView<kWeaponFields, &TableProfile::weaponSize, const uint8_t>;
 
+// A sound record, its fields by the list of the version it was read with
+// (v1.0's unless another is given; see SoundIn).
 template <typename Byte>
 class BasicSoundRecord : public RecordView<kSoundFields, &TableProfile::soundSize, Byte> {
   using Base = RecordView<kSoundFields, &TableProfile::soundSize, Byte>;
-  using Base::FieldOf;
   using Base::p_;
 
  public:
   static constexpr int kNameLength = kSoundFields[sound_field::Name].width;
-  using Base::Base;
-  using Base::Field;
   using Base::kWritable;
-  using Base::SetField;
+  explicit BasicSoundRecord(Byte* p, std::span<const FieldSpec> fields = kSoundFields) : Base(p), fields_(fields) {}
   template <typename Other>
     requires(std::is_const_v<Byte> && std::is_same_v<Other, uint8_t>)
-  BasicSoundRecord(const BasicSoundRecord<Other>& other) : Base(other.Bytes()) {}
+  BasicSoundRecord(const BasicSoundRecord<Other>& other) : Base(other.Bytes()), fields_(other.Fields()) {}
+  int32_t Field(int k) const { return ReadNumber(p_ + Spec(k).offset, Spec(k)); }
+  void SetField(int k, int32_t v) const
+    requires kWritable
+  {
+    WriteNumber(p_ + Spec(k).offset, Spec(k), v);
+  }
+  const FieldSpec& Spec(int k) const { return fields_[static_cast<size_t>(k)]; }
+  std::span<const FieldSpec> Fields() const { return fields_; }
   // The name bytes (8, zero-terminated only when shorter).
   Byte* Name() const { return p_; }
   // The name's characters up to the terminating zero, at most 8.
-  std::string_view NameText() const { return ReadText(p_, FieldOf(sound_field::Name)); }
+  std::string_view NameText() const { return ReadText(p_, Spec(sound_field::Name)); }
   // Stores up to 8 characters of `name`, the rest of the 8 bytes zero.
   void SetName(std::string_view name) const
     requires kWritable
   {
-    WriteText(p_, FieldOf(sound_field::Name), name);
+    WriteText(p_, Spec(sound_field::Name), name);
   }
   // A name typed on the Sound page: up to 8 characters and, when shorter,
   // one terminator; the bytes behind the terminator keep their contents,
@@ -252,10 +402,13 @@ class BasicSoundRecord : public RecordView<kSoundFields, &TableProfile::soundSiz
   void SetUnknown1(int32_t v) const requires kWritable { SetField(sound_field::Unknown1, v); }
   int32_t Unknown2() const { return Field(sound_field::Unknown2); }
   void SetUnknown2(int32_t v) const requires kWritable { SetField(sound_field::Unknown2, v); }
-  int16_t Unknown3() const { return static_cast<int16_t>(Field(sound_field::Unknown3)); }
-  void SetUnknown3(int16_t v) const requires kWritable { SetField(sound_field::Unknown3, v); }
+  int32_t Unknown3() const { return Field(sound_field::Unknown3); }
+  void SetUnknown3(int32_t v) const requires kWritable { SetField(sound_field::Unknown3, v); }
   int32_t OneTwo() const { return Field(sound_field::OneTwo); }
   void SetOneTwo(int32_t v) const requires kWritable { SetField(sound_field::OneTwo, v); }
+
+ private:
+  std::span<const FieldSpec> fields_;
 };
 using SoundRecord = BasicSoundRecord<uint8_t>;
 using ConstSoundRecord = BasicSoundRecord<const uint8_t>;
@@ -356,6 +509,14 @@ class GameTables {
   bool complete_ = false;
 };
 
+// Sound record `index` of `tables`, its fields as version `p` lays them out.
+inline SoundRecord SoundIn(GameTables& tables, const TableProfile& p, int index) {
+  return SoundRecord(tables.sounds + index * SoundRecord::kSize, p.soundFields);
+}
+inline ConstSoundRecord SoundIn(const GameTables& tables, const TableProfile& p, int index) {
+  return ConstSoundRecord(tables.sounds + index * SoundRecord::kSize, p.soundFields);
+}
+
 // ---------------------------------------------------------------------------
 // The table catalogue
 
@@ -381,19 +542,17 @@ struct TableSpec {
   int16_t memoryOnlyRecords = 0;
   // Names shown after the number in a patch block header, by record index.
   std::span<const std::string_view> recordNames = {};
+  // Where a version's profile gives the table's field list or record names
+  // in place of those above (v1.0's): the sound record, the thing names.
+  std::span<const FieldSpec> TableProfile::*profileFields = nullptr;
+  std::span<const std::string_view> TableProfile::*profileRecordNames = nullptr;
 };
-
-// Name lists, indexed as the program indexes them.
-extern const std::array<std::string_view, 8> kObjectNames;  // by EditorKind
-extern const std::array<std::string_view, 8> kAmmoNames;    // 0..7, 7 = "Unlimited"
-extern const std::array<std::string_view, 8> kWeaponNames;
-extern const std::array<std::string_view, 160> kThingNames;  // by thing index (number - 1)
 
 inline constexpr std::array<TableSpec, 8> kTableCatalogue = {{
     {"Thing", "thingoff", &TableProfile::thingCount, &TableProfile::thingSize, &TableProfile::thingOffset,
-     {&GameTables::things, nullptr}, kThingFields, 1, 1, kThingNames},
+     {&GameTables::things, nullptr}, kThingFields, 1, 1, kThingNames, nullptr, &TableProfile::thingNames},
     {"Sound", "soundoff", &TableProfile::soundCount, &TableProfile::soundSize, &TableProfile::soundOffset,
-     {&GameTables::sounds, nullptr}, kSoundFields, 1},
+     {&GameTables::sounds, nullptr}, kSoundFields, 1, 0, {}, &TableProfile::soundFields},
     {"Frame", "frameoff", &TableProfile::frameCount, &TableProfile::frameSize, &TableProfile::frameOffset,
      {&GameTables::frames, nullptr}, kFrameFields},
     {"Sprite", "spriteoff", &TableProfile::spriteCount, &TableProfile::spriteSize, &TableProfile::spriteOffset,
@@ -413,6 +572,20 @@ constexpr bool IsByteSection(const TableSpec& t) { return t.recordSize == nullpt
 constexpr int RecordSize(const TableProfile& p, const TableSpec& t) { return IsByteSection(t) ? 1 : p.*t.recordSize; }
 // The records (for the text section: the bytes) the executable holds.
 constexpr int RecordsInFile(const TableProfile& p, const TableSpec& t) { return p.*t.count - t.memoryOnlyRecords; }
+// The table's fields and record names in version `p`.
+constexpr std::span<const FieldSpec> FieldsOf(const TableProfile& p, const TableSpec& t) {
+  return t.profileFields != nullptr ? p.*t.profileFields : t.fields;
+}
+constexpr std::span<const std::string_view> RecordNamesOf(const TableProfile& p, const TableSpec& t) {
+  return t.profileRecordNames != nullptr ? p.*t.profileRecordNames : t.recordNames;
+}
+// Version `p`'s form of a field of the catalogue's list (v1.0's): the
+// field of the same place in the profile's list, which has the same name.
+inline const FieldSpec& FieldIn(const TableProfile& p, const TableSpec& t, const FieldSpec& catalogued) {
+  const std::span<const FieldSpec> fields = FieldsOf(p, t);
+  const auto k = static_cast<size_t>(&catalogued - t.fields.data());
+  return k < t.fields.size() && k < fields.size() ? fields[k] : catalogued;
+}
 
 // One record of any table, its fields addressed by their FieldSpec.
 class TableRecord {

@@ -41,14 +41,15 @@ int PageFieldOf(EditorKind page, int k) {
 
 // "Thing 3 Gargoyle", "Weapon 2 Elvenwand", "Ammo 2 Crystals", "Frame 45":
 // the record as its page numbers it, with its name where it has one.
-std::string RecordName(const ItemReference& place, const TableDifference& d) {
+std::string RecordName(const PageContext& pages, const ItemReference& place, const TableDifference& d) {
   const TableId id = IdOf(*d.table);
   if (d.IsText()) return "Text " + std::to_string(d.record);
   std::string name = id == TableId::Ammo
                          ? "Ammo " + std::to_string(d.record)
                          : std::string(Page(place.page).noun) + " " + std::to_string(place.item + Page(place.page).firstNumber);
-  if (!d.table->recordNames.empty() && static_cast<size_t>(d.record) < d.table->recordNames.size())
-    name += " " + std::string(d.table->recordNames[static_cast<size_t>(d.record)]);
+  const auto names = RecordNamesOf(pages.Profile(), *d.table);
+  if (!names.empty() && static_cast<size_t>(d.record) < names.size())
+    name += " " + std::string(names[static_cast<size_t>(d.record)]);
   return name;
 }
 
@@ -63,7 +64,7 @@ ItemReference PlaceOf(const PageContext& pages, const TableDifference& d) {
   const TableId id = IdOf(*d.table);
   const EditorKind page = PageOf(id);
   if (d.IsText()) return {page, TextStringHolding(pages, d.record), 1, {}};
-  const int k = static_cast<int>(d.field - d.table->fields.data());
+  const int k = static_cast<int>(d.field - FieldsOf(pages.Profile(), *d.table).data());
   if (id == TableId::Ammo) {
     // The first weapon that uses the ammunition type shows its two values
     // (fields 2 and 3); without one, the weapon shown now.
@@ -82,7 +83,7 @@ std::vector<ItemReference> DifferenceLines(const PageContext& pages, const GameT
   ForEachDifference(p, pages.tables, untouched, [&](const TableDifference& d) {
     ItemReference line = PlaceOf(pages, d);
     const bool unwritten = written != nullptr && FieldDiffers(p, pages.tables, *written, d);
-    line.text = std::string(written == nullptr ? "" : unwritten ? "*\t" : " \t") + RecordName(line, d) + "\t";
+    line.text = std::string(written == nullptr ? "" : unwritten ? "*\t" : " \t") + RecordName(pages, line, d) + "\t";
     if (!d.IsText()) line.text += std::string(d.field->name) + "\t";
     line.text += Cut(DifferenceValue(p, untouched, d)) + kArrow + Cut(DifferenceValue(p, pages.tables, d));
     lines.push_back(std::move(line));

@@ -199,6 +199,12 @@ void PrintLookedUpName(PageContext& pages, int column, int row, const char* form
 }
 
 void SwitchPage(PageContext& pages, EditorKind page) {
+  // Code pointers whose layout the executable did not bear out are not
+  // shown: an edit there would write bytes of unknown meaning.
+  if (page == EditorKind::Pointer && !pages.pointersRefused.empty()) {
+    Printwindow(pages, pages.pointersRefused + " The Pointer page is refused.", kErrorAttr);
+    return;
+  }
   pages.redrawLevel = page == pages.currentPage ? 2 : 3;
   pages.currentPage = page;
   PageView& v = pages.View(page);

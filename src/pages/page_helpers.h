@@ -25,9 +25,10 @@ inline bool ThingFieldScaled(const GameContext& game, int thing_index, int k) {
 
 // A thing's name from the program's list, which the Thing and Thing List
 // pages show and f finds it by.
-inline std::string ThingSearchName(const PageContext& /*pages*/, int thing_index) {
-  return static_cast<size_t>(thing_index) < kThingNames.size() ? std::string(kThingNames[static_cast<size_t>(thing_index)])
-                                                               : std::string();
+inline std::string ThingSearchName(const PageContext& pages, int thing_index) {
+  const auto names = pages.Profile().thingNames;
+  return static_cast<size_t>(thing_index) < names.size() ? std::string(names[static_cast<size_t>(thing_index)])
+                                                         : std::string();
 }
 
 // Whole units of a 16.16 value: an arithmetic shift, rounding toward minus

@@ -40,7 +40,7 @@ void PaintSoundRow(PageContext& pages, int list_row) {
   const int y = ListScreenRow(list_row);
   const int i = pages.View(EditorKind::Sound).top + list_row;
   const int s = i + 1;
-  const SoundRecord sound = pages.tables.Sound(i);
+  const SoundRecord sound = SoundIn(pages.tables, pages.Profile(), i);
   PrintLookedUpName(pages, kNameCells.cells.first, y, "%-8s", SoundName(pages, static_cast<int16_t>(s)));
   PrintfAt(pages, 19, y, "%4d", s);
   PrintfAt(pages, 36, y, "%5ld", static_cast<long>(sound.Special()));
@@ -55,7 +55,7 @@ int16_t EditSoundField(PageContext& pages) {
   const std::optional<FieldDeclaration> f = FieldInView(pages, EditorKind::Sound, v.field);
   if (!f) return -1;
   const std::string name(f->label);
-  SoundRecord sound = pages.tables.Sound(v.current);
+  SoundRecord sound = SoundIn(pages.tables, pages.Profile(), v.current);
 
   if (f->recordField == sound_field::Name) {
     std::string answer;

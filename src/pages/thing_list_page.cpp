@@ -34,7 +34,8 @@ void PaintThingRow(PageContext& pages, int list_row) {
   const ThingRecord thing = pages.tables.Thing(i);
   SetTextAttribute(pages, kPageAttr);
   PrintfAt(pages, 7, y, "%4d", i + 1);
-  const char* name = static_cast<size_t>(i) < kThingNames.size() ? kThingNames[static_cast<size_t>(i)].data() : "";
+  const auto names = pages.Profile().thingNames;
+  const char* name = static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)].data() : "";
   PrintfAt(pages, 14, y, "%-19s", name);
   PrintfAt(pages, 32, y, "%8ld", static_cast<long>(thing.Field(thing_field::IdNumber)));
   PrintfAt(pages, 40, y, "%8ld", static_cast<long>(thing.Field(thing_field::HitPoints)));

@@ -248,9 +248,8 @@ void PaintThingPage(PageContext& pages) {
     PrintAt(pages, 5, kThingNameCells.row, "Thing Name:");
   }
   PrintfAt(pages, 19, kThingNameCells.row - 1, "%-5d", current + 1);
-  const char* name = static_cast<size_t>(current) < kThingNames.size()
-                         ? kThingNames[static_cast<size_t>(current)].data()
-                         : "";
+  const auto names = pages.Profile().thingNames;
+  const char* name = static_cast<size_t>(current) < names.size() ? names[static_cast<size_t>(current)].data() : "";
   PrintfAt(pages, 17, kThingNameCells.row, "%-19s", name);
 
   // The arrows stand on the right frame lines of the sounds and frames boxes.

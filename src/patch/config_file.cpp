@@ -43,14 +43,17 @@ bool StoreSetting(GameContext& game, std::string_view key, std::string_view valu
     return true;
   }
 
-  // The table offsets of game version 1.0, one key a table. An offset
+  // The table offsets, one key a table, for whichever version the
+  // executable turns out to be: they say where the tables lie in the
+  // user's file. An offset
   // beyond 32 bits is held at the nearest 32-bit value, which lies outside
   // any executable: start-up then refuses it by its key instead of reading
   // the tables from wherever a wrapped value pointed.
   for (const TableSpec& table : kTableCatalogue) {
     if (!EqualsNoCase(key, table.offsetKey)) continue;
     if (const auto v = ScanDecimal(value))
-      game.profiles[0].*table.offset = static_cast<int32_t>(std::clamp<int64_t>(*v, INT32_MIN, INT32_MAX));
+      for (TableProfile& profile : game.profiles)
+        profile.*table.offset = static_cast<int32_t>(std::clamp<int64_t>(*v, INT32_MIN, INT32_MAX));
     return true;
   }
 

@@ -220,4 +220,6 @@ const NameMatch& LookUpAssignment(TableId table, std::string_view name) {
   return Find(static_cast<uint8_t>(table), name);
 }
 
+NameMatch FieldRange(TableId table, const FieldSpec& field) { return FieldMatch(table, field); }
+
 }  // namespace qav

@@ -32,5 +32,7 @@ const NameMatch& LookUpBlockWord(std::string_view word);
 // An assignment's name in a block of `table`: "Heretic version" or "Patch
 // format", which stand anywhere, or else a field of that table.
 const NameMatch& LookUpAssignment(TableId table, std::string_view name);
+// The match of `field` of `table` as a field line: its range of values.
+NameMatch FieldRange(TableId table, const FieldSpec& field);
 
 }  // namespace qav

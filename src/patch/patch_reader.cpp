@@ -28,7 +28,12 @@ enum class Outcome { Clean, Errors, Fatal };
 class PatchReader {
  public:
   PatchReader(GameContext& game, LineInput& input, char* message_buffer, const PatchReport& report)
-      : input_(input), tables_(game.tables), profile_(game.Profile()), message_(message_buffer), report_(report) {}
+      : input_(input),
+        tables_(game.tables),
+        profile_(game.Profile()),
+        pointers_refused_(!game.pointersRefused.empty()),
+        message_(message_buffer),
+        report_(report) {}
 
   void Run() {
     std::string_view line;
@@ -75,8 +80,7 @@ class PatchReader {
     const NameMatch& match = LookUpAssignment(kind_, name);
     if (match.what == PatchName::HereticVersion) {
       recognised_ = true;
-      const auto v = ScanDecimal(value);
-      if (!v || *v != 10) Report("Line %lld: Invalid Heretic version number, assuming 1.0.");
+      HereticVersion(value);
       return;
     }
     if (match.what == PatchName::PatchFormat) {
@@ -87,14 +91,38 @@ class PatchReader {
     }
     // Field lines change a table only while an accepted header names the
     // record; elsewhere they count as unknown lines.
+    if (match.what == PatchName::Field && refused_block_) recognised_ = true;  // reported at its header
     if (match.what != PatchName::Field || !record_) return;
     recognised_ = true;
-    const FieldSpec& field = *match.field;
+    // The version's own form of the field (v1.3's sound record lays out
+    // some fields otherwise), with the range its width holds.
+    const FieldSpec& field = FieldIn(profile_, Table(match.table), *match.field);
+    const NameMatch& range = &field == match.field ? match : (field_range_ = FieldRange(match.table, field));
     if (field.kind == FieldKind::Text) {
       record_->SetText(field, WithoutLineEnd(value));
-    } else if (auto v = Number(value, match.low, match.high)) {
+    } else if (auto v = Number(value, range.low, range.high)) {
       record_->SetNumber(field, *v);  // its low `width` bytes: a pointer byte keeps the low 8 bits
     }
+  }
+
+  // "Heretic version = n": the version of the tables the patch was saved
+  // from. Another known version's patch goes on loading, but its thing and
+  // frame numbers are those of its own version.
+  void HereticVersion(std::string_view value) {
+    const auto v = ScanDecimal(value);
+    if (v && *v == profile_.patchVersion) return;
+    for (const TableProfile& other : kVersionProfiles) {
+      if (!v || *v != other.patchVersion) continue;
+      char text[kResultBufferSize];
+      std::snprintf(text, sizeof text, "Line %%lld: This patch was made for %s; thing and frame numbers differ in v%s.",
+                    std::string(other.name).c_str(), std::string(profile_.number).c_str());
+      Report(text);
+      return;
+    }
+    char text[kResultBufferSize];
+    std::snprintf(text, sizeof text, "Line %%lld: Invalid Heretic version number, assuming %s.",
+                  std::string(profile_.number).c_str());
+    Report(text);
   }
 
   // A two-word line: a block header, or an unknown line. False when the
@@ -105,7 +133,12 @@ class PatchReader {
     recognised_ = true;
     kind_ = match.table;
     record_.reset();
-    if (const auto v = ScanDecimal(value); !v) {
+    refused_block_ = false;
+    if (kind_ == PatchBlockKind::Pointer && pointers_refused_) {
+      // Its field lines are passed over without a report of their own.
+      refused_block_ = true;
+      Report("Line %lld: Pointer blocks are refused: the code pointers are not laid out as expected.");
+    } else if (const auto v = ScanDecimal(value); !v) {
       Report("Line %lld: Unreadable %s number.", BlockName(kind_));
     } else if (!InRange(kind_, *v)) {
       Report("Line %lld: %s number out of range.", BlockName(kind_));
@@ -250,6 +283,7 @@ class PatchReader {
   LineInput& input_;
   GameTables& tables_;
   const TableProfile& profile_;
+  const bool pointers_refused_;
   char* message_;
   const PatchReport& report_;
   int64_t line_number_ = 1;
@@ -258,6 +292,8 @@ class PatchReader {
   PatchBlockKind kind_ = PatchBlockKind::Thing;
   // The record that field lines change: the one an accepted header named.
   std::optional<TableRecord> record_;
+  bool refused_block_ = false;  // the lines of a refused Pointer block
+  NameMatch field_range_;
   bool recognised_ = false;
   bool value_read_ = true;
   bool value_fits_ = true;

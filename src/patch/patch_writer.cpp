@@ -56,10 +56,13 @@ class PatchText {
 // that differs, with the user's value, under its record's header. Every
 // number is written as "%ld" of its widened value, which gives the same
 // digits as "%d" for 16-bit and "%u" for 8-bit unsigned fields.
-void WriteDifferences(PatchText& out, const TableProfile& p, const GameTables& user, const GameTables& game) {
+// Code pointers whose layout the file did not bear out have no blocks.
+void WriteDifferences(PatchText& out, const TableProfile& p, const GameTables& user, const GameTables& game,
+                      bool pointers) {
   const TableSpec* table = nullptr;
   int record = -1;
   ForEachDifference(p, user, game, [&](const TableDifference& d) {
+    if (!pointers && d.table == &Table(TableId::Pointer)) return;
     if (d.IsText()) {
       const int length = TextStringLength(user.text, p.textSectionSize, d.record);
       out.End().Put("Text ").Number(d.record).Put(" ").Number(length).End();
@@ -72,7 +75,8 @@ void WriteDifferences(PatchText& out, const TableProfile& p, const GameTables& u
       table = d.table;
       record = d.record;
       out.End().Put(table->name).Put(" ").Number(record + table->firstPatchNumber);
-      if (!table->recordNames.empty()) out.Put(" (").Put(table->recordNames[static_cast<size_t>(record)]).Put(")");
+      const auto names = RecordNamesOf(p, *table);
+      if (!names.empty()) out.Put(" (").Put(names[static_cast<size_t>(record)]).Put(")");
       out.End();
     }
     const TableRecord u(user, p, *d.table, d.record);
@@ -96,18 +100,18 @@ int16_t WritePatchBody(GameContext& game, DosFile& file) {
   assert(game.files.gameExe != nullptr);
   if (!ReadTables(game, *game.files.gameExe, original)) return 1;
   PatchText body;
-  WriteDifferences(body, game.Profile(), game.tables, original);
+  WriteDifferences(body, game.Profile(), game.tables, original, game.pointersRefused.empty());
   body.WriteTo(file);  // a failed write shows when the file is closed
   return 0;
 }
 
 namespace {
 
-void WritePatchHeader(DosFile& file) {
+void WritePatchHeader(DosFile& file, const TableProfile& profile) {
   PatchText header;
   header.Put("Patch File for QAV v1.0").End().End();
   header.Put("# Note: Use the pound sign ('#') to start comment lines.").End().End();
-  header.Put("Heretic version = ").Number(10).End();
+  header.Put("Heretic version = ").Number(profile.patchVersion).End();
   header.Put("Patch format = 1").End().End();
   header.WriteTo(file);
 }
@@ -172,7 +176,7 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
     name_and_result = FailureText(ResultText("Error writing %s!", path), status);
     return kPatchFailure;
   }
-  WritePatchHeader(*file);
+  WritePatchHeader(*file, game.Profile());
   const int16_t body = WritePatchBody(game, *file);
   if (body != 0) {
     file.reset();  // removes what was written
@@ -219,7 +223,7 @@ bool SaveRescuePatch(GameContext& game, std::string& result) {
       if (DosFile::Open(path, "rb", &found) != nullptr || found.code != OpenError::NotFound) continue;
       auto file = DosFile::CreateReplacement(path, "wb");
       if (file == nullptr) break;  // not a directory that can be written
-      WritePatchHeader(*file);
+      WritePatchHeader(*file, game.Profile());
       const int16_t body = WritePatchBody(game, *file);
       if (body != 0) {
         result = body == -1 ? "no memory was left to compare the tables"

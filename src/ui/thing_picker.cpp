@@ -70,7 +70,8 @@ struct Picker {
 
 int16_t PrintGoWindow(UiContext& ui, const GoToNumberFn& go_to_number) {
   Machine& machine = ui.machine;
-  const int n = std::clamp<int>(ui.Profile().thingCount, 1, static_cast<int>(kThingNames.size()));
+  const std::span<const std::string_view> names = ui.Profile().thingNames;
+  const int n = std::clamp<int>(ui.Profile().thingCount, 1, static_cast<int>(names.size()));
 
   // The box and its shadow.
   const SavedScreenArea saved(ui, 27, 9, 55, 42, kWhere);
@@ -78,7 +79,7 @@ int16_t PrintGoWindow(UiContext& ui, const GoToNumberFn& go_to_number) {
   uint8_t* const sorted = sorted_names.Get();
 
   for (int i = 0; i < n; ++i) {
-    const std::string_view name = kThingNames[static_cast<size_t>(i)];
+    const std::string_view name = names[static_cast<size_t>(i)];
     std::memcpy(sorted + i * kSlotSize, name.data(), std::min<size_t>(name.size(), kSlotSize - 1));
   }
   std::qsort(sorted, static_cast<size_t>(n), kSlotSize, [](const void* a, const void* b) {
@@ -187,7 +188,7 @@ int16_t PrintGoWindow(UiContext& ui, const GoToNumberFn& go_to_number) {
     // The sorted name's place in the thing list is the thing index.
     const std::string_view chosen = picker.Name(picker.selection);
     for (int i = 0; i < n; ++i)
-      if (kThingNames[static_cast<size_t>(i)] == chosen) result = static_cast<int16_t>(i);
+      if (names[static_cast<size_t>(i)] == chosen) result = static_cast<int16_t>(i);
   }
   return result;
 }

@@ -19,8 +19,8 @@ enum class Repaint { None, Page, All };
 
 // The demo game in the test's directory, with an edit copy equal to the
 // game executable unless a test makes its own.
-inline void WriteGameWithEditCopy(const TempDir& dir) {
-  WriteDemoGame(dir.Path());
+inline void WriteGameWithEditCopy(const TempDir& dir, int version_index = 0) {
+  WriteDemoGame(dir.Path(), version_index);
   // The edit copy exists already, so start-up asks nothing.
   WriteFile(dir.File("qavedits.exe"), ReadFile(dir.File("heretic.exe")));
 }
@@ -30,9 +30,10 @@ inline void WriteGameWithEditCopy(const TempDir& dir) {
 // them with a quit, then calls Run. `console_keys` answer the questions
 // asked before the editor screen is up.
 struct EditorRun {
-  explicit EditorRun(std::string console_keys = {}, bool has_audio = true)
+  // `version_index`: the demo game of that version profile (1: v1.3).
+  explicit EditorRun(std::string console_keys = {}, bool has_audio = true, int version_index = 0)
       : s(FarHeap::kDefaultCapacity, std::move(console_keys), true, has_audio) {
-    WriteGameWithEditCopy(dir);
+    WriteGameWithEditCopy(dir, version_index);
     // A clock far from 0, so the first click is no double click.
     s.machine.clock.Set(1000);
     Script().Key(' ');  // dismisses the About box

@@ -107,19 +107,35 @@ TEST(ReadIni, NumbersBeyondTheirWidthDoNotWrap) {
   EXPECT_EQ(ini.profile.frameOffset, INT32_MIN);
 }
 
-TEST(ReadIni, VersionZeroOnly) {
+// A version key names a profile (0 Heretic v1.0, 1 Heretic v1.3); any
+// other value changes nothing, and leaves the version to the executable.
+TEST(ReadIni, VersionNamesAProfileOrNothing) {
   struct Case {
     const char* line;
     int16_t index;
+    bool configured;
   };
-  for (const Case c : {Case{"version = 1\n", 5}, Case{"version = x\n", 5}, Case{"version = 0\n", 0}}) {
+  for (const Case c : {Case{"version = 1\n", 1, true}, Case{"version = 0\n", 0, true}, Case{"version = 2\n", 5, false},
+                       Case{"version = -1\n", 5, false}, Case{"version = x\n", 5, false}}) {
     TempDir dir;
     WriteFile(dir.File("qav.ini"), c.line);
     Session session;
     session.qav.versionIndex = 5;  // a marker: ReadIni itself never looks a profile up
     ReadIni(session.qav);
     EXPECT_EQ(session.qav.versionIndex, c.index) << c.line;
+    EXPECT_EQ(session.qav.versionConfigured, c.configured) << c.line;
   }
+}
+
+// An offset key moves the table in every version's profile: it says where
+// the table lies in the user's executable, whichever version that is.
+TEST(ReadIni, OffsetsApplyToEveryVersion) {
+  TempDir dir;
+  WriteFile(dir.File("qav.ini"), "thingoff = 1234\n");
+  Session session;
+  ReadIni(session.qav);
+  for (const TableProfile& p : session.qav.profiles) EXPECT_EQ(p.thingOffset, 1234) << p.name;
+  EXPECT_EQ(session.qav.profiles[1].soundOffset, 639734);
 }
 
 // The first line that is no valid assignment of a known key stops the read

@@ -12,17 +12,24 @@
 
 #include "app/patch_reports.h"
 #include "data/game_files.h"
+#include "data/version_check.h"
 #include "patch/patch_file.h"
 #include "support/test_support.h"
 
 namespace qav::test {
 
 struct PatchWorld {
-  explicit PatchWorld(uint32_t heap_bytes = FarHeap::kDefaultCapacity) : session(heap_bytes) {
-    WriteDemoGame(dir.Path());
+  // `version_index`: the demo game of that version profile (1: v1.3),
+  // recognised as start-up recognises it.
+  explicit PatchWorld(uint32_t heap_bytes = FarHeap::kDefaultCapacity, int version_index = 0) : session(heap_bytes) {
+    WriteDemoGame(dir.Path(), version_index);
     ui.startDirectory = dir.Path();
     ui.files.gameExe = DosFile::Open(dir.File("heretic.exe"), "rb");
     EXPECT_NE(ui.files.gameExe, nullptr);
+    if (version_index != 0) {
+      EXPECT_EQ(RecogniseVersion(ui, *ui.files.gameExe).kind, VersionFinding::Kind::Known);
+      EXPECT_EQ(ui.versionIndex, version_index);
+    }
     ui.tables = GameTables::Allocate(session.machine.heap, ui.Profile());
     EXPECT_TRUE(ui.tables.Complete());
     ReadTables(ui, *ui.files.gameExe);

@@ -358,35 +358,86 @@ TEST(LoadPatch, EscOnAReportStopsTheRead) {
   }
 }
 
-// Tables saved and loaded back into freshly read tables come out equal.
+// The version line against the tables' version: the other version's patch
+// is reported and goes on loading (its numbers are its own); an unknown
+// number assumes the tables' version. On v1.3's tables a sound's Value is
+// 16 bits, and a value beyond them is out of range.
+TEST(LoadPatch, TheVersionLineOnEachVersion) {
+  struct Case {
+    int version;
+    std::string body;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {1, "Heretic version = 10\nThing 1\nMass = 9\n",
+       {"Line 2: This patch was made for Heretic v1.0; thing and frame numbers differ in v1.3."}},
+      {0, "Heretic version = 13\nThing 1\nMass = 9\n",
+       {"Line 2: This patch was made for Heretic v1.3; thing and frame numbers differ in v1.0."}},
+      {1, "Heretic version = 11\nThing 1\nMass = 9\n", {"Line 2: Invalid Heretic version number, assuming 1.3."}},
+      {1, "Heretic version = 13\nThing 1\nMass = 9\n", {}},
+      {1, "Heretic version = 13\nThing 1\nMass = 9\nSound 1\nValue = 32768\n",
+       {"Line 6: Value out of range in a Sound field."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    PatchWorld w(FarHeap::kDefaultCapacity, c.version);
+    w.WritePatch("v.qav", c.body);
+    std::vector<std::string> reports;
+    std::string buffer = "v";
+    LoadPatch(w.ui, buffer, [&](const std::string& line) {
+      reports.push_back(line);
+      return AfterReport::GoOn;
+    });
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 9);
+  }
+  // In range, Value lands in its 16 bits and the word at 14 keeps its -1.
+  PatchWorld w(FarHeap::kDefaultCapacity, 1);
+  w.WritePatch("v.qav", "Sound 2\nValue = -32768\nUnknown 1 = 7\nSound 3\nValue = 500\n");
+  std::string buffer = "v";
+  EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchSuccess) << w.Output();
+  EXPECT_EQ(SoundIn(w.ui.tables, w.ui.Profile(), 1).Value(), -32768);
+  EXPECT_EQ(SoundIn(w.ui.tables, w.ui.Profile(), 1).Unknown1(), 7);
+  EXPECT_EQ(SoundIn(w.ui.tables, w.ui.Profile(), 2).Value(), 500);
+  EXPECT_EQ(SoundIn(w.ui.tables, w.ui.Profile(), 2).Unknown1(), -1);
+}
+
+// Tables saved and loaded back into freshly read tables come out equal, on
+// each version's demo game (v1.3's sound record lays its fields out
+// otherwise, and its last thing and frame are lower).
 TEST(PatchRoundTrip, SavedChangesLoadBack) {
+  auto last_thing = [](PatchWorld& w) { return w.ui.Profile().thingCount - 2; };
+  auto last_frame = [](PatchWorld& w) { return w.ui.Profile().frameCount - 1; };
+  auto sound = [](PatchWorld& w, int i) { return SoundIn(w.ui.tables, w.ui.Profile(), i); };
   struct Change {
     const char* what;
     std::function<void(PatchWorld&)> apply;
   };
   const std::vector<Change> changes = {
       {"thing fields, negative values, the last thing",
-       [](PatchWorld& w) {
+       [&](PatchWorld& w) {
          for (int k = 0; k < 24; ++k) w.ui.tables.Thing(0).SetField(k, -1000 - k);
-         w.ui.tables.Thing(158).SetField(thing_field::Bits1, INT32_MIN);
+         w.ui.tables.Thing(last_thing(w)).SetField(thing_field::Bits1, INT32_MIN);
        }},
       {"sound names of 8 and 1 characters, every sound field",
-       [](PatchWorld& w) {
-         SoundRecord s = w.ui.tables.Sound(0);
+       [&](PatchWorld& w) {
+         SoundRecord s = sound(w, 0);
          std::memcpy(s.Name(), "EIGHTCHR", 8);
          s.SetSpecial(-1);
          s.SetValue(2);
+         sound(w, 2).SetValue(-2);
+         sound(w, 3).SetValue(INT16_MAX);
          s.SetUnknown1(-3);
          s.SetUnknown2(4);
          s.SetUnknown3(INT16_MIN);
          s.SetOneTwo(INT32_MAX);
-         std::memset(w.ui.tables.Sound(1).Name(), 0, 8);  // a sound without a name
-         SoundRecord last = w.ui.tables.Sound(140);
+         std::memset(sound(w, 1).Name(), 0, 8);  // a sound without a name
+         SoundRecord last = sound(w, 140);
          std::memset(last.Name(), 0, 8);
          last.Name()[0] = 'q';
        }},
-      {"frames", [](PatchWorld& w) {
-         for (int k = 0; k < 7; ++k) w.ui.tables.Frame(1203).SetField(k, -k - 1);
+      {"frames", [&](PatchWorld& w) {
+         for (int k = 0; k < 7; ++k) w.ui.tables.Frame(last_frame(w)).SetField(k, -k - 1);
          w.ui.tables.Frame(0).SetField(frame_field::SpriteSubnumber, 0x8005);
        }},
       {"sprites", [](PatchWorld& w) {
@@ -416,10 +467,10 @@ TEST(PatchRoundTrip, SavedChangesLoadBack) {
        }},
       {"a short string emptied", [](PatchWorld& w) { w.SetText(w.FindString(1, 0, 3), ""); }},
   };
-  auto round_trip = [](const std::vector<const Change*>& apply) {
-    PatchWorld w;
+  auto round_trip = [](const std::vector<const Change*>& apply, int version) {
+    PatchWorld w(FarHeap::kDefaultCapacity, version);
     for (const Change* c : apply) c->apply(w);
-    w.ui.tables.Thing(159).SetField(0, 1);  // the clipboard is not part of a patch
+    w.ui.tables.Thing(w.ui.Profile().thingCount - 1).SetField(0, 1);  // the clipboard is not part of a patch
     const auto user = w.Snapshot();
     std::string buffer = "rt";
     ASSERT_EQ(SavePatch(w.ui, buffer, 0), kPatchSuccess);
@@ -431,14 +482,17 @@ TEST(PatchRoundTrip, SavedChangesLoadBack) {
     const auto loaded = w.Snapshot();
     for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], user[i]) << "block " << i;
   };
-  std::vector<const Change*> all;
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.what);
-    round_trip({&c});
-    all.push_back(&c);
+  for (int version = 0; version < kProfileCount; ++version) {
+    SCOPED_TRACE(kVersionProfiles[static_cast<size_t>(version)].name);
+    std::vector<const Change*> all;
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      round_trip({&c}, version);
+      all.push_back(&c);
+    }
+    SCOPED_TRACE("all together");
+    round_trip(all, version);
   }
-  SCOPED_TRACE("all together");
-  round_trip(all);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 
 namespace qav::test {
 
-void WriteDemoGame(const std::string& directory) {
+void WriteDemoGame(const std::string& directory, int version_index) {
   std::string error;
-  ASSERT_TRUE(demo::WriteDemoGame(directory, &error)) << error;
+  ASSERT_TRUE(demo::WriteDemoGame(directory, &error, version_index)) << error;
 }
 
 int Session::Run(const std::vector<std::string>& args) { return RunQav(qav, args); }

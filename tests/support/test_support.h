@@ -14,8 +14,9 @@
 
 namespace qav::test {
 
-// Writes the demo heretic.exe and heretic.wad into `directory`.
-void WriteDemoGame(const std::string& directory);
+// Writes the demo heretic.exe and heretic.wad into `directory`, shaped as
+// the game version of profile `version_index` (0 v1.0, 1 v1.3).
+void WriteDemoGame(const std::string& directory, int version_index = 0);
 
 // The whole program's session: Run calls program entry.
 struct Session : BasicSession<Qav> {

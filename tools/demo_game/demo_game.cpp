@@ -181,7 +181,7 @@ TextLayout BuildTextStrings(const std::vector<std::string>& sprite_names) {
 // ---------------------------------------------------------------------------
 // Sounds
 
-std::vector<std::string> SoundNames() {
+std::vector<std::string> SoundNames(int version_index = 0) {
   static constexpr std::string_view kBases[] = {"BLIP", "BOOM",  "BUZZ", "CLANK", "DING", "FIZZ",
                                                 "HUM",  "KNOCK", "POP",  "RASP",  "SWISH", "THUD",
                                                 "TICK", "WHIR",  "ZAP",  "ZING"};
@@ -191,7 +191,9 @@ std::vector<std::string> SoundNames() {
   std::vector<std::string> names;
   for (size_t k = 0; static_cast<int>(names.size()) < kProfile.soundCount; ++k) {
     const int number = static_cast<int>(names.size()) + 1;
-    if (number == facts::kLowerCaseSound) {
+    if (number == 1 && version_index == 1) {
+      names.emplace_back(facts::kV13FirstSoundName);  // what v1.3's check looks for
+    } else if (number == facts::kLowerCaseSound) {
       names.emplace_back("chirp");
     } else if (number == facts::kDashSound) {
       names.emplace_back("-GONG");
@@ -602,14 +604,14 @@ void WriteFiller(std::vector<uint8_t>& exe) {
 // The tables as they lie in the executable's bytes, at the profile's
 // offsets; a table's second block (the per-item ammunition) lies directly
 // behind its first.
-GameTables TablesIn(std::vector<uint8_t>& exe) {
+GameTables TablesIn(std::vector<uint8_t>& exe, const TableProfile& profile = kProfile) {
   GameTables t;
   for (const TableSpec& table : kTableCatalogue) {
-    uint8_t* at = exe.data() + kProfile.*table.offset;
+    uint8_t* at = exe.data() + profile.*table.offset;
     for (uint8_t* GameTables::*block : table.blocks) {
       if (block == nullptr) continue;
       t.*block = at;
-      at += GameTables::BlockBytes(RecordsInFile(kProfile, table), RecordSize(kProfile, table));
+      at += GameTables::BlockBytes(RecordsInFile(profile, table), RecordSize(profile, table));
     }
   }
   return t;
@@ -626,11 +628,142 @@ bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& b
   return true;
 }
 
+// ---------------------------------------------------------------------------
+// The v1.3-shaped executable
+
+// The text strings of the v1.3 demo: v1.0's, with sprite 0's name "IMPX"
+// (what v1.3's check looks for), and new ones for the two new episodes.
+std::vector<std::string> TextStringsV13(const std::vector<std::string>& v10_strings) {
+  std::vector<std::string> strings = v10_strings;
+  strings[facts::kFirstSpriteNameString] = std::string(facts::kV13FirstSpriteName);
+  static constexpr std::string_view kNew[] = {
+      "E4M1: Demo Crypt",  "E4M2: Demo Causeway", "E4M3: Demo Ossuary", "E5M1: Demo Harbour",
+      "E5M2: Demo Lagoon", "E5M3: Demo Ramparts", "The fourth demo episode ends here.\nThe gate closes behind you.",
+      "The fifth demo episode ends here.\n\nNothing of it is the game's.",
+  };
+  for (std::string_view s : kNew) strings.emplace_back(s);
+  return strings;
+}
+
+// v1.0's frame number `f` in v1.3's numbering; a frame v1.3 does not have
+// gives way to the one before it.
+int32_t FrameV13(int32_t f) {
+  const TableProfile v13 = HereticV13();
+  if (f <= 0 || f >= kProfile.frameCount) return f;
+  while (FromV10(v13.frames, f) < 0) --f;
+  return FromV10(v13.frames, f);
+}
+
+std::vector<uint8_t> BuildDemoExeV13() {
+  // The v1.0 demo's tables, renumbered and re-laid as v1.3 has them.
+  std::vector<uint8_t> v10_exe = BuildDemoExe(0);
+  const GameTables from = TablesIn(v10_exe);
+  const std::vector<std::string> sprite_names = SpriteNames();
+  const TextLayout v10_text = BuildTextStrings(sprite_names);
+  const std::vector<std::string> strings = TextStringsV13(v10_text.strings);
+
+  TableProfile p = HereticV13();
+  std::vector<int> offsets;
+  int size = 0;
+  for (const std::string& s : strings) {
+    offsets.push_back(size);
+    size += TextSlotSize(static_cast<int>(s.size()));
+  }
+  assert(size == facts::kV13TextSectionSize && static_cast<int>(strings.size()) == facts::kV13TextStringCount);
+  p.textSectionSize = static_cast<int16_t>(size);
+  p.textStringCount = static_cast<int16_t>(strings.size());
+
+  std::vector<uint8_t> exe(static_cast<size_t>(p.exeSize));
+  WriteFiller(exe);
+  GameTables to = TablesIn(exe, p);
+
+  // Text section, then a character table of class bytes, which no string
+  // holds: the measurement ends the section there.
+  std::fill(to.text, to.text + p.textSectionLimit, uint8_t{0});
+  for (size_t i = 0; i < strings.size(); ++i) std::copy(strings[i].begin(), strings[i].end(), to.text + offsets[i]);
+  for (int i = 0; i < 256; ++i) to.text[size + i] = static_cast<uint8_t>(i < 32 ? 0x01 : i < 128 ? 0x10 : 0x00);
+  for (int s = 0; s < p.spriteCount; ++s)
+    to.SetSprite(s, offsets[static_cast<size_t>(facts::kFirstSpriteNameString + s)]);
+
+  // Frames: v1.0's without 495..497, two new ones at 615 and 616, every
+  // frame number renumbered.
+  for (int f = 0; f < kProfile.frameCount; ++f) {
+    const int g = FromV10(p.frames, f);
+    if (g < 0) continue;
+    std::copy_n(from.Frame(f).Bytes(), FrameRecord::kSize, to.Frame(g).Bytes());
+    FrameRecord r = to.Frame(g);
+    r.SetField(frame_field::NextFrame, FrameV13(r.Field(frame_field::NextFrame)));
+  }
+  for (int16_t g : kV13AddedFrames) {
+    FrameRecord r = to.Frame(g);
+    std::copy_n(to.Frame(g - 1).Bytes(), FrameRecord::kSize, r.Bytes());
+    r.SetField(frame_field::SpriteSubnumber, (to.Frame(g - 1).Field(frame_field::SpriteSubnumber) + 1) & 0xFF);
+    r.SetField(frame_field::NextFrame, g + 1 < p.frameCount ? g + 1 : 0);
+  }
+  to.Frame(facts::kV13FirstNewFrame - 1).SetField(frame_field::NextFrame, facts::kV13FirstNewFrame);
+  to.Frame(facts::kV13FirstNewFrame + 1).SetField(frame_field::NextFrame, 0);
+  to.Frame(facts::kV13FirstNewFrame + 1).SetField(frame_field::Duration, -1);
+
+  // Things: v1.0's without thing 88, frame fields renumbered; thing 1 has
+  // the ID # v1.3's check looks for. Behind the records read, the two sound
+  // things (ID # 42 and 41), which the editor does not read.
+  static constexpr int kFrameFields[] = {thing_field::InitialFrame,   thing_field::FirstMovingFrame,
+                                         thing_field::InjuryFrame,    thing_field::CloseAttackFrame,
+                                         thing_field::FarAttackFrame, thing_field::BurningFrame,
+                                         thing_field::DeathFrame,     thing_field::ExplodingFrame};
+  for (int t = 0; t < kThingsInFile; ++t) {
+    const int u = FromV10(p.things, t);
+    if (u < 0) continue;
+    std::copy_n(from.Thing(t).Bytes(), ThingRecord::kSize, to.Thing(u).Bytes());
+    for (int k : kFrameFields) to.Thing(u).SetField(k, FrameV13(to.Thing(u).Field(k)));
+  }
+  to.Thing(0).SetField(thing_field::IdNumber, facts::kV13FirstThingId);
+  for (int k = 0; k < 2; ++k) {
+    ThingRecord r(to.things + (p.thingCount - 1 + k) * ThingRecord::kSize);
+    std::fill_n(r.Bytes(), ThingRecord::kSize, uint8_t{0});
+    r.SetField(thing_field::IdNumber, 42 - k);
+  }
+
+  // Sounds: the same values in v1.3's layout, the 32-bit word at 14 -1.
+  const std::vector<std::string> sound_names = SoundNames(1);
+  for (int i = 0; i < p.soundCount; ++i) {
+    const ConstSoundRecord a = from.Sound(i);
+    const SoundRecord b = SoundIn(to, p, i);
+    std::fill_n(b.Bytes(), SoundRecord::kSize, uint8_t{0});
+    b.SetName(sound_names[static_cast<size_t>(i)]);
+    b.SetSpecial(a.Special());
+    b.SetValue(facts::kV13FirstPriority + i % 200);
+    b.SetUnknown1(-1);
+    b.SetUnknown2(a.Unknown2());
+    b.SetUnknown3(a.Unknown3());
+    b.SetOneTwo(a.OneTwo());
+  }
+
+  for (int a = 0; a < p.ammoCount; ++a) {
+    to.SetAmmoMax(a, from.AmmoMax(a));
+    to.SetAmmoPer(a, from.AmmoPer(a));
+  }
+  for (int w = 0; w < p.weaponCount; ++w) {
+    std::copy_n(from.Weapon(w).Bytes(), WeaponRecord::kSize, to.Weapon(w).Bytes());
+    for (int k = weapon_field::DeselectFrame; k <= weapon_field::UnknownFrame; ++k)
+      to.Weapon(w).SetField(k, FrameV13(to.Weapon(w).Field(k)));
+  }
+
+  // Code pointers: v1.0's offsets, and the constant bytes v1.3's are
+  // expected to hold.
+  for (int i = 0; i < p.codePointerCount; ++i) {
+    std::copy_n(from.CodePointer(i).Bytes(), CodePointerRecord::kSize, to.CodePointer(i).Bytes());
+    for (const PointerConstant& c : p.pointerConstants) to.CodePointer(i).SetUnknown(c.field, c.value);
+  }
+  return exe;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 
-std::vector<uint8_t> BuildDemoExe() {
+std::vector<uint8_t> BuildDemoExe(int version_index) {
+  if (version_index == 1) return BuildDemoExeV13();
   std::vector<uint8_t> exe(static_cast<size_t>(kHereticV10ExeSize));
   WriteFiller(exe);
   GameTables tables = TablesIn(exe);
@@ -686,10 +819,10 @@ std::vector<uint8_t> BuildDemoExe() {
   return exe;
 }
 
-std::vector<uint8_t> BuildDemoWad() {
+std::vector<uint8_t> BuildDemoWad(int version_index) {
   WadBuilder wad;
   wad.Add("PLAYPAL", BuildPalette());
-  const std::vector<std::string> sound_names = SoundNames();
+  const std::vector<std::string> sound_names = SoundNames(version_index);
   for (int i = 0; i < kProfile.soundCount; ++i)
     wad.Add(SoundLumpName(sound_names[static_cast<size_t>(i)]),
             BuildSoundLump(static_cast<uint16_t>(kSampleRateHz), SoundSamples(i)));
@@ -699,7 +832,7 @@ std::vector<uint8_t> BuildDemoWad() {
   return wad.Build();
 }
 
-bool WriteDemoGame(const std::string& directory, std::string* error) {
+bool WriteDemoGame(const std::string& directory, std::string* error, int version_index) {
   std::error_code ec;
   std::filesystem::create_directories(directory, ec);
   if (ec) {
@@ -707,8 +840,8 @@ bool WriteDemoGame(const std::string& directory, std::string* error) {
     return false;
   }
   const std::filesystem::path dir(directory);
-  return WriteWhole(dir / "heretic.exe", BuildDemoExe(), error) &&
-         WriteWhole(dir / "heretic.wad", BuildDemoWad(), error);
+  return WriteWhole(dir / "heretic.exe", BuildDemoExe(version_index), error) &&
+         WriteWhole(dir / "heretic.wad", BuildDemoWad(version_index), error);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,17 +9,21 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wad_writer.h"
 
 namespace qav::demo {
 
-std::vector<uint8_t> BuildDemoExe();
-std::vector<uint8_t> BuildDemoWad();
+// `version_index` picks the version profile the files are shaped for: 0
+// Heretic v1.0 (717,239 bytes), 1 Heretic v1.3 (728,031 bytes, made from
+// the v1.0 demo's tables renumbered as v1.3 numbers its things and frames).
+std::vector<uint8_t> BuildDemoExe(int version_index = 0);
+std::vector<uint8_t> BuildDemoWad(int version_index = 0);
 // Writes heretic.exe and heretic.wad into `directory` (created if missing).
 // Returns false with a reason in *error.
-bool WriteDemoGame(const std::string& directory, std::string* error);
+bool WriteDemoGame(const std::string& directory, std::string* error, int version_index = 0);
 
 // Landmarks of the demo content, for tests and for trying the editor.
 namespace facts {
@@ -67,6 +71,20 @@ constexpr int kLastStringLength = 29;
 // Weapon 1 (record 0) has ammunition type 7 ("Unlimited"); weapons 2..8
 // have types 0..6.
 constexpr int kUnlimitedWeapon = 1;
+
+// The v1.3 demo: what v1.3's checks look for (thing 1's ID #, sound 1's
+// name, sprite 0's name; every code pointer holds 7, 16 and 1 in its
+// Unknown 1, 2 and 5), its text section as the measurement must find it
+// (v1.0's 785 strings and 8 new ones; a character table after it), the
+// first of its new frames (615 and 616, after v1.0's 618 - 3), and the
+// priority of sound 1 (sound n: + (n - 1) % 200).
+constexpr int kV13FirstThingId = 81;
+constexpr std::string_view kV13FirstSoundName = "gldhit";
+constexpr std::string_view kV13FirstSpriteName = "IMPX";
+constexpr int kV13TextStringCount = 793;
+constexpr int kV13TextSectionSize = 15020;
+constexpr int kV13FirstNewFrame = 615;
+constexpr int kV13FirstPriority = 32;
 }  // namespace facts
 
 // The WAD writer (WadBuilder, BuildPicture, BuildSoundLump), which the

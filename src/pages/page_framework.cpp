@@ -171,8 +171,16 @@ void ListPageFrame(PageContext& pages, EditorKind kind, void (*paint_row)(PageCo
   ListRowsToPaint(pages, kind, &first, &last);
   for (int r = first; r <= last; ++r) {
     if (v.top + r > v.last - v.first) break;  // past the table's last item
+    ClearListRow(pages, kind, r);
     paint_row(pages, r);
   }
+}
+
+void ClearListRow(PageContext& pages, EditorKind kind, int list_row) {
+  const ListPageLayout& layout = *Page(kind).list;
+  const int width = layout.boxRight - layout.boxLeft - 1;
+  SetTextAttribute(pages, kPageAttr);
+  PrintfAt(pages, layout.boxLeft + 1, ListScreenRow(list_row), "%*s", width, "");
 }
 
 void SetNameColor(UiContext& ui, NameKind kind) {

@@ -91,6 +91,11 @@ inline int ListScreenRow(int list_row) { return list_row + 8; }
 // level-3 frame (for a painter that walks its rows itself).
 // The box and headers are the page's declared ListPageLayout.
 void ListPageFrame(PageContext& pages, EditorKind kind, void (*paint_row)(PageContext&, int list_row));
+// Blanks list row `list_row` inside the page's box. ListPageFrame does it
+// before each row it paints, so a value printed narrower than the one it
+// replaces (2016 over 14771, a name over "ERROR") leaves none of the old
+// characters beside it.
+void ClearListRow(PageContext& pages, EditorKind kind, int list_row);
 // The list rows (0..37) that ListPageFrame paints at the current level.
 void ListRowsToPaint(const PageContext& pages, EditorKind kind, int* first_row, int* last_row);
 

@@ -63,6 +63,7 @@ void PaintTextPage(PageContext& pages) {
     // counted) the row shows its offset and no text.
     const int length = offset < section_size ? TextStringLength(text, section_size, offset) : 0;
     const std::string shown = offset < section_size ? DisplayForm(text + offset, length) : std::string();
+    ClearListRow(pages, EditorKind::Text, r);
     PrintfAt(pages, 5, y, "%6d", offset);
     PrintfAt(pages, 14, y, "%-63s", shown.c_str());
     offset += TextSlotSize(length);

@@ -47,6 +47,52 @@ TEST_F(ListPages, ListPageBoxesHeadersAndArrows) {
   }
 }
 
+// A value repainted narrower than the one before it leaves no old
+// character beside it, in any column of any list page (14771 then 2016 on
+// the Sprite page showed 20161, and the name "ERROR" became "BABFR").
+TEST_F(ListPages, ANarrowerValueLeavesNoOldDigits) {
+  struct Case {
+    const char* what;
+    EditorKind page;
+    void (*set)(PageContext& q, bool wide);
+    int column, count;
+    const char* shown;  // from `column`, after the narrower value
+  };
+  static const Case kCases[] = {
+      {"sprite offset and its name", EditorKind::Sprite,
+       [](PageContext& q, bool wide) { q.tables.SetSprite(0, wide ? 14771 : 2016); }, 38, 13, "2016         "},
+      {"frame sprite number", EditorKind::Frame,
+       [](PageContext& q, bool wide) { q.tables.Frame(0).SetField(frame_field::SpriteNumber, wide ? 1234567 : 5); }, 22, 6,
+       "    5 "},
+      {"frame duration and code pointer", EditorKind::Frame,
+       [](PageContext& q, bool wide) {
+         q.tables.Frame(0).SetField(frame_field::Duration, wide ? -123456789 : 7);
+         q.tables.Frame(0).SetField(frame_field::ActionPointer, wide ? -123456789 : 8);
+       },
+       52, 24, "       7        8       "},
+      {"sound special", EditorKind::Sound,
+       [](PageContext& q, bool wide) { q.tables.Sound(0).SetSpecial(wide ? -1234567 : 3); }, 36, 9, "    3    "},
+      {"pointer offset", EditorKind::Pointer,
+       [](PageContext& q, bool wide) { q.tables.CodePointer(0).SetOffset(wide ? 4294967295u : 7); }, 28, 10, "7         "},
+      {"thing list speed and damage", EditorKind::ThingList,
+       [](PageContext& q, bool wide) {
+         q.tables.Thing(0).SetField(thing_field::Speed, wide ? -32768 : 5);
+         q.tables.Thing(0).SetField(thing_field::MissileDamage, wide ? 1234567 : 6);
+       },
+       52, 16, "   5        6   "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Paint(c.page, 3);
+    c.set(qav, true);
+    Paint(c.page, 1);
+    c.set(qav, false);
+    Paint(c.page, 1);
+    EXPECT_EQ(At(c.column, 8, c.count), c.shown);
+    EXPECT_EQ(s.Attr(c.column, 8), 0x1F);
+  }
+}
+
 // ---- Frame page ----
 
 TEST_F(ListPages, FrameRowSplitsTheSubnumberIntoLetterAndBrightBox) {

@@ -53,6 +53,12 @@ bool RecogniseGameVersion(Qav& qav, bool* asked) {
 bool CheckVersion(Qav& qav, bool asked) {
   Machine& machine = qav.machine;
   const long size = qav.files.editExe->Size();
+  // A size that cannot be had is no unknown size to ask about.
+  if (size < 0) {
+    machine.Print(ConsoleLine(FailureText("Error reading " + qav.settings.editname + ".",
+                                          qav.files.editExe->Failure())) + "\n");
+    return false;
+  }
   if (size == qav.Profile().exeSize) {
     machine.Printf("Using %s.\n", std::string(qav.Profile().name).c_str());
     return true;

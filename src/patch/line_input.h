@@ -53,6 +53,9 @@ class LineInput {
   void Skip(size_t count) { pos_ += count; }
   // Takes bytes up to the next line feed, which is left in place.
   void SkipToLineFeed();
+  // Whether a read of the file failed: what the buffer holds then ends
+  // where the read did, not where the file does.
+  bool Failed() const { return !file_.Failure().Ok(); }
 
   // Room for a line that is not in the buffer as one piece (one cut short,
   // or given a line end it lacks); valid until the next line is read.

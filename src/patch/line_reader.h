@@ -30,7 +30,8 @@ std::string_view HoldLine(std::string_view ahead, size_t capacity, LineInput& in
 // Reads the next non-blank, non-comment line (its line end included), at
 // most buffer_size - 1 bytes; a longer line is cut there and the rest of it
 // skipped. `line` views the input's buffer and is valid until the input is
-// read again. 1 when a line was read, 0 at the end of the file.
+// read again. 1 when a line was read, 0 at the end of the file and when a
+// read failed before the line's end.
 inline int16_t ReadLine(std::string_view& line, size_t buffer_size, int64_t& line_number, LineInput& input) {
   // The buffer holds the characters, the line feed and a terminating zero;
   // what does not fit is dropped up to the line's end, so a long line never
@@ -58,7 +59,10 @@ inline int16_t ReadLine(std::string_view& line, size_t buffer_size, int64_t& lin
     line = {ahead.data(), static_cast<size_t>(static_cast<const char*>(feed) - ahead.data()) + 1};
     input.Skip(line.size());
   } else {
+    // A line that ends where a read failed is no line of the file.
+    if (input.Failed()) return 0;
     line = HoldLine(ahead, capacity, input);
+    if (input.Failed()) return 0;
   }
   ++line_number;
   return 1;

@@ -37,7 +37,10 @@ class PatchReader {
 
   void Run() {
     std::string_view line;
-    while (!stop_ && outcome_ != Outcome::Fatal && ReadLine(line, kLineBufferSize, line_number_, input_) == 1)
+    // Once a read of the file failed, nothing more is reported: the load
+    // ends with the read error.
+    while (!stop_ && outcome_ != Outcome::Fatal && !input_.Failed() &&
+           ReadLine(line, kLineBufferSize, line_number_, input_) == 1)
       HandleLine(line);
   }
 
@@ -195,6 +198,7 @@ class PatchReader {
     std::string& text = text_;
     text.clear();
     const bool whole = ReadString(fits ? &text : nullptr, length);
+    if (!whole && input_.Failed()) return false;  // the load ends with the read error
     if (!whole) {
       ReportLine(header_line, "Line %lld: Text runs past end of file.");
     } else if (fits) {

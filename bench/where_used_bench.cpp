@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// x and f on the demo game's full tables: the lists of references to an
+// x, f and k on the demo game's full tables: the lists of references to an
 // item and the search by name, for the items that take the longest (the
-// last text string, a frame, a code pointer) and a search that finds
-// nothing. x is to answer within 50 ms.
+// last text string, a frame, a code pointer), a search that finds nothing,
+// and every table check (against the untouched tables and the WAD's
+// lumps, as k and -check run them). x is to answer within 50 ms; the checks
+// well within a frame of the screen (1/70 s).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
 #include "demo_game.h"
+#include "data/table_checks.h"
 #include "pages/find_by_name.h"
 #include "pages/where_used.h"
 #include "testing/headless_front_end.h"
@@ -61,6 +65,35 @@ void BM_FindNothing(benchmark::State& state, EditorKind page) {
 }
 BENCHMARK_CAPTURE(BM_FindNothing, text, EditorKind::Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindNothing, frames, EditorKind::Frame)->Unit(benchmark::kMillisecond);
+
+// The names of the demo WAD's lumps, from its directory.
+std::vector<std::string> DemoLumpNames() {
+  const std::vector<uint8_t> wad = demo::BuildDemoWad();
+  const int32_t count = ReadS32(wad.data() + 4), directory = ReadS32(wad.data() + 8);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < count; ++i) {
+    const char* name = reinterpret_cast<const char*>(wad.data() + directory + 16 * i + 8);
+    names.emplace_back(name, strnlen(name, 8));
+  }
+  return names;
+}
+
+void BM_CheckTables(benchmark::State& state) {
+  World world;
+  World untouched;
+  const SpriteLumps lumps(DemoLumpNames());
+  size_t findings = 0;
+  for (auto _ : state) {
+    findings = CheckTables({.profile = world.pages.Profile(),
+                            .tables = world.pages.tables,
+                            .untouched = &untouched.pages.tables,
+                            .lumps = &lumps})
+                   .size();
+    benchmark::DoNotOptimize(findings);
+  }
+  state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_CheckTables)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qav

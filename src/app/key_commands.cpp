@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/check_commands.h"
 #include "app/commands.h"
 #include "app/patch_reports.h"
 #include "app/qav.h"
@@ -196,6 +197,7 @@ void LoadPatchCommand(Qav& qav) {
   // Even a failed load may have applied the lines before the fault; one
   // that could not read its file changed nothing.
   if (attribute == kPatchSuccess || TableSnapshot(qav) != before) qav.changesPending = 1;
+  NoticeErrors(qav);
 }
 
 void SavePatchCommand(Qav& qav) {
@@ -213,6 +215,7 @@ void SavePatchCommand(Qav& qav) {
     }
   }
   Printwindow(qav, name, static_cast<uint8_t>(attribute));
+  if (attribute == kPatchSuccess) NoticeErrors(qav);
 }
 
 void WriteCommand(Qav& qav) {
@@ -230,6 +233,7 @@ void WriteCommand(Qav& qav) {
   // up (a signal then has nothing to rescue).
   qav.changesPending = 0;
   Printwindow(qav, "Changed data written to exe.", kNoticeAttr);
+  NoticeErrors(qav);
 }
 
 // u and z. A file that does not hold every table (a short game executable)
@@ -298,6 +302,7 @@ constexpr Command kCommands[] = {
     {CharKey('f'),          "f",      "find an item by name",                    Then0<FindNameCommand>,          true},
     {CharKey('g'),          "g",      "go to a specific Thing name",             Then0<GoToCommand>,           true},
     {CharKey('j'),          "j",      "jump to the current item",                Then0<JumpFromCurrentField>,  true},
+    {CharKey('k'),          "k",      "list what the table checks find",         Then0<CheckListCommand>,      true},
     {CharKey('l'),          "l",      "load a patch file",                       Then0<LoadPatchCommand>,      false},
     {CharKey('p'),          "p",      "play the frames (in the frame viewer)",   nullptr,                      false, CommandPlace::Viewer},
     {CharKey('r'),          "r",      "run Heretic",                             Then0<RunGameCommand>,        false},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "app/check_commands.h"
 #include "app/patch_reports.h"
 #include "app/qav.h"
 #include "app/startup_prompts.h"
@@ -198,7 +199,7 @@ bool ReloadOption(Qav& qav) {
 }
 
 // Whether the options from args[next] on ask for the editor: none but
-// -reload. A -load or -save makes a batch run, and any other word is refused
+// -reload. A -load, -save or -check makes a batch run, and any other word is refused
 // with the usage; neither opens the editor's screen.
 bool OpensEditor(const std::vector<std::string>& args, size_t next) {
   for (; next < args.size(); ++next)
@@ -299,6 +300,10 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
       batch = true;
     } else if (EqualsNoCase(word, "-save") && has_name) {
       SaveOption(qav, args[++next]);
+      batch = true;
+    } else if (EqualsNoCase(word, "-check")) {
+      // The tables as the options before it left them.
+      CheckOption(qav);
       batch = true;
     } else if (EqualsNoCase(word, "-reload")) {
       if (!ReloadOption(qav)) {

@@ -6,13 +6,14 @@ namespace qav {
 void PrintUsage(GameContext& game) {
   Machine& machine = game.machine;
   machine.Print("\n  Here is the proper command line syntax for QAV:\n\n");
-  machine.Print("\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>]\n\n");
+  machine.Print("\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>] [-check]\n\n");
   machine.Print("  path             specify a different directory for all of your\n");
   machine.Print("                   necessary Heretic files, like the exe and WAD\n");
   machine.Print("  -reload          restore the hacked exe to the same data as the\n");
   machine.Print("                   original exe\n");
   machine.Print("  -load patch(es)  loads several patch files into the exe\n");
   machine.Print("  -save patch      save any changes to a patch file\n");
+  machine.Print("  -check           check the tables for values the game stops on\n");
 }
 
 GetFilesPrompts StartUpPrompts(GameContext& game) {

@@ -90,6 +90,7 @@ constexpr SettingSpec kSettings[] = {
     Text("normalname", &Settings::normalname, nullptr, "path of the game executable"),
     Text("params", &Settings::params, nullptr, "parameters passed to the game"),
     Number<&Settings::size>("size", SettingKind::Decimal, 0, nullptr, "a further executable size accepted"),
+    Text("nocheck", &Settings::nocheck, nullptr, "check rules to leave out, by name (k, -check)"),
 };
 
 }  // namespace

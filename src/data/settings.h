@@ -28,6 +28,8 @@ struct Settings {
   std::string wadname;
   std::string params;
   std::string patchdir;
+  // The check rules turned off, by name.
+  std::string nocheck;
   int32_t size = 0;
   uint16_t sbaddress = 0;
   int16_t sbirq = 0;

@@ -32,6 +32,7 @@ class PatchReader {
         tables_(game.tables),
         profile_(game.Profile()),
         pointers_refused_(!game.pointersRefused.empty()),
+        game_exe_(game.files.gameExe.get()),
         message_(message_buffer),
         report_(report) {}
 
@@ -192,8 +193,30 @@ class PatchReader {
     // Where the terminator would go; numbers of more digits than 64 bits
     // hold were kept at the largest, so the sum is held there too.
     const int64_t terminator = offset > 0 && length > INT64_MAX - offset ? INT64_MAX : offset + length;
-    const bool fits = offset >= 0 && terminator < size;
+    bool fits = offset >= 0 && terminator < size;
     if (terminator >= size) Report("Line %lld: Text length runs past end of text section.");
+    // A string goes where the untouched executable has one, and into its
+    // place there: a patch made for another version of the game would
+    // otherwise overwrite the middles and ends of strings.
+    if (fits) {
+      if (const std::vector<int>* starts = UntouchedStarts()) {
+        const auto at = std::lower_bound(starts->begin(), starts->end(), static_cast<int>(offset));
+        const int64_t next = at == starts->end() || at + 1 == starts->end() ? size : *(at + 1);
+        char text[kResultBufferSize];
+        if (at == starts->end() || *at != offset) {
+          std::snprintf(text, sizeof text, "Line %lld: Text %lld does not start a string of heretic.exe (a patch for another game version?).",
+                        static_cast<long long>(line_number_), static_cast<long long>(offset));
+          ReportText(text);
+          fits = false;
+        } else if (terminator >= next) {
+          std::snprintf(text, sizeof text, "Line %lld: Text %lld has %lld characters where heretic.exe has room for %lld.",
+                        static_cast<long long>(line_number_), static_cast<long long>(offset),
+                        static_cast<long long>(length), static_cast<long long>(next - offset - 1));
+          ReportText(text);
+          fits = false;
+        }
+      }
+    }
     // One buffer for every string of the file, kept between them.
     std::string& text = text_;
     text.clear();
@@ -239,6 +262,19 @@ class PatchReader {
     return true;
   }
 
+  // Where the untouched executable's strings start, read from it at the
+  // first Text entry; null when it cannot be read (no check then).
+  const std::vector<int>* UntouchedStarts() {
+    if (!starts_read_) {
+      starts_read_ = true;
+      const int size = profile_.textSectionSize;
+      std::vector<uint8_t> text(static_cast<size_t>(std::max(size, 0)));
+      if (game_exe_ != nullptr && size > 0 && game_exe_->ReadAt(profile_.textOffset, text.data(), text.size()) == text.size())
+        for (int o = 0; o < size; o += TextSlotSize(TextStringLength(text.data(), size, o))) starts_.push_back(o);
+    }
+    return starts_.empty() ? nullptr : &starts_;
+  }
+
   // A text value without the line end that closes its line.
   static std::string_view WithoutLineEnd(std::string_view value) {
     if (!value.empty() && value.back() == '\n') value.remove_suffix(1);
@@ -278,6 +314,12 @@ class PatchReader {
   // there (Esc in the message window), the read stops after this line. The format takes the line number and, where it names
   // one, the block name.
   void Report(const char* format, const char* block_name = "") { ReportLine(line_number_, format, block_name); }
+  // A message formatted already.
+  void ReportText(const char* text) {
+    std::snprintf(message_, kLineBufferSize, "%s", text);
+    if (outcome_ != Outcome::Fatal) outcome_ = Outcome::Errors;
+    if (report_(message_) == AfterReport::Stop) stop_ = true;
+  }
   void ReportLine(int64_t line_number, const char* format, const char* block_name = "") {
     std::snprintf(message_, kLineBufferSize, format, static_cast<long long>(line_number), block_name);
     if (outcome_ != Outcome::Fatal) outcome_ = Outcome::Errors;
@@ -288,6 +330,9 @@ class PatchReader {
   GameTables& tables_;
   const TableProfile& profile_;
   const bool pointers_refused_;
+  DosFile* game_exe_;
+  bool starts_read_ = false;
+  std::vector<int> starts_;
   char* message_;
   const PatchReport& report_;
   int64_t line_number_ = 1;

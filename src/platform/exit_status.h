@@ -31,6 +31,11 @@ enum class ExitStatus : int {
   // and no terminal to fall back on, or the front end named by QAV_UI
   // cannot open.
   NoFrontEnd = 6,
+  // -check found warnings in the tables, and no errors (findings the
+  // untouched executable has too do not count).
+  CheckWarnings = 7,
+  // -check found errors in the tables.
+  CheckErrors = 8,
 };
 
 // A program ended by signal n exits with this plus n, as a shell reports it.

@@ -2,6 +2,7 @@
 #include "ui/message_window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 
 #include "ui/input.h"
@@ -46,11 +47,11 @@ bool AnswerFitsInt32(const std::string& answer) {
 
 }  // namespace
 
-int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute) {
-  if (!ui.editorScreenUp) {
-    ui.machine.Print(ConsoleLine(message) + "\n");
-    return 0;
-  }
+namespace {
+
+// Draws the message window, waits with `wait` and puts the screen back.
+template <typename Wait>
+int16_t ShowMessage(UiContext& ui, const std::string& message, uint8_t attribute, Wait wait) {
   // A message of two lines (a failure and the system's reason for it,
   // FailureText) has them on rows 25 and 26.
   const size_t feed = message.find('\n');
@@ -76,7 +77,44 @@ int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute
   PrintAt(ui, left + 2, 25, first.substr(0, row_width).c_str());
   const std::string next = feed != std::string::npos ? second : first.size() > row_width ? first.substr(row_width) : "";
   if (!next.empty()) PrintAt(ui, left + 2, 26, next.substr(0, row_width).c_str());
-  return PollInput(ui, 1);
+  return wait();
+}
+
+}  // namespace
+
+int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute) {
+  if (!ui.editorScreenUp) {
+    ui.machine.Print(ConsoleLine(message) + "\n");
+    return 0;
+  }
+  return ShowMessage(ui, message, attribute, [&ui] { return PollInput(ui, 1); });
+}
+
+int16_t PrintwindowKey(UiContext& ui, const std::string& message, uint8_t attribute) {
+  if (!ui.editorScreenUp) {
+    ui.machine.Print(ConsoleLine(message) + "\n");
+    return 0;
+  }
+  return ShowMessage(ui, message, attribute, [&ui]() -> int16_t {
+    Keyboard& keyboard = ui.machine.keyboard;
+    MouseState& mouse = ui.mouse;
+    for (;;) {
+      if (PollInput(ui, 0) == 1) {
+        const uint8_t c = keyboard.GetCh();
+        if (c == 0) {
+          if (keyboard.KbHit()) keyboard.GetCh();  // an extended key's scan code
+          return 0;
+        }
+        if (c == key::Esc) return -1;
+        return static_cast<int16_t>(std::tolower(c));
+      }
+      // A held left button waits for its release, as a click.
+      const bool right = RightClickEnded(ui), left = LeftClickEnded(ui);
+      if (!right && !left) continue;
+      mouse.previousButtons = mouse.buttons;
+      return right ? -1 : 0;
+    }
+  });
 }
 
 namespace {

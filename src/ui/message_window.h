@@ -21,6 +21,11 @@ constexpr uint8_t kErrorAttr = 0x4F;
 // returns 0 at once.
 int16_t Printwindow(UiContext& ui, const std::string& message, uint8_t attribute);
 
+// The same, telling which key dismissed it: the character typed (a letter
+// in lower case), -1 for Esc or a right click, 0 for a left click or an
+// extended key. Before the editor screen is up: the console line, and 0.
+int16_t PrintwindowKey(UiContext& ui, const std::string& message, uint8_t attribute);
+
 // Asks for an answer; 0 accepted (answer holds it), -1 cancelled (answer
 // empty). Number mode allows 11 characters, YesNo 1.
 int16_t InputWindow(UiContext& ui, std::string& answer, const std::string& prompt, InputMode mode,

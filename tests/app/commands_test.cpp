@@ -40,24 +40,25 @@ TEST(Help, KeyRowsLineUpWithDescriptionsInColumn31) {
   auto chr = [&rig](int column, int row) { return rig.machine.vga.Text().CharAt(column, row); };
   std::vector<std::string> rows;
   rig.front->Call([&](Machine&) {
-    for (int row = 18; row <= 45; ++row) rows.push_back(rig.Row(row));
+    for (int row = 18; row <= 46; ++row) rows.push_back(rig.Row(row));
     EXPECT_EQ(span(10, 35, 45), "Help Screen");
     EXPECT_EQ(span(15, 12, 48), "and the right mouse button is Escape.");
     EXPECT_EQ(chr(10, 8), 0xDA);
     // The box holds every key row, the new keys' rows too.
-    EXPECT_EQ(chr(70, 47), 0xD9);
-    EXPECT_EQ(span(47, 11, 69), std::string(59, '\xC4'));
-    EXPECT_EQ(span(46, 11, 69), std::string(59, ' '));
+    EXPECT_EQ(chr(70, 48), 0xD9);
+    EXPECT_EQ(span(48, 11, 69), std::string(59, '\xC4'));
+    EXPECT_EQ(span(47, 11, 69), std::string(59, ' '));
     EXPECT_EQ(rig.Attr(22, 18), 0x3F);
   });
   rig.front->Key('h');
   ShowHelp(rig.qav);
-  ASSERT_EQ(rows.size(), 28u);
+  ASSERT_EQ(rows.size(), 29u);
   EXPECT_EQ(rows.front().substr(21, 17), "Esc    - quit QAV");
   EXPECT_EQ(rows.back().substr(21, 26), "F9     - Thing List editor");
   EXPECT_EQ(rows[6].substr(21, 46), "d      - list the differences from heretic.exe");
-  EXPECT_EQ(rows[17].substr(21, 45), "z      - zap all changes; reload original exe");
-  EXPECT_EQ(rows[18].substr(21, 29), "Ctrl+Z - undo the last change");
+  EXPECT_EQ(rows[10].substr(21, 40), "k      - list what the table checks find");
+  EXPECT_EQ(rows[18].substr(21, 45), "z      - zap all changes; reload original exe");
+  EXPECT_EQ(rows[19].substr(21, 29), "Ctrl+Z - undo the last change");
   for (const std::string& row : rows) {
     EXPECT_EQ(row.substr(28, 2), "- ") << row;
     EXPECT_NE(row[30], ' ') << row;

@@ -189,11 +189,11 @@ TEST(BadPatchFile, AStringFillingTheSectionKeepsTheTextEditorInside) {
   EditorRun run;
   const std::string game = ReadFile(run.dir.File("heretic.exe"));
   const TableProfile p;
-  WriteFile(run.dir.File("long.qav"), Crlf("Patch File for QAV v1.0\nText 0 14700\n" + std::string(14700, 'x') + "\n"));
-  run.Script().Key('l');
-  run.Script().Text("long");
-  run.Script().Key(key::Enter);
-  run.ExpectMessage("Patch file long.qav read.", 0x3F);
+  // No patch can put it there (its string must fit its place in
+  // heretic.exe); an edit copy written by some other tool can.
+  std::string edit = game;
+  edit.replace(static_cast<size_t>(p.textOffset), 14701, std::string(14700, 'x') + '\0');
+  WriteFile(run.dir.File("qavedits.exe"), edit);
   run.Script().Extended(scan::F7);
   run.Script().Extended(scan::End);
   run.Script().Key(key::Enter);
@@ -208,8 +208,7 @@ TEST(BadPatchFile, AStringFillingTheSectionKeepsTheTextEditorInside) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.tables.codePointers), 401 * 9),
               game.substr(static_cast<size_t>(p.codePointerOffset), 401 * 9));
   });
-  run.Script().Key(key::Esc);
-  run.Script().Key('y');  // quit without writing
+  run.Script().Key(key::Esc);  // nothing changed: quits at once
   run.Run();
 }
 

@@ -116,8 +116,22 @@ TEST(LoadPatch, LinesAndTheirReports) {
        [](PatchWorld& w) { EXPECT_EQ(w.ui.tables.Sprite(127), -3); }},
       {"last line without a line end is still read", "Thing 1\nMass = 5", {}, kPatchSuccess,
        [](PatchWorld& w) { EXPECT_EQ(w.ui.tables.Thing(0).Field(thing_field::Mass), 5); }},
-      {"a last text string without a line end is read whole", "Text 4 3\nxyz", {}, kPatchSuccess,
-       [](PatchWorld& w) { EXPECT_EQ(std::string(reinterpret_cast<char*>(w.ui.tables.text + 4), 3), "xyz"); }},
+      {"a last text string without a line end is read whole", "Text 24 3\nxyz", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(std::string(reinterpret_cast<char*>(w.ui.tables.text + 24), 3), "xyz"); }},
+      // A string goes where heretic.exe has one, and fits its place there
+      // (string 0 has 21 characters in a slot of 24); one that does not is
+      // skipped, and the lines after it are read.
+      {"text inside a string of heretic.exe is skipped", "Text 4 3\nxyz\nThing 1\nMass = 2\n",
+       {"Line 2: Text 4 does not start a string of heretic.exe (a patch for another game version?)."}, kPatchFailure,
+       [](PatchWorld& w) {
+         EXPECT_EQ(w.TextAt(0), "QAV demo text section");
+         EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 2);
+       }},
+      {"text longer than its place in heretic.exe is skipped", "Text 0 24\n" + std::string(24, 'y') + "\n",
+       {"Line 2: Text 0 has 24 characters where heretic.exe has room for 23."}, kPatchFailure,
+       [](PatchWorld& w) { EXPECT_EQ(w.TextAt(0), "QAV demo text section"); }},
+      {"text that fills its place is taken", "Text 0 23\n" + std::string(23, 'y') + "\n", {}, kPatchSuccess,
+       [](PatchWorld& w) { EXPECT_EQ(w.TextAt(0), std::string(23, 'y')); }},
       {"text header without two numbers aborts", "Text 5\nxxxxx\nThing 1\nMass = 5\n", {},
        kPatchFailure, nullptr},
       {"text past the end of the section is skipped",
@@ -218,6 +232,9 @@ TEST(LoadPatch, TextStringsAcrossTheEndOfABlock) {
   for (int i = 0; i < 50; ++i) text += "abcd\n";  // 250 characters, 300 bytes in the file
   const std::string entry = "Text 0 250\n" + text + "Thing 1\nSpeed = x\n";
   PatchWorld w;
+  // Without the untouched executable to hold the string against its place
+  // there, any string that fits the section is taken.
+  w.ui.files.gameExe.reset();
   const int block = static_cast<int>(LineInput::kFirstBlockSize);
   // The comment line puts the Text header `at` bytes into the file: the
   // string runs over the block's end for these starts.

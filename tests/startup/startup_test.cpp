@@ -17,13 +17,14 @@ namespace {
 constexpr const char* kBanner = "\nWelcome to QAV v1.0\n\n";
 constexpr const char* kUsage =
     "\n  Here is the proper command line syntax for QAV:\n\n"
-    "\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>]\n\n"
+    "\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>] [-check]\n\n"
     "  path             specify a different directory for all of your\n"
     "                   necessary Heretic files, like the exe and WAD\n"
     "  -reload          restore the hacked exe to the same data as the\n"
     "                   original exe\n"
     "  -load patch(es)  loads several patch files into the exe\n"
-    "  -save patch      save any changes to a patch file\n";
+    "  -save patch      save any changes to a patch file\n"
+    "  -check           check the tables for values the game stops on\n";
 constexpr const char* kFound =
     "Checking heretic.wad for heretic.wad...  found!\n"
     "Checking heretic.exe for heretic.exe...  found!\n"

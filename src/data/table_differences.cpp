@@ -23,7 +23,7 @@ bool SameText(const uint8_t* a, const uint8_t* b, int size) {
   return true;
 }
 
-bool RecordFieldDiffers(const TableRecord& a, const TableRecord& b, const FieldSpec& f) {
+bool RecordFieldDiffers(const ConstTableRecord& a, const ConstTableRecord& b, const FieldSpec& f) {
   return f.kind == FieldKind::Text ? a.Text(f) != b.Text(f) : a.Number(f) != b.Number(f);
 }
 
@@ -45,7 +45,7 @@ void TableDifferences(const TableProfile& p, const TableSpec& table, const GameT
   if (records <= 0 || same(0, records)) return;
   for (int i = 0; i < records; ++i) {
     if (same(i, 1)) continue;
-    const TableRecord ra(a, p, table, i), rb(b, p, table, i);
+    const ConstTableRecord ra(a, p, table, i), rb(b, p, table, i);
     for (const FieldSpec& f : FieldsOf(p, table))
       if (RecordFieldDiffers(ra, rb, f)) visit({&table, i, &f});
   }
@@ -90,7 +90,7 @@ bool FieldDiffers(const TableProfile& profile, const GameTables& a, const GameTa
     const int size = profile.textSectionSize;
     return d.record >= 0 && d.record < size && !SameText(a.text + d.record, b.text + d.record, size - d.record);
   }
-  return RecordFieldDiffers(TableRecord(a, profile, *d.table, d.record), TableRecord(b, profile, *d.table, d.record),
+  return RecordFieldDiffers(ConstTableRecord(a, profile, *d.table, d.record), ConstTableRecord(b, profile, *d.table, d.record),
                             *d.field);
 }
 
@@ -99,7 +99,7 @@ std::string DifferenceValue(const TableProfile& profile, const GameTables& table
     const int length = TextStringLength(tables.text, profile.textSectionSize, d.record);
     return Quoted({reinterpret_cast<const char*>(tables.text + d.record), static_cast<size_t>(length)});
   }
-  const TableRecord record(tables, profile, *d.table, d.record);
+  const ConstTableRecord record(tables, profile, *d.table, d.record);
   if (d.field->kind == FieldKind::Text) return Quoted(record.Text(*d.field));
   return std::to_string(record.Number(*d.field));
 }

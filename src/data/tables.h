@@ -588,22 +588,35 @@ inline const FieldSpec& FieldIn(const TableProfile& p, const TableSpec& t, const
 }
 
 // One record of any table, its fields addressed by their FieldSpec.
-class TableRecord {
+template <typename Byte>
+class BasicTableRecord {
  public:
-  TableRecord(const GameTables& tables, const TableProfile& profile, const TableSpec& table, int index) {
+  using Tables = std::conditional_t<std::is_const_v<Byte>, const GameTables, GameTables>;
+  BasicTableRecord(Tables& tables, const TableProfile& profile, const TableSpec& table, int index) {
     const int at = index * RecordSize(profile, table);
     for (size_t b = 0; b < table.blocks.size(); ++b)
       if (table.blocks[b] != nullptr) starts_[b] = tables.*table.blocks[b] + at;
   }
   int32_t Number(const FieldSpec& f) const { return ReadNumber(At(f), f); }
-  void SetNumber(const FieldSpec& f, int32_t v) const { WriteNumber(At(f), f, v); }
   std::string_view Text(const FieldSpec& f) const { return ReadText(At(f), f); }
-  void SetText(const FieldSpec& f, std::string_view text) const { WriteText(At(f), f, text); }
+  void SetNumber(const FieldSpec& f, int32_t v) const
+    requires(!std::is_const_v<Byte>)
+  {
+    WriteNumber(At(f), f, v);
+  }
+  void SetText(const FieldSpec& f, std::string_view text) const
+    requires(!std::is_const_v<Byte>)
+  {
+    WriteText(At(f), f, text);
+  }
 
  private:
-  uint8_t* At(const FieldSpec& f) const { return starts_[f.block] + f.offset; }
-  std::array<uint8_t*, 2> starts_{};
+  Byte* At(const FieldSpec& f) const { return starts_[f.block] + f.offset; }
+  std::array<Byte*, 2> starts_{};
 };
+// A record of any table to change, and one only to read.
+using TableRecord = BasicTableRecord<uint8_t>;
+using ConstTableRecord = BasicTableRecord<const uint8_t>;
 
 // The field names of a record kind, in record order.
 template <size_t N>

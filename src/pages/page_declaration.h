@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/name_lookup.h"
 #include "data/tables.h"
 
 namespace qav {
@@ -81,12 +82,43 @@ struct FieldDeclaration {
   uint8_t referenceOf = 0;
 };
 
-// A list page's box and header lines (the rows are the page's own).
+// A list page's box. The scroll arrows stand on its right edge, five rows
+// inside its top and bottom; the header lines come from its columns.
 struct ListPageLayout {
   int boxLeft, boxTop, boxRight, boxBottom;
-  int headerColumn;
-  const char* header1;
-  const char* header2;
+};
+
+// What a list column shows on each row: the item's number (index + the
+// page's first number), its name, a record field's value, or a check box
+// for a bit of a record field.
+enum class ColumnShows : uint8_t { ItemNumber, ItemName, Field, CheckBox };
+
+// One heading line's text over a column, and where it starts (from 1).
+struct Heading {
+  const char* text = nullptr;
+  uint8_t column = 0;
+};
+
+// A list page's column, declared once: its headings, where and how its
+// value is printed on every row and, for a column the cursor stands on, its
+// field (the record field, the click and cursor-bar cells, what it refers
+// to). The page's header lines, its fields and its row painter all follow
+// from its table of columns.
+struct ListColumn {
+  ColumnShows shows;
+  uint8_t column;  // the value's first cell on each row
+  int8_t width;    // printed width; negative: left-aligned
+  Heading heading1 = {}, heading2 = {};
+  // The column's field, for ColumnShows Field and CheckBox; a field whose
+  // label is empty is labelled with its record field's name.
+  FieldDeclaration field = {};
+  // A value shown otherwise than it is held (a subnumber's letter, a
+  // scaled speed); null: as held, unsigned where its record field is.
+  int32_t (*shown)(const PageContext& pages, int item, int32_t held) = nullptr;
+  // The name of ColumnShows ItemName, looked up by the item's number.
+  LookedUpName (*name)(const GameContext& game, int16_t number) = nullptr;
+  // A column the cursor stands on has click cells.
+  constexpr bool IsField() const { return field.click.first != 0; }
 };
 
 // Fields the cursor keys treat as one group on a form page: Up and Down
@@ -111,17 +143,27 @@ struct PageDeclaration {
   ItemKind items;    // the Thing List page lists things
   TableId table;     // the table whose records the items are
   int16_t firstNumber;  // the number of item index 0
-  int16_t (*lastNumber)(const TableProfile&);
-  const ListPageLayout* list;  // null on a form page
-  std::array<ScreenPosition, 2> arrows;  // up, down
-  PagePainter paint;
-  FieldEditor edit;
-  std::span<const FieldDeclaration> fields;  // field f is fields[f - 1]
+  // The number of the last item; null: the first number + the table's
+  // record count - 1.
+  int16_t (*lastNumber)(const TableProfile&) = nullptr;
+  const ListPageLayout* list = nullptr;  // null on a form page
+  std::array<ScreenPosition, 2> arrows = {};  // up, down; a list page's follow from its box
+  // Null on a list page painted from its columns alone.
+  PagePainter paint = nullptr;
+  // Null: EditNumberField, the field editor of every page whose fields are
+  // numbers and check boxes of its own records.
+  FieldEditor edit = nullptr;
+  std::span<const FieldDeclaration> fields = {};  // field f is fields[f - 1]
+  std::span<const ListColumn> columns = {};  // a list page's columns, fields among them
   std::span<const FieldGroup> groups = {};  // form pages only
   ItemNameCells itemName = {};
-  // Record field k of item `item` as a 32-bit number, for the fields that
-  // refer to something; null on a page without such fields.
+  // Record field k of item `item` as a 32-bit number; null: read from the
+  // page's table through the catalogue.
   int32_t (*recordValue)(const GameContext& game, int item, int record_field) = nullptr;
+  // The value stored for a number typed into field `field` of item `item`
+  // (a whole number scaled to 16.16, a subnumber that keeps its bright
+  // bit); null: the number as typed.
+  int32_t (*typedValue)(const PageContext& pages, int item, const FieldDeclaration& field, int32_t typed) = nullptr;
   // A field as the page shows it now, for a page whose fields follow a view
   // setting (the Thing page's flag boxes show Bits 1 or Bits 2); null:
   // every field as declared.
@@ -141,6 +183,29 @@ extern const PageDeclaration kSpritePage;
 extern const PageDeclaration kTextPage;
 extern const PageDeclaration kPointerPage;
 extern const PageDeclaration kThingListPage;
+
+// The fields of a table of list columns, in column order, each labelled
+// with its record field's name (in `table`) where it has no label of its
+// own: a list page's `fields`.
+template <const auto& kColumns>
+constexpr size_t ListFieldCount() {
+  size_t n = 0;
+  for (const ListColumn& c : kColumns) n += c.IsField() ? 1 : 0;
+  return n;
+}
+template <const auto& kColumns, TableId kTable>
+constexpr auto ListFields() {
+  std::array<FieldDeclaration, ListFieldCount<kColumns>()> fields{};
+  size_t n = 0;
+  for (const ListColumn& c : kColumns) {
+    if (!c.IsField()) continue;
+    FieldDeclaration f = c.field;
+    if (f.label.empty() && f.recordField != kNoRecordField)
+      f.label = kTableCatalogue[static_cast<size_t>(kTable)].fields[static_cast<size_t>(f.recordField)].name;
+    fields[n++] = f;
+  }
+  return fields;
+}
 
 const PageDeclaration& Page(EditorKind kind);
 inline bool IsListPage(EditorKind kind) { return Page(kind).list != nullptr; }

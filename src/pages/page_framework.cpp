@@ -5,6 +5,8 @@
 #include "pages/page_framework.h"
 
 #include <cassert>
+#include <cstdio>
+#include <utility>
 
 #include "data/name_lookup.h"
 #include "pages/page_helpers.h"
@@ -42,6 +44,101 @@ std::vector<FieldLayoutEntry> MakeFieldLayout() {
   return layout;
 }
 
+// A list page's arrows stand on the right edge of its box, five rows inside
+// its top and bottom.
+std::array<ScreenPosition, 2> ArrowsOf(const PageDeclaration& page) {
+  if (page.list == nullptr) return page.arrows;
+  const ListPageLayout& box = *page.list;
+  return {{{static_cast<int16_t>(box.boxRight), static_cast<int16_t>(box.boxTop + 5)},
+           {static_cast<int16_t>(box.boxRight), static_cast<int16_t>(box.boxBottom - 5)}}};
+}
+
+// The header line of heading line `line` (1 or 2) of the columns, from
+// `first_column` to the end of its last text, blanks between the texts.
+std::string HeaderLine(std::span<const ListColumn> columns, int line, int first_column) {
+  std::string text;
+  for (const ListColumn& c : columns) {
+    const Heading& h = line == 1 ? c.heading1 : c.heading2;
+    if (h.text == nullptr) continue;
+    const size_t at = static_cast<size_t>(h.column - first_column);
+    const std::string_view t = h.text;
+    if (text.size() < at + t.size()) text.resize(at + t.size(), ' ');
+    text.replace(at, t.size(), t);
+  }
+  return text;
+}
+
+int HeaderColumn(std::span<const ListColumn> columns) {
+  int first = 80;
+  for (const ListColumn& c : columns)
+    for (const Heading& h : {c.heading1, c.heading2})
+      if (h.text != nullptr && h.column < first) first = h.column;
+  return first;
+}
+
+// Prints `value` in the column's width: right-aligned, or left-aligned for a
+// negative width.
+void PrintColumnNumber(PageContext& pages, const ListColumn& c, int row, long value, bool as_unsigned) {
+  if (as_unsigned) {
+    PrintfAt(pages, c.column, row, "%*lu", c.width, static_cast<unsigned long>(static_cast<uint32_t>(value)));
+  } else {
+    PrintfAt(pages, c.column, row, "%*ld", c.width, value);
+  }
+}
+
+// One row of a list page, column by column.
+void PaintColumnsRow(PageContext& pages, EditorKind kind, int list_row) {
+  const PageDeclaration& page = Page(kind);
+  const int y = ListScreenRow(list_row);
+  const int item = pages.View(kind).top + list_row;
+  const int number = item + page.firstNumber;
+  SetTextAttribute(pages, kPageAttr);
+  for (const ListColumn& c : page.columns) {
+    switch (c.shows) {
+      case ColumnShows::ItemNumber:
+        PrintColumnNumber(pages, c, y, number, false);
+        break;
+      case ColumnShows::ItemName: {
+        const LookedUpName name = c.name(pages, static_cast<int16_t>(number));
+        char shown[80];
+        std::snprintf(shown, sizeof shown, "%*s", c.width, MaskControlBytes(name.text).c_str());
+        SetNameColor(pages, name.kind);
+        PrintAt(pages, c.column, y, shown);
+        SetTextAttribute(pages, kPageAttr);
+        break;
+      }
+      case ColumnShows::Field: {
+        const int32_t held = RecordValue(pages, kind, item, c.field.recordField);
+        const FieldSpec& spec = FieldsOf(pages.Profile(), kTableCatalogue[static_cast<size_t>(page.table)])
+                                    [static_cast<size_t>(c.field.recordField)];
+        if (c.shown != nullptr) PrintColumnNumber(pages, c, y, c.shown(pages, item, held), false);
+        else PrintColumnNumber(pages, c, y, held, spec.kind == FieldKind::Unsigned);
+        break;
+      }
+      case ColumnShows::CheckBox: {
+        const auto held = static_cast<uint32_t>(RecordValue(pages, kind, item, c.field.recordField));
+        // "[ ]" first, so a check mark that is no longer set disappears.
+        PrintAt(pages, c.column, y, "[ ]");
+        if (((held >> c.field.bit) & 1) != 0) PrintAt(pages, c.column + 1, y, "X");
+        break;
+      }
+    }
+  }
+}
+
+// The painter of a list page painted from its columns alone.
+template <size_t K>
+void PaintColumnsPage(PageContext& pages) {
+  ListPageFrame(pages, static_cast<EditorKind>(K), [](PageContext& p, int list_row) {
+    PaintColumnsRow(p, static_cast<EditorKind>(K), list_row);
+  });
+}
+template <size_t... K>
+constexpr std::array<PagePainter, kPageCount> ColumnPainters(std::index_sequence<K...>) {
+  return {PaintColumnsPage<K>...};
+}
+constexpr std::array<PagePainter, kPageCount> kColumnPainters = ColumnPainters(std::make_index_sequence<kPageCount>());
+
 std::array<PageLayoutEntry, kPageCount> MakePageLayout() {
   std::array<PageLayoutEntry, kPageCount> layout{};
   size_t entry = 0;
@@ -75,9 +172,8 @@ std::optional<FieldReference> ReferenceOf(const PageContext& pages, EditorKind k
   std::optional<FieldDeclaration> f = FieldInView(pages, kind, field);
   if (f && f->referenceOf != 0) f = FieldInView(pages, kind, f->referenceOf);
   if (!f || f->refersTo == ItemKind::Nothing) return std::nullopt;
-  const PageDeclaration& page = Page(kind);
-  assert(page.recordValue != nullptr && f->recordField != kNoRecordField);
-  return FieldReference{f->refersTo, page.recordValue(pages, item, f->recordField)};
+  assert(f->recordField != kNoRecordField);
+  return FieldReference{f->refersTo, RecordValue(pages, kind, item, f->recordField)};
 }
 
 int ReferencedIndex(const PageContext& pages, const FieldReference& reference) {
@@ -97,15 +193,61 @@ PageContext::PageContext(Machine& m) : UiContext(m) {
   for (size_t k = 0; k < pageViews.size(); ++k) pageViews[k] = PageView{0, 1, 0, kPages[k]->firstNumber, 0};
 }
 
-void SetPageLastItems(PageContext& pages) {
-  for (size_t k = 0; k < pages.pageViews.size(); ++k) pages.pageViews[k].last = kPages[k]->lastNumber(pages.Profile());
+int32_t RecordValue(const GameContext& game, EditorKind kind, int item, int record_field) {
+  const PageDeclaration& page = Page(kind);
+  if (page.recordValue != nullptr) return page.recordValue(game, item, record_field);
+  const TableSpec& table = kTableCatalogue[static_cast<size_t>(page.table)];
+  return ConstTableRecord(game.tables, game.Profile(), table, item)
+      .Number(FieldsOf(game.Profile(), table)[static_cast<size_t>(record_field)]);
 }
 
-const std::array<PagePainter, kPageCount> PagePainters =
-    PerPage<PagePainter>([](const PageDeclaration& p) { return p.paint; });
+void SetPageLastItems(PageContext& pages) {
+  const TableProfile& p = pages.Profile();
+  for (size_t k = 0; k < pages.pageViews.size(); ++k) {
+    const PageDeclaration& page = *kPages[k];
+    pages.pageViews[k].last = page.lastNumber != nullptr
+                                  ? page.lastNumber(p)
+                                  : static_cast<int16_t>(page.firstNumber +
+                                                         p.*kTableCatalogue[static_cast<size_t>(page.table)].count - 1);
+  }
+}
 
-const std::array<FieldEditor, kPageCount> FieldEditors =
-    PerPage<FieldEditor>([](const PageDeclaration& p) { return p.edit; });
+int16_t EditNumberField(PageContext& pages) {
+  const EditorKind kind = pages.currentPage;
+  const PageDeclaration& page = Page(kind);
+  const PageView& v = pages.View(kind);
+  // On a page of one field the field number is not looked at.
+  const int field = page.fields.size() == 1 ? 1 : v.field;
+  const std::optional<FieldDeclaration> f = FieldInView(pages, kind, field);
+  if (!f || f->recordField == kNoRecordField) return -1;
+  const TableSpec& table = kTableCatalogue[static_cast<size_t>(page.table)];
+  const FieldSpec& spec = FieldsOf(pages.Profile(), table)[static_cast<size_t>(f->recordField)];
+  const TableRecord record(pages.tables, pages.Profile(), table, v.current);
+
+  if (f->bit >= 0) {
+    // A check box: flip its bit at once, no prompt.
+    const uint32_t flipped = static_cast<uint32_t>(record.Number(spec)) ^ (1u << f->bit);
+    record.SetNumber(spec, static_cast<int32_t>(flipped));
+    return 0;
+  }
+
+  int32_t value = 0;
+  if (!AskNumber(pages, f->label, &value)) return -1;
+  if (page.typedValue != nullptr) value = page.typedValue(pages, v.current, *f, value);
+  // A field narrower than 32 bits keeps the low bits.
+  record.SetNumber(spec, value);
+  return 0;
+}
+
+const std::array<PagePainter, kPageCount> PagePainters = [] {
+  std::array<PagePainter, kPageCount> painters{};
+  for (size_t k = 0; k < painters.size(); ++k)
+    painters[k] = kPages[k]->paint != nullptr ? kPages[k]->paint : kColumnPainters[k];
+  return painters;
+}();
+
+const std::array<FieldEditor, kPageCount> FieldEditors = PerPage<FieldEditor>(
+    [](const PageDeclaration& p) { return p.edit != nullptr ? p.edit : FieldEditor{EditNumberField}; });
 
 const std::array<const char*, kPageCount> PageNouns =
     PerPage<const char*>([](const PageDeclaration& p) { return p.noun; });
@@ -118,7 +260,7 @@ const std::array<uint8_t, kPageCount> ListFieldCounts = PerPage<uint8_t>(
     [](const PageDeclaration& p) { return static_cast<uint8_t>(p.list != nullptr ? p.fields.size() : 0); });
 
 const std::array<std::array<ScreenPosition, 2>, kPageCount> ScrollArrows =
-    PerPage<std::array<ScreenPosition, 2>>([](const PageDeclaration& p) { return p.arrows; });
+    PerPage<std::array<ScreenPosition, 2>>(ArrowsOf);
 
 int ThingSectionOf(int field) {
   if (field < 1 || field > ThingSections.back().lastField) return 0;
@@ -155,12 +297,14 @@ void ListRowsToPaint(const PageContext& pages, EditorKind kind, int* first_row, 
 
 void ListPageFrame(PageContext& pages, EditorKind kind, void (*paint_row)(PageContext&, int list_row)) {
   if (pages.redrawLevel == 3) {
-    const ListPageLayout& layout = *Page(kind).list;
+    const PageDeclaration& page = Page(kind);
+    const ListPageLayout& layout = *page.list;
     DrawBox(pages, static_cast<int16_t>(BoxStyle::Double), kPageAttr, layout.boxLeft, layout.boxTop,
             layout.boxRight, layout.boxBottom);
     SetTextAttribute(pages, kPageAttr);
-    PrintAt(pages, layout.headerColumn, 5, layout.header1);
-    PrintAt(pages, layout.headerColumn, 6, layout.header2);
+    const int header_column = HeaderColumn(page.columns);
+    PrintAt(pages, header_column, 5, HeaderLine(page.columns, 1, header_column).c_str());
+    PrintAt(pages, header_column, 6, HeaderLine(page.columns, 2, header_column).c_str());
     const auto& arrows = ScrollArrows[static_cast<size_t>(kind)];
     PrintAt(pages, arrows[0].column, arrows[0].row, "\x1E");
     PrintAt(pages, arrows[1].column, arrows[1].row, "\x1F");

@@ -41,6 +41,16 @@ struct PageContext : UiContext {
   PageView& CurrentView() { return View(currentPage); }
 };
 
+// Record field k of item `item` of the page's table, as a 32-bit number
+// (the page's own recordValue where it has one).
+int32_t RecordValue(const GameContext& game, EditorKind kind, int item, int record_field);
+
+// The field editor of the pages whose fields are numbers and check boxes of
+// their own records: a check box flips its bit at once; a number is asked
+// for with the field's label ("Hit points:") and stored (through the page's
+// typedValue). 0 stored, -1 cancelled or nothing to edit.
+int16_t EditNumberField(PageContext& pages);
+
 // Stores `last` of every PageView from the profile (start-up step 5).
 void SetPageLastItems(PageContext& pages);
 

@@ -13,20 +13,20 @@ namespace qav {
 
 namespace {
 
-constexpr ListPageLayout kSoundList = {16, 3, 64, 47, 19, "Sound",
-                                     "Number  Name    Special   \"Value\"    1 / 2"};
+constexpr ListPageLayout kSoundList = {16, 3, 64, 47};
 
 // Each field is labelled with its record field's name ("Unknown 1" to
-// "Unknown 3" are not shown).
-constexpr FieldDeclaration Column(int8_t k, Columns click, Columns bar) {
-  return {.label = kSoundFields[static_cast<size_t>(k)].name, .recordField = k, .click = click, .bar = bar};
-}
-constexpr FieldDeclaration kFields[] = {
-    Column(sound_field::Name, {25, 34}, {24, 33}),
-    Column(sound_field::Special, {35, 42}, {35, 42}),
-    Column(sound_field::Value, {44, 50}, {44, 50}),
-    Column(sound_field::OneTwo, {53, 62}, {53, 62}),
+// "Unknown 3" are not shown). The name column shows the sound's name as
+// looked up by its number, and is its Name field.
+constexpr ListColumn kColumns[] = {
+    {ColumnShows::ItemNumber, 19, 4, {"Sound", 19}, {"Number", 19}},
+    {ColumnShows::ItemName, 26, -8, {}, {"Name", 27},
+     {.recordField = sound_field::Name, .click = {25, 34}, .bar = {24, 33}}, nullptr, SoundName},
+    {ColumnShows::Field, 36, 5, {}, {"Special", 35}, {.recordField = sound_field::Special, .click = {35, 42}, .bar = {35, 42}}},
+    {ColumnShows::Field, 45, 4, {}, {"\"Value\"", 45}, {.recordField = sound_field::Value, .click = {44, 50}, .bar = {44, 50}}},
+    {ColumnShows::Field, 55, 4, {}, {"1 / 2", 56}, {.recordField = sound_field::OneTwo, .click = {53, 62}, .bar = {53, 62}}},
 };
+constexpr auto kFields = ListFields<kColumns, TableId::Sound>();
 
 // The sound's name: a click on it plays the row's sound.
 constexpr ItemNameCells kNameCells = {0, {26, 32}};
@@ -36,42 +36,20 @@ std::string SearchName(const PageContext& pages, int item) {
   return name.kind == NameKind::Found ? std::move(name.text) : std::string();
 }
 
-void PaintSoundRow(PageContext& pages, int list_row) {
-  const int y = ListScreenRow(list_row);
-  const int i = pages.View(EditorKind::Sound).top + list_row;
-  const int s = i + 1;
-  const SoundRecord sound = SoundIn(pages.tables, pages.Profile(), i);
-  PrintLookedUpName(pages, kNameCells.cells.first, y, "%-8s", SoundName(pages, static_cast<int16_t>(s)));
-  PrintfAt(pages, 19, y, "%4d", s);
-  PrintfAt(pages, 36, y, "%5ld", static_cast<long>(sound.Special()));
-  PrintfAt(pages, 45, y, "%4ld", static_cast<long>(sound.Value()));
-  PrintfAt(pages, 55, y, "%4ld", static_cast<long>(sound.OneTwo()));
-}
-
-void PaintSoundPage(PageContext& pages) { ListPageFrame(pages, EditorKind::Sound, PaintSoundRow); }
-
+// The name is text; the other fields are numbers.
 int16_t EditSoundField(PageContext& pages) {
   const PageView& v = pages.View(EditorKind::Sound);
   const std::optional<FieldDeclaration> f = FieldInView(pages, EditorKind::Sound, v.field);
-  if (!f) return -1;
-  const std::string name(f->label);
-  SoundRecord sound = SoundIn(pages.tables, pages.Profile(), v.current);
-
-  if (f->recordField == sound_field::Name) {
-    std::string answer;
-    if (InputWindow(pages, answer, name + ":", InputMode::Text, SoundRecord::kNameLength, 0) == -1) return -1;
-    // A patch holds a name after "Name = " and its blanks, so a name that
-    // began with a blank would not load back as it was saved (one of blanks
-    // alone not at all). Lump names never begin with one: they are dropped.
-    answer.erase(0, answer.find_first_not_of(' '));
-    if (answer.empty()) return -1;
-    sound.SetTypedName(answer);
-    return 0;
-  }
-
-  int32_t value = 0;
-  if (!AskNumber(pages, name, &value)) return -1;
-  sound.SetField(f->recordField, value);
+  if (!f || f->recordField != sound_field::Name) return EditNumberField(pages);
+  std::string answer;
+  if (InputWindow(pages, answer, std::string(f->label) + ":", InputMode::Text, SoundRecord::kNameLength, 0) == -1)
+    return -1;
+  // A patch holds a name after "Name = " and its blanks, so a name that
+  // began with a blank would not load back as it was saved (one of blanks
+  // alone not at all). Lump names never begin with one: they are dropped.
+  answer.erase(0, answer.find_first_not_of(' '));
+  if (answer.empty()) return -1;
+  SoundIn(pages.tables, pages.Profile(), v.current).SetTypedName(answer);
   return 0;
 }
 
@@ -83,12 +61,10 @@ constinit const PageDeclaration kSoundPage = {
     .items = ItemKind::Sound,
     .table = TableId::Sound,
     .firstNumber = 1,
-    .lastNumber = [](const TableProfile& p) { return p.soundCount; },
     .list = &kSoundList,
-    .arrows = {{{64, 8}, {64, 42}}},
-    .paint = PaintSoundPage,
     .edit = EditSoundField,
     .fields = kFields,
+    .columns = kColumns,
     .itemName = kNameCells,
     .searchName = SearchName,
 };

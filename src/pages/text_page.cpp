@@ -15,11 +15,16 @@ namespace qav {
 
 namespace {
 
-constexpr ListPageLayout kTextList = {3, 3, 77, 47, 5, "Text", "Offset   Text"};
+constexpr ListPageLayout kTextList = {3, 3, 77, 47};
 constexpr size_t kShownWhole = 59;
 
-// The string itself, edited in the text popup.
-constexpr FieldDeclaration kFields[] = {{.label = "Text", .click = {14, 75}, .bar = {13, 75}}};
+// The page paints its rows itself (see PaintTextPage): its columns give
+// the header and the field, the string itself, edited in the text popup.
+constexpr ListColumn kColumns[] = {
+    {ColumnShows::ItemNumber, 5, 6, {"Text", 5}, {"Offset", 5}},
+    {ColumnShows::ItemName, 14, -63, {}, {"Text", 14}, {.label = "Text", .click = {14, 75}, .bar = {13, 75}}},
+};
+constexpr auto kFields = ListFields<kColumns, TableId::Text>();
 
 // A string as its row shows it: at most 59 characters, a longer one cut
 // there with "..." added, and its control bytes shown as ~.
@@ -82,10 +87,10 @@ constinit const PageDeclaration kTextPage = {
     .firstNumber = 0,
     .lastNumber = [](const TableProfile& p) { return static_cast<int16_t>(p.textStringCount - 1); },
     .list = &kTextList,
-    .arrows = {{{77, 8}, {77, 42}}},
     .paint = PaintTextPage,
     .edit = EditTextString,
     .fields = kFields,
+    .columns = kColumns,
     .searchName = SearchName,
 };
 

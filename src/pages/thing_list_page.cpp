@@ -12,52 +12,36 @@ namespace qav {
 
 namespace {
 
-constexpr ListPageLayout kThingList = {
-    4, 3, 76, 47, 7,
-    "Thing                      Thing     Hit             Missile",
-    "Number   Name              ID #     Points   Speed   Damage"};
+constexpr ListPageLayout kThingList = {4, 3, 76, 47};
+
+// A thing's name from the version's list, as the Thing page shows it.
+LookedUpName ThingName(const GameContext& game, int16_t number) {
+  const auto names = game.Profile().thingNames;
+  const auto index = static_cast<size_t>(number - 1);
+  return {NameKind::Found, index < names.size() ? std::string(names[index]) : std::string()};
+}
+
+// Speed is shown in whole units for a projectile; the column is four wide:
+// only the low 16 bits, as a signed number.
+int32_t ShownSpeed(const PageContext& pages, int item, int32_t held) {
+  if (ThingSpeedScaled(pages, item)) held = FixedToWhole(held);
+  return static_cast<int16_t>(held & 0xFFFF);
+}
 
 // Each column is labelled with its record field's name.
-constexpr FieldDeclaration Column(int8_t k, Columns click, Columns bar) {
-  return {.label = kThingFields[static_cast<size_t>(k)].name, .recordField = k, .click = click, .bar = bar};
-}
-constexpr FieldDeclaration kFields[] = {
-    Column(thing_field::IdNumber, {33, 39}, {32, 39}),
-    Column(thing_field::HitPoints, {41, 48}, {40, 48}),
-    Column(thing_field::Speed, {52, 56}, {51, 56}),
-    Column(thing_field::MissileDamage, {60, 66}, {59, 66}),
+constexpr ListColumn kColumns[] = {
+    {ColumnShows::ItemNumber, 7, 4, {"Thing", 7}, {"Number", 7}},
+    {ColumnShows::ItemName, 14, -19, {}, {"Name", 16}, {}, nullptr, ThingName},
+    {ColumnShows::Field, 32, 8, {"Thing", 34}, {"ID #", 34}, {.recordField = thing_field::IdNumber, .click = {33, 39}, .bar = {32, 39}}},
+    {ColumnShows::Field, 40, 8, {"Hit", 44}, {"Points", 43}, {.recordField = thing_field::HitPoints, .click = {41, 48}, .bar = {40, 48}}},
+    {ColumnShows::Field, 52, 4, {}, {"Speed", 52}, {.recordField = thing_field::Speed, .click = {52, 56}, .bar = {51, 56}}, ShownSpeed},
+    {ColumnShows::Field, 61, 4, {"Missile", 60}, {"Damage", 60},
+     {.recordField = thing_field::MissileDamage, .click = {60, 66}, .bar = {59, 66}}},
 };
+constexpr auto kFields = ListFields<kColumns, TableId::Thing>();
 
-void PaintThingRow(PageContext& pages, int list_row) {
-  const int y = ListScreenRow(list_row);
-  const int i = pages.View(EditorKind::ThingList).top + list_row;
-  const ThingRecord thing = pages.tables.Thing(i);
-  SetTextAttribute(pages, kPageAttr);
-  PrintfAt(pages, 7, y, "%4d", i + 1);
-  const auto names = pages.Profile().thingNames;
-  const char* name = static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)].data() : "";
-  PrintfAt(pages, 14, y, "%-19s", name);
-  PrintfAt(pages, 32, y, "%8ld", static_cast<long>(thing.Field(thing_field::IdNumber)));
-  PrintfAt(pages, 40, y, "%8ld", static_cast<long>(thing.Field(thing_field::HitPoints)));
-  int32_t speed = thing.Field(thing_field::Speed);
-  if (ThingSpeedScaled(pages, i)) speed = FixedToWhole(speed);
-  // The column is four wide: only the low 16 bits, as a signed number.
-  PrintfAt(pages, 52, y, "%4d", static_cast<int>(static_cast<int16_t>(speed & 0xFFFF)));
-  PrintfAt(pages, 61, y, "%4ld", static_cast<long>(thing.Field(thing_field::MissileDamage)));
-}
-
-void PaintThingListPage(PageContext& pages) { ListPageFrame(pages, EditorKind::ThingList, PaintThingRow); }
-
-int16_t EditThingListField(PageContext& pages) {
-  const PageView& v = pages.View(EditorKind::ThingList);
-  const std::optional<FieldDeclaration> f = FieldInView(pages, EditorKind::ThingList, v.field);
-  if (!f) return -1;
-  const int k = f->recordField;
-  int32_t value = 0;
-  if (!AskNumber(pages, f->label, &value)) return -1;
-  if (k == thing_field::Speed && ThingSpeedScaled(pages, v.current)) value = WholeToFixed(value);
-  pages.tables.Thing(v.current).SetField(k, value);
-  return 0;
+int32_t TypedValue(const PageContext& pages, int item, const FieldDeclaration& field, int32_t typed) {
+  return field.recordField == thing_field::Speed && ThingSpeedScaled(pages, item) ? WholeToFixed(typed) : typed;
 }
 
 }  // namespace
@@ -69,12 +53,10 @@ constinit const PageDeclaration kThingListPage = {
     .items = ItemKind::Thing,
     .table = TableId::Thing,
     .firstNumber = 1,
-    .lastNumber = [](const TableProfile& p) { return p.thingCount; },
     .list = &kThingList,
-    .arrows = {{{76, 8}, {76, 42}}},
-    .paint = PaintThingListPage,
-    .edit = EditThingListField,
     .fields = kFields,
+    .columns = kColumns,
+    .typedValue = TypedValue,
     .searchName = ThingSearchName,
 };
 

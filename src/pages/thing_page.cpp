@@ -258,24 +258,9 @@ void PaintThingPage(PageContext& pages) {
   PrintAt(pages, arrows[1].column, arrows[1].row, "\x1F");
 }
 
-int16_t EditThingField(PageContext& pages) {
-  const PageView& v = pages.View(EditorKind::Thing);
-  const std::optional<FieldDeclaration> f = FieldInView(pages, EditorKind::Thing, v.field);
-  if (!f) return -1;
-  ThingRecord thing = pages.tables.Thing(v.current);
-
-  if (f->bit >= 0) {
-    // A check box: flip its bit at once, no prompt.
-    const uint32_t flipped = static_cast<uint32_t>(thing.Field(f->recordField)) ^ (1u << f->bit);
-    thing.SetField(f->recordField, static_cast<int32_t>(flipped));
-    return 0;
-  }
-
-  int32_t value = 0;
-  if (!AskNumber(pages, f->label, &value)) return -1;
-  if (ThingFieldScaled(pages, v.current, f->recordField)) value = WholeToFixed(value);
-  thing.SetField(f->recordField, value);
-  return 0;
+// Width, Height and a projectile's Speed are typed in whole units.
+int32_t TypedValue(const PageContext& pages, int item, const FieldDeclaration& field, int32_t typed) {
+  return ThingFieldScaled(pages, item, field.recordField) ? WholeToFixed(typed) : typed;
 }
 
 }  // namespace
@@ -286,15 +271,12 @@ constinit const PageDeclaration kThingPage = {
     .items = ItemKind::Thing,
     .table = TableId::Thing,
     .firstNumber = 1,
-    .lastNumber = [](const TableProfile& p) { return p.thingCount; },
-    .list = nullptr,
     .arrows = {{{77, 5}, {77, 23}}},  // on the sounds box and the frames box
     .paint = PaintThingPage,
-    .edit = EditThingField,
     .fields = kLayout.fields,
     .groups = kLayout.groups,
     .itemName = kThingNameCells,
-    .recordValue = [](const GameContext& game, int item, int k) { return game.tables.Thing(item).Field(k); },
+    .typedValue = TypedValue,
     .inView = FlagInView,
     .searchName = ThingSearchName,
 };

@@ -109,20 +109,18 @@ void PaintWeaponPage(PageContext& pages) {
   }
 }
 
+// The ammunition fields are the weapon's ammunition type's entries of the
+// Ammo table; the other fields are numbers of the weapon's record.
 int16_t EditWeaponField(PageContext& pages) {
   const PageView& v = pages.View(EditorKind::Weapon);
   const std::optional<FieldDeclaration> f = FieldInView(pages, EditorKind::Weapon, v.field);
-  if (!f) return -1;
-  WeaponRecord weapon = pages.tables.Weapon(v.current);
-  const int32_t type = weapon.Field(weapon_field::AmmoType);
+  if (!f || f->recordField != kNoRecordField) return EditNumberField(pages);
+  const int32_t type = pages.tables.Weapon(v.current).Field(weapon_field::AmmoType);
   // Without ammunition entries there is nothing to edit, and no prompt.
-  if (f->recordField == kNoRecordField && !HasAmmoEntries(pages, type)) return -1;
-
+  if (!HasAmmoEntries(pages, type)) return -1;
   int32_t value = 0;
   if (!AskNumber(pages, f->label, &value)) return -1;
-  if (f->recordField != kNoRecordField) {
-    weapon.SetField(f->recordField, value);
-  } else if (v.field == kInitMaxAmmoField) {
+  if (v.field == kInitMaxAmmoField) {
     pages.tables.SetAmmoMax(type, value);
   } else {
     pages.tables.SetAmmoPer(type, value);
@@ -138,14 +136,11 @@ constinit const PageDeclaration kWeaponPage = {
     .items = ItemKind::Weapon,
     .table = TableId::Weapon,
     .firstNumber = 1,
-    .lastNumber = [](const TableProfile& p) { return p.weaponCount; },
-    .list = nullptr,
     .arrows = {{{60, 20}, {60, 30}}},
     .paint = PaintWeaponPage,
     .edit = EditWeaponField,
     .fields = kFields,
     .groups = kGroups,
-    .recordValue = [](const GameContext& game, int item, int k) { return game.tables.Weapon(item).Field(k); },
 };
 
 }  // namespace qav

@@ -79,7 +79,7 @@ void WriteDifferences(PatchText& out, const TableProfile& p, const GameTables& u
       if (!names.empty()) out.Put(" (").Put(names[static_cast<size_t>(record)]).Put(")");
       out.End();
     }
-    const TableRecord u(user, p, *d.table, d.record);
+    const ConstTableRecord u(user, p, *d.table, d.record);
     out.Put(d.field->name).Put(" = ");
     if (d.field->kind == FieldKind::Text) {
       out.Bytes(u.Text(*d.field));

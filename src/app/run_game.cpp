@@ -6,9 +6,10 @@
 //
 // A DOS game executable cannot run natively on the host. When the
 // environment setting QAV_GAME_RUNNER names a program (for example
-// "dosbox"), that program is started instead, with the edit copy's path and
-// the game's argument words as its arguments; a bare program name is looked
-// for along the host's PATH. Without it the edit copy is started directly,
+// "dosbox", or "dosbox -exit" with words of its own), that program is
+// started instead, with its own words, the edit copy's path and the game's
+// argument words as its arguments; a bare program name is looked for along
+// the host's PATH. Without it the edit copy is started directly,
 // which a host that cannot run DOS programs refuses: a program that could
 // not be started is said in a message once the editor is back, naming the
 // setting that would make r work.
@@ -37,8 +38,10 @@ constexpr size_t kParamsBufferSize = Settings::kTextFieldSize;
 // Splits the game's parameters into words in place, as the argument list is
 // built: a blank or tab ends a word and starts the next, except that a word
 // not begun yet just moves on (so leading blanks and runs of blanks make no
-// empty words, while a trailing blank leaves an empty last word). A CR or LF
-// ends the parameters. Words beyond the 18 that fit are dropped.
+// empty words). A CR or LF ends the parameters. Words beyond the 18 that
+// fit are dropped. An empty word (none given, or after a trailing blank),
+// which the DOS list held, is handed on as no argument at all: a runner
+// would take an empty argument for a file name.
 std::vector<std::string> GameArguments(const std::string& program, const std::string& params) {
   std::string work = params.substr(0, kParamsBufferSize - 1);
   const size_t length = work.size();
@@ -60,8 +63,44 @@ std::vector<std::string> GameArguments(const std::string& program, const std::st
   work[stop] = '\0';
 
   std::vector<std::string> args{program};
-  for (size_t start : starts) args.emplace_back(work.c_str() + start);
+  for (size_t start : starts)
+    if (work[start] != '\0') args.emplace_back(work.c_str() + start);
   return args;
+}
+
+// QAV_GAME_RUNNER's words, split as a shell splits a command's words but
+// without a shell (nothing is expanded or run): blanks and tabs separate
+// them, '...' and "..." keep blanks inside a word, and on POSIX hosts a
+// backslash outside '...' takes the next character as it is. (On Windows a
+// backslash is a path's separator and stays.) A quote left open runs to the
+// end.
+std::vector<std::string> RunnerWords(const std::string& runner) {
+  constexpr bool kBackslashEscapes = host::kSeparator == '/';
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  char quote = 0;
+  for (size_t i = 0; i < runner.size(); ++i) {
+    const char c = runner[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      else if (kBackslashEscapes && quote == '"' && c == '\\' && i + 1 < runner.size() &&
+               (runner[i + 1] == '"' || runner[i + 1] == '\\'))
+        word.push_back(runner[++i]);
+      else word.push_back(c);
+    } else if (c == ' ' || c == '\t') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      in_word = true;
+      if (c == '\'' || c == '"') quote = c;
+      else if (kBackslashEscapes && c == '\\' && i + 1 < runner.size()) word.push_back(runner[++i]);
+      else word.push_back(c);
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
 }
 
 // The runner as named, or its full path when a bare name is found in one of
@@ -118,10 +157,12 @@ int16_t RunGame(Qav& qav) {
   qav.files.gameExe.reset();
 
   const std::optional<std::string> runner = machine.dos.GetEnv("QAV_GAME_RUNNER");
-  const bool has_runner = runner && !runner->empty();
+  const std::vector<std::string> runner_words = runner ? RunnerWords(*runner) : std::vector<std::string>{};
+  const bool has_runner = !runner_words.empty();
   if (has_runner) {
-    program = RunnerPath(machine, *runner);
-    args.insert(args.begin(), program);
+    program = RunnerPath(machine, runner_words[0]);
+    args.insert(args.begin(), runner_words.begin(), runner_words.end());
+    args[0] = program;
   }
   // The child's result is not looked at: the editor comes back as after a
   // normal run, and only a child that never started is reported.

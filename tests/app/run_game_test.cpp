@@ -75,10 +75,11 @@ TEST_F(RunGameTest, ParamsBecomeTheArgumentWords) {
     if (i <= 18) eighteen.push_back("w" + std::to_string(i));
   }
   const Case cases[] = {
-      {"", {""}},
+      // No empty word: none for empty parameters, none after a trailing blank.
+      {"", {}},
       {" -file  a.wad", {"-file", "a.wad"}},
-      {"-warp 1 1 ", {"-warp", "1", "1", ""}},
-      {"   ", {""}},
+      {"-warp 1 1 ", {"-warp", "1", "1"}},
+      {"   ", {}},
       {"a\tb", {"a", "b"}},
       {"\t \t-x", {"-x"}},
       {"-file x.wad\r\n-ignored", {"-file", "x.wad"}},
@@ -289,6 +290,44 @@ TEST_F(RunGameTest, AProgramThatCannotBeStartedIsReported) {
     });
     Key(' ');
     Check([this, c](Qav&) { EXPECT_FALSE(Shows(c.message)) << c.what << ": the message stayed"; });
+  }
+  Key(key::Esc);
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// QAV_GAME_RUNNER is a command's words, split as a shell would but with
+// no shell: its own words come before the edit copy and the game's words.
+TEST_F(RunGameTest, TheRunnerIsSplitIntoWords) {
+  struct Case {
+    std::string words;  // after the runner's path
+    std::vector<std::string> expected;
+  };
+  std::vector<Case> cases = {
+      {" -exit", {"-exit"}},
+      {"\t-exit  -noconsole ", {"-exit", "-noconsole"}},
+      {" -c 'mount c .' \"-conf\" \"my dosbox.conf\"", {"-c", "mount c .", "-conf", "my dosbox.conf"}},
+      {" ''", {""}},  // an empty word asked for in quotes is kept
+      {" '$HOME' `x`", {"$HOME", "`x`"}},  // nothing expanded or run
+      {" 'open", {"open"}},                // a quote left open runs to the end
+  };
+  if (!kWindows) {
+    cases.push_back({" a\\ b \"q\\\"x\"", {"a b", "q\"x"}});
+  } else {
+    cases.push_back({" C:\\dos\\x.conf", {"C:\\dos\\x.conf"}});
+  }
+  SetPathname(dir.File("run"));
+  Check([](Qav& q) { q.settings.params = "-nosound"; });
+  for (const Case& c : cases) {
+    // The runner's own path in quotes: a temporary directory may hold blanks.
+    Check([this, c](Qav& q) { q.machine.dos.SetEnv("QAV_GAME_RUNNER", "\"" + script_path_ + "\"" + c.words); });
+    Key('r');
+    Check([this, c](Qav& q) {
+      std::vector<std::string> expected = c.expected;
+      expected.push_back(ResolveHostPath(q.settings.editname));
+      expected.push_back("-nosound");
+      EXPECT_EQ(RecordedArguments(), expected) << "QAV_GAME_RUNNER words \"" << c.words << "\"";
+      EXPECT_FALSE(Shows("Could not run"));
+    });
   }
   Key(key::Esc);
   EXPECT_EQ(RunProgram(), 0);

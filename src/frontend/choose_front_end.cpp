@@ -90,7 +90,12 @@ class ChosenFrontEnd : public FrontEnd {
             chosen_ = std::move(window);
             window_chosen_ = true;
             return true;
-          case WindowFrontEnd::Readiness::NoFont: return false;
+          case WindowFrontEnd::Readiness::NoFont:
+            // A window without its fonts gives way to the terminal, saying
+            // why, unless the window was asked for.
+            if (choice_ == Choice::Window) return false;
+            std::fprintf(stderr, "QAV: %s; the editor runs in the terminal.\n", error->c_str());
+            break;
           case WindowFrontEnd::Readiness::NoDisplay: break;
         }
       }

@@ -14,11 +14,7 @@ namespace qav {
 
 namespace {
 
-// Every path built here has to fit the program's 80-byte path buffers.
-constexpr size_t kMaxPathLength = Settings::kTextFieldSize - 1;
 constexpr uint32_t kCopyBlockBytes = 4096;
-constexpr const char* kPathTooLongText =
-    "path too long!\n(At most 79 characters: start QAV in the game's directory instead.)\n";
 
 // A directory given (from the command line) overrides the configured path;
 // without one, a configured path is used as it is, else the default name.
@@ -44,10 +40,6 @@ bool CreateEditCopy(GameContext& game, const std::string& path, std::string* why
   const std::string failed = "\nCreation failed!";
   if (size < 0 || !source.Seek(0, SEEK_SET)) {
     *why = FailureText("\nError reading " + game.settings.normalname + ".", source.Failure());
-    return false;
-  }
-  if (path.size() > kMaxPathLength) {
-    *why = failed;
     return false;
   }
   Status created;
@@ -210,14 +202,6 @@ int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::st
   Machine& machine = game.machine;
   const std::string path = GameFilePath(settings_path, directory, default_name);
   machine.Printf("Checking %s for %s...  ", path.c_str(), default_name);
-  // A path that would not fit the 80-byte buffers is refused rather than
-  // cut to some other file's name, and the user is told why: the file may
-  // well be there. Started in the game's directory, the paths are short.
-  if (path.size() > kMaxPathLength) {
-    stream = nullptr;
-    machine.Print(kPathTooLongText);
-    return -1;
-  }
   Status status;
   stream = DosFile::Open(path, mode, &status);
   if (!stream && status.code != OpenError::NotFound) {
@@ -255,8 +239,6 @@ int GetFiles(GameContext& game, const std::string& directory, const GetFilesProm
   const int edit_copy = TryOpenGameFile(game, s.editname, directory, kDefaultEditName, "r+b", f.editExe);
   if (edit_copy == 0) return EditCopyIsGameFile(game) ? -1 : LockedEditCopy(game);
   if (edit_copy == -2) return -1;
-  // No copy could be made under a path that cannot be opened: no question.
-  if (GameFilePath(s.editname, directory, kDefaultEditName).size() > kMaxPathLength) return -1;
 
   // The copy is made of a game executable that holds its tables: one that
   // does not is named, and no copy of it is made.

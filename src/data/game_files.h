@@ -19,10 +19,8 @@ constexpr const char* kDefaultEditName = "qavedits.exe";
 inline bool IsYes(int key) { return key == 'y' || key == 'Y'; }
 
 // Prints "Checking %s for %s...  " and "found!\n" / "not found!\n".
-// Returns 0 and stores the path into `settings_path` when opened; -1 if not,
-// also for a path longer than the 79 characters the path buffers hold (said
-// so in place of "not found!"); -2 for a name that is there but cannot be
-// opened in `mode` (said so too).
+// Returns 0 and stores the path into `settings_path` when opened; -1 if not;
+// -2 for a name that is there but cannot be opened in `mode` (said so).
 int TryOpenGameFile(GameContext& game, std::string& settings_path, const std::string& directory,
                     const char* default_name, const char* mode, std::unique_ptr<DosFile>& stream);
 

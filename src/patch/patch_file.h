@@ -22,15 +22,14 @@ using PatchBlockKind = TableId;
 
 constexpr int16_t kPatchSuccess = 63;  // 0x3F
 constexpr int16_t kPatchFailure = 79;  // 0x4F
-constexpr size_t kPatchPathSize = 150;   // buffer for the full path
 constexpr size_t kResultBufferSize = 160;  // the callers' name/result buffer
 
-// Brings the last component into 8.3 form and supplies ".qav".
+// Supplies ".qav" to a last component without an extension; the name is
+// otherwise kept as typed.
 void FixPatchName(std::string& path);
 // The full path of a patch: names beginning with a separator or with a
-// drive ("c:") are taken as they are; others go into patchdir. Returns false
-// when the path would not fit the 150-character buffer.
-bool BuildPatchPath(const GameContext& game, const std::string& name, std::string& full_path);
+// drive ("c:") are taken as they are; others go into patchdir.
+std::string BuildPatchPath(const GameContext& game, const std::string& name);
 
 // name_and_result: the user's file name on entry, the message on return
 // (except for -1). Returns -1 (exists, overwrite 0), 63 or 79.

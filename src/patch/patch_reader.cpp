@@ -408,11 +408,7 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
   const HeapBuffer line_buffer(game.machine.heap, kLineBufferSize);
   if (!line_buffer) OutOfMemoryExit(game, "in LoadPatch");
 
-  std::string path;
-  if (!BuildPatchPath(game, name_and_result, path)) {
-    name_and_result = ResultText("File %s does not exist!", path);
-    return kPatchFailure;
-  }
+  const std::string path = BuildPatchPath(game, name_and_result);
   Status status;
   auto file = DosFile::Open(path, "rb", &status);
   if (file == nullptr) {

@@ -128,11 +128,7 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
     return kPatchFailure;
   }
 
-  std::string path;
-  if (!BuildPatchPath(game, name_and_result, path)) {
-    name_and_result = ResultText("Error writing %s!", path);
-    return kPatchFailure;
-  }
+  const std::string path = BuildPatchPath(game, name_and_result);
 
   // The differences need the untouched tables: a game executable that does
   // not hold them all leaves an existing patch alone and writes nothing.

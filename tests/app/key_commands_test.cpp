@@ -3,6 +3,8 @@
 // the Bits view, writing and reloading the tables, quitting, j and Space.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -358,6 +360,33 @@ TEST_F(EditorTest, PatchSaveAsksBeforeOverwritingAndLoadAppliesIt) {
   // A cancelled prompt does nothing.
   Key('l');
   Key(key::Esc);
+  Key(key::Esc);
+  Key('y');
+  Run();
+}
+
+// s and l take names as typed (the prompt holds 70 characters): no 8.3
+// cut, an extension of any length.
+TEST_F(EditorTest, PatchNamesAreTakenAsTyped) {
+  const std::string deep = std::string(40, 'd');
+  std::filesystem::create_directories(dir.File(deep));
+  const std::string name = deep + "/monster-tweaks.patch";
+  Check([](Qav& q) { q.tables.Thing(0).SetField(thing_field::HitPoints, 4321); });
+  Key('s');
+  Script().Text(name);
+  Key(key::Enter);
+  ExpectMessage("monster-tweaks.patch", 0x3F);
+  Check([this, name, deep](Qav&) {
+    EXPECT_TRUE(FileExists(dir.File(name)));
+    EXPECT_FALSE(FileExists(dir.File(deep + "/monster-.pat")));
+  });
+  Key('z');
+  Key(' ');
+  Key('l');
+  Script().Text(name);
+  Key(key::Enter);
+  ExpectMessage("monster-tweaks.patch", 0x3F);
+  Check([](Qav& q) { EXPECT_EQ(q.tables.Thing(0).Field(thing_field::HitPoints), 4321); });
   Key(key::Esc);
   Key('y');
   Run();

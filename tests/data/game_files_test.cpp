@@ -60,43 +60,21 @@ TEST(TryOpenGameFileTest, BuildsThePathFromDirectorySettingOrDefault) {
   }
 }
 
-TEST(TryOpenGameFileTest, RefusesPathsLongerThanTheBuffers) {
+// Paths are as long as the host takes: the files of a game directory
+// nested far deeper than DOS's 79 characters are found, and the edit copy
+// is made there.
+TEST(GetFilesTest, DeepGameDirectories) {
   test::TempDir dir;
-  // 67 + 1 + 11 = 79 characters fit; one more does not, even though the file exists.
-  const std::string fits(67, 'a'), too_long(68, 'b');
-  for (const std::string& d : {fits, too_long}) {
-    std::filesystem::create_directory(d);
-    test::WriteFile(d + "/heretic.wad", "w");
-  }
-  Bench bench;
-  std::string setting;
-  std::unique_ptr<DosFile> stream;
-  EXPECT_EQ(TryOpenGameFile(bench.game, setting, fits + "/", "heretic.wad", "rb", stream), 0);
-  EXPECT_EQ(setting.size(), 79u);
-  std::string other;
-  EXPECT_EQ(TryOpenGameFile(bench.game, other, too_long + "/", "heretic.wad", "rb", stream), -1);
-  EXPECT_EQ(stream, nullptr);
-  EXPECT_TRUE(other.empty());
-  // The file is there: the user is told the path is the trouble, not the file.
-  const std::string& out = bench.console->output;
-  EXPECT_NE(out.find(too_long + "/heretic.wad for heretic.wad...  path too long!\n"), std::string::npos);
-  EXPECT_EQ(out.find("not found!"), std::string::npos);
-}
-
-TEST(GetFilesTest, NoCopyIsOfferedUnderAPathTooLongToOpen) {
-  test::TempDir dir;
-  // 68 + 11 = 79: the WAD and the executable fit, "qavedits.exe" does not.
-  const std::string d(67, 'g');
-  std::filesystem::create_directory(d);
-  test::WriteFile(d + "/heretic.wad", "w");
-  test::WriteFile(d + "/heretic.exe", "e");
+  std::string d;
+  for (int i = 0; i < 6; ++i) d += std::string(40, static_cast<char>('a' + i)) + "/";
+  std::filesystem::create_directories(d);
+  test::WriteFile(d + "heretic.wad", "w");
+  test::WriteFile(d + "heretic.exe", "e");
   Bench bench("y");
-  EXPECT_EQ(GetFiles(bench.game, d + "/", StartUpPrompts(bench.game)), -1);
-  const std::string& out = bench.console->output;
-  EXPECT_TRUE(out.ends_with("qavedits.exe for qavedits.exe...  path too long!\n"
-                            "(At most 79 characters: start QAV in the game's directory instead.)\n"))
-      << out;
-  EXPECT_FALSE(std::filesystem::exists(d + "/qavedits.exe"));
+  EXPECT_EQ(GetFiles(bench.game, d, StartUpPrompts(bench.game)), 0) << bench.console->output;
+  EXPECT_EQ(bench.game.settings.editname, d + "qavedits.exe");
+  EXPECT_EQ(test::ReadFile(d + "qavedits.exe"), "e");
+  EXPECT_EQ(bench.console->output.find("too long"), std::string::npos);
 }
 
 TEST(GetFilesTest, MissingWadOrExecutableShowsTheSyntax) {

@@ -103,36 +103,25 @@ TEST(ReadLine, ALongFileArrivesWhole) {
   EXPECT_TRUE(ReadAll(content, 120, "rb") == expected);
 }
 
-TEST(FixPatchName, EightThreeForm) {
+// Names are kept as typed, however long; only a name without an extension
+// gets ".qav".
+TEST(FixPatchName, NamesAsTyped) {
   struct Case {
     std::string in, out;
   };
   const Case cases[] = {
       {"mypatch", "mypatch.qav"},
-      {"verylongname", "verylong.qav"},
-      {"verylongname.text", "verylong.tex"},
-      {"mypatch.text", "mypatch.tex"},
-      {"eightchr.q", "eightchr.q"},
-      {"ninechars.abcd", "ninechar.abc"},
+      {"monster-tweaks.txt", "monster-tweaks.txt"},
+      {"verylongname", "verylongname.qav"},
+      {"verylongname.text", "verylongname.text"},
       {"a.b.c", "a.b.c"},
       {"a.", "a."},
-      {"c:\\x\\patch", "c:\\x\\patch"
-                       ".qav"},
-      {"dir.d/verylongname", "dir.d/verylong.qav"},
-      {"c:longername1", "c:longerna.qav"},
+      {"c:\\x\\patch", "c:\\x\\patch.qav"},
+      {"dir.d/verylongname", "dir.d/verylongname.qav"},  // a dot in a directory is no extension
+      {"c:longername1", "c:longername1.qav"},
       {"dir/", "dir/.qav"},
-      // Cut by bytes, never inside a UTF-8 character: one that would be
-      // split goes whole.
-      {"ünïcødé", "ünïcø.qav"},
-      {"aéééé", "aééé.qav"},
-      {"\xE6\xB0\xB4\xE6\xB0\xB4\xE6\xB0\xB4", "\xE6\xB0\xB4\xE6\xB0\xB4.qav"},
-      {"sub/\xF0\x9F\x98\x80\xF0\x9F\x98\x80x", "sub/\xF0\x9F\x98\x80\xF0\x9F\x98\x80.qav"},
-      {"p.éé", "p.é"},
-      {"ninechars.aéé", "ninechar.aé"},
-      {"ninechars.ééé", "ninechar.é"},
-      // Bytes of a DOS code page, no UTF-8: cut where they are.
-      {"abcdefg\x82\x82", "abcdefg\x82.qav"},
-      {"abcdefgh\x82", "abcdefgh.qav"},
+      {"ünïcødé", "ünïcødé.qav"},
+      {"My Mod (final)", "My Mod (final).qav"},
   };
   for (const Case& c : cases) {
     std::string path = c.in;
@@ -162,16 +151,11 @@ TEST(BuildPatchPath, PatchDirectoryRule) {
   };
   for (const Case& c : cases) {
     ui.settings.patchdir = c.patchdir;
-    std::string path;
-    EXPECT_TRUE(BuildPatchPath(ui, c.name, path));
-    EXPECT_EQ(path, c.path) << c.name;
+    EXPECT_EQ(BuildPatchPath(ui, c.name), c.path) << c.name;
   }
-  // 149 characters fit the buffer, 150 do not.
-  ui.settings.patchdir = std::string(140, 'd');
-  std::string path;
-  EXPECT_TRUE(BuildPatchPath(ui, "1234", path));  // 140 + 1 + 4 + 4
-  EXPECT_EQ(path.size(), 149u);
-  EXPECT_FALSE(BuildPatchPath(ui, "12345", path));
+  // No length limit: a path as long as the host takes.
+  ui.settings.patchdir = std::string(300, 'd');
+  EXPECT_EQ(BuildPatchPath(ui, std::string(200, 'n')), std::string(300, 'd') + sep + std::string(200, 'n') + ".qav");
 }
 
 }  // namespace

@@ -152,8 +152,8 @@ TEST(SavePatch, RefusalsSayWhy) {
   buffer = "taken";
   EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchFailure);
   EXPECT_EQ(buffer, "Error writing taken.qav!");
-  // A path too long for the 150-character buffer is refused; the message
-  // fits the caller's 160-byte buffer and keeps the file name.
+  // A failure under a long path: the message fits the caller's 160-byte
+  // buffer and keeps the file name.
   w.ui.settings.patchdir = w.dir.Path();
   buffer = std::string(150, 'd') + "/name";
   EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchFailure);

@@ -10,6 +10,7 @@
 #include "data/name_lookup.h"
 #include "data/test_game.h"
 #include "patch/patch_file.h"
+#include "platform/bytes.h"
 
 namespace qav {
 namespace {
@@ -457,6 +458,45 @@ TEST_F(BatchTest, EachFailureEndsWithItsExitStatus) {
   }
   test::Session s;
   EXPECT_EQ(s.Run({"-load", good, "-save", dir.File("out.qav")}), 0);
+}
+
+// Names as typed on the command line: another tool's patch under a long
+// name with a foreign extension loads and reports as any patch; -save and
+// -load go through a directory nested deeper than DOS's paths.
+TEST_F(BatchTest, LongNamesAndDeepPaths) {
+  test::WriteFile("qavedits.exe", test::ReadFile("heretic.exe"));  // the patch saved holds the one change
+  const std::string tweaks = dir.File("monster-tweaks.txt");
+  test::WriteFile(tweaks, "Patch File for Other Tool v1.1\nThing 2\nHit points = 777\nMass = many\n");
+  {
+    test::Session s;
+    EXPECT_EQ(s.Run({"-load", tweaks}), ExitCode(ExitStatus::PatchErrors));
+    EXPECT_NE(FromBanner(s).find("Line 4: Unreadable value in a Thing field."), std::string::npos) << FromBanner(s);
+    EXPECT_EQ(FromBanner(s).find("does not exist"), std::string::npos);
+  }
+  const std::string edit = test::ReadFile("qavedits.exe");
+  test::WriteFile(tweaks, "Patch File for Other Tool v1.1\nThing 2\nHit points = 777\n");
+  {
+    test::Session s;
+    EXPECT_EQ(s.Run({"-load", tweaks}), 0) << FromBanner(s);
+    EXPECT_NE(FromBanner(s).find("Patch file " + tweaks + " read."), std::string::npos);
+  }
+  const std::string tweaked = test::ReadFile("qavedits.exe");
+  const size_t hit_points = static_cast<size_t>(TableProfile{}.thingOffset) + ThingRecord::kSize + 8;
+  EXPECT_EQ(ReadS32(reinterpret_cast<const uint8_t*>(tweaked.data()) + hit_points), 777);
+  std::string deep;
+  for (int i = 0; i < 5; ++i) deep += std::string(50, static_cast<char>('a' + i)) + "/";
+  std::filesystem::create_directories(dir.File(deep));
+  const std::string saved = dir.File(deep + "all my monster tweaks");
+  {
+    test::Session s;
+    EXPECT_EQ(s.Run({"-save", saved}), 0) << FromBanner(s);
+  }
+  EXPECT_TRUE(test::ReadFile(saved + ".qav").starts_with("Patch File for QAV v1.0\r\n"));
+  // Back on the edit copy as it was, the saved patch makes it the tweaked one.
+  test::WriteFile("qavedits.exe", edit);
+  test::Session s;
+  EXPECT_EQ(s.Run({"-load", saved}), 0) << FromBanner(s);
+  EXPECT_TRUE(test::ReadFile("qavedits.exe") == tweaked);
 }
 
 TEST_F(BatchTest, SaveAsksBeforeOverwriting) {

@@ -174,6 +174,17 @@ void SaveOption(Qav& qav, const std::string& name) {
   machine.Print(ConsoleLine(buffer) + "\n");
 }
 
+// -wad: the patch -save would write, as the HEHACKED lump of a PWAD. An
+// existing PWAD is no reason to ask: replacing that one lump is the point.
+void WadOption(Qav& qav, const std::string& name) {
+  Machine& machine = qav.machine;
+  std::string buffer = name;
+  machine.Printf("Saving patch into WAD:  %s\n\t", buffer.c_str());
+  if (SaveWadPatch(qav, buffer) == kPatchFailure)
+    qav.Fail(FindTableOutside(qav, *qav.files.gameExe, {}) ? ExitStatus::GameFiles : ExitStatus::WriteFailed);
+  machine.Print(buffer + "\n");
+}
+
 // -reload: the untouched tables replace those read from the edit copy. When
 // they cannot be read, nothing is replaced and the run ends there: the
 // options after it were meant for the untouched tables.
@@ -198,12 +209,21 @@ bool ReloadOption(Qav& qav) {
   return true;
 }
 
+// A word that begins with "-" is an option; the names after -file run up
+// to the next one.
+bool IsOptionWord(const std::string& word) { return !word.empty() && word[0] == '-'; }
+
 // Whether the options from args[next] on ask for the editor: none but
 // -reload. A -load, -save or -check makes a batch run, and any other word is refused
 // with the usage; neither opens the editor's screen.
 bool OpensEditor(const std::vector<std::string>& args, size_t next) {
-  for (; next < args.size(); ++next)
+  for (; next < args.size(); ++next) {
+    if (EqualsNoCase(args[next], "-file")) {
+      while (next + 1 < args.size() && !IsOptionWord(args[next + 1])) ++next;
+      continue;
+    }
     if (!EqualsNoCase(args[next], "-reload")) return false;
+  }
   return true;
 }
 
@@ -213,7 +233,7 @@ bool OpensEditor(const std::vector<std::string>& args, size_t next) {
 bool HasOptionWord(const std::vector<std::string>& args, std::initializer_list<const char*> words) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
-    if (EqualsNoCase(word, "-load") || EqualsNoCase(word, "-save")) {
+    if (EqualsNoCase(word, "-load") || EqualsNoCase(word, "-save") || EqualsNoCase(word, "-wad")) {
       ++i;
       continue;
     }
@@ -305,6 +325,13 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
       // The tables as the options before it left them.
       CheckOption(qav);
       batch = true;
+    } else if (EqualsNoCase(word, "-wad") && has_name) {
+      WadOption(qav, args[++next]);
+      batch = true;
+    } else if (EqualsNoCase(word, "-file") && has_name && !IsOptionWord(args[next + 1])) {
+      // The mod's PWADs, for the previews: read when a preview first needs
+      // them, so they may come anywhere on the line.
+      while (next + 1 < args.size() && !IsOptionWord(args[next + 1])) qav.fileArguments.push_back(args[++next]);
     } else if (EqualsNoCase(word, "-reload")) {
       if (!ReloadOption(qav)) {
         qav.Fail(ExitStatus::GameFiles);

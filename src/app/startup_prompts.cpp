@@ -13,6 +13,8 @@ void PrintUsage(GameContext& game) {
   machine.Print("                   original exe\n");
   machine.Print("  -load patch(es)  loads several patch files into the exe\n");
   machine.Print("  -save patch      save any changes to a patch file\n");
+  machine.Print("  -wad pwad        save the changes as a PWAD's HEHACKED lump\n");
+  machine.Print("  -file pwad(s)    the mod's PWADs, for viewing frames and sounds\n");
   machine.Print("  -check           check the tables for values the game stops on\n");
 }
 

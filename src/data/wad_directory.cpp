@@ -66,10 +66,10 @@ std::optional<size_t> WadDirectory::FindLast(std::string_view name) const {
 std::string ReadWadDirectory(WadSource& source, WadDirectory& directory) {
   directory = WadDirectory{};
   const int64_t file_size = source.Size();
-  if (file_size < 0) return "cannot be read.";
+  if (file_size < 0) return kWadUnreadable;
   uint8_t header[kWadHeaderBytes];
   if (file_size < static_cast<int64_t>(kWadHeaderBytes)) return "is not a WAD file.";
-  if (source.ReadAt(0, header, sizeof header) != sizeof header) return "cannot be read.";
+  if (source.ReadAt(0, header, sizeof header) != sizeof header) return kWadUnreadable;
   WadDirectory read;
   if (std::memcmp(header, "IWAD", 4) == 0) {
     read.kind = WadKind::Iwad;
@@ -87,7 +87,7 @@ std::string ReadWadDirectory(WadSource& source, WadDirectory& directory) {
     return "is damaged: its directory lies outside the file.";
 
   std::vector<uint8_t> raw(static_cast<size_t>(directory_bytes));
-  if (!raw.empty() && source.ReadAt(at, raw.data(), raw.size()) != raw.size()) return "cannot be read.";
+  if (!raw.empty() && source.ReadAt(at, raw.data(), raw.size()) != raw.size()) return kWadUnreadable;
   read.lumps.resize(static_cast<size_t>(count));
   constexpr size_t kNoRange = SIZE_MAX;
   size_t sprites_from = kNoRange;  // where the open sprite range starts
@@ -147,17 +147,16 @@ std::string WritePwadWithLump(WadSource& source, const WadDirectory& directory, 
   if (directory_at + static_cast<int64_t>(lumps.size() * kWadEntryBytes) > INT32_MAX)
     return "the new WAD would be larger than a WAD can be.";
 
-  constexpr const char* kWriteFailed = "it could not be written.";
   uint8_t header[kWadHeaderBytes];
   std::memcpy(header, "PWAD", 4);
   WriteS32(header + 4, static_cast<int32_t>(lumps.size()));
   WriteS32(header + 8, static_cast<int32_t>(directory_at));
-  if (!write(header, sizeof header)) return kWriteFailed;
+  if (!write(header, sizeof header)) return kWadNotWritten;
 
   std::vector<uint8_t> block;
   for (size_t i = 0; i < lumps.size(); ++i) {
     if (i == target) {
-      if (!content.empty() && !write(content.data(), content.size())) return kWriteFailed;
+      if (!content.empty() && !write(content.data(), content.size())) return kWadNotWritten;
       continue;
     }
     const WadLump& old = directory.lumps[i];
@@ -165,7 +164,7 @@ std::string WritePwadWithLump(WadSource& source, const WadDirectory& directory, 
     for (int64_t done = 0; done < old.size;) {
       const size_t n = static_cast<size_t>(std::min<int64_t>(old.size - done, static_cast<int64_t>(block.size())));
       if (source.ReadAt(old.filepos + done, block.data(), n) != n) return "a lump of the old WAD could not be read.";
-      if (!write(block.data(), n)) return kWriteFailed;
+      if (!write(block.data(), n)) return kWadNotWritten;
       done += static_cast<int64_t>(n);
     }
   }
@@ -178,7 +177,7 @@ std::string WritePwadWithLump(WadSource& source, const WadDirectory& directory, 
     // The name's 8 bytes as they were read, up to its end: zero bytes after.
     std::memcpy(entry + 8, lumps[i].name.data(), lumps[i].Name().size());
   }
-  if (!entries.empty() && !write(entries.data(), entries.size())) return kWriteFailed;
+  if (!entries.empty() && !write(entries.data(), entries.size())) return kWadNotWritten;
   return {};
 }
 

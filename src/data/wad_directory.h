@@ -98,6 +98,10 @@ class MemoryWadSource : public WadSource {
 // the file's name ("is not a WAD file.", "is damaged: ..."), and
 // `directory` is left empty.
 std::string ReadWadDirectory(WadSource& source, WadDirectory& directory);
+// The reason when the file could not be read (its stream's Failure() says
+// why), and when the new WAD could not be written.
+constexpr const char* kWadUnreadable = "cannot be read.";
+constexpr const char* kWadNotWritten = "could not be written.";
 
 // Writes a PWAD: the lumps of `directory` (read from `source`), in order and
 // byte for byte, except that the last lump named `name` gets `content` in

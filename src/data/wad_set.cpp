@@ -73,15 +73,16 @@ void WadSet::Open(GameContext& game, std::vector<WadProblem>* problems) {
   opened_ = true;
   iwad_stream_ = game.files.wadFile.get();
   wads_.clear();
-  auto add = [&](const std::string& path, std::unique_ptr<DosFile> owned, DosFile* file) {
+  auto add = [&](const std::string& path, std::unique_ptr<DosFile> owned, DosFile* file, const Status& opened) {
     Wad wad;
     wad.path = path;
     std::string why;
     if (file == nullptr) {
-      why = "cannot be opened.";
+      why = opened.code == OpenError::NotFound ? "is not there." : FailureText("cannot be opened.", opened);
     } else {
       FileWadSource source(*file);
       why = ReadWadDirectory(source, wad.directory);
+      if (why == kWadUnreadable) why = FailureText(why, file->Failure());
     }
     if (!why.empty()) {
       if (problems != nullptr && told_.insert(path).second) problems->push_back({path, why});
@@ -93,7 +94,7 @@ void WadSet::Open(GameContext& game, std::vector<WadProblem>* problems) {
   };
   const std::string iwad = game.settings.wadname.empty() ? "heretic.wad" : game.settings.wadname;
   if (game.files.wadFile) {
-    add(iwad, nullptr, game.files.wadFile.get());
+    add(iwad, nullptr, game.files.wadFile.get(), Status{});
   } else {
     // No game data file open (only where the game files are not): heretic.wad
     // is left out, though not said to be.
@@ -102,9 +103,10 @@ void WadSet::Open(GameContext& game, std::vector<WadProblem>* problems) {
     wads_.push_back(std::move(none));
   }
   for (const std::string& path : PwadPaths(game)) {
-    std::unique_ptr<DosFile> file = DosFile::Open(path, "rb");
+    Status opened;
+    std::unique_ptr<DosFile> file = DosFile::Open(path, "rb", &opened);
     DosFile* stream = file.get();
-    add(path, std::move(file), stream);
+    add(path, std::move(file), stream, opened);
   }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "patch/line_input.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qav {
@@ -19,8 +20,13 @@ bool LineInput::Fill(size_t count) {
     capacity_ = kBlockSize;
   }
   while (!file_ended_ && end_ < count) {
-    const size_t want = capacity_ - end_;
+    const size_t want = std::min(capacity_ - end_, left_);
+    if (want == 0) {
+      file_ended_ = true;
+      break;
+    }
     const size_t got = file_.Read(buffer_.get() + end_, want);
+    left_ -= got;
     // Only a read that brings nothing is the end of the file (a text
     // stream gives fewer bytes for the CRs it takes out). A failed read
     // ends the input too, but it is no end of the file: the file keeps

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <memory>
@@ -26,7 +27,10 @@ class LineInput {
   static constexpr size_t kBlockSize = 64 * 1024;
   static constexpr int kSmallReads = 16;
 
-  explicit LineInput(DosFile& file) : file_(file), buffer_(new char[kFirstBlockSize]) {}
+  // Reads the file from where it stands, to its end or for `limit` bytes
+  // (a patch lump inside a WAD).
+  explicit LineInput(DosFile& file, size_t limit = SIZE_MAX)
+      : file_(file), buffer_(new char[kFirstBlockSize]), left_(limit) {}
   LineInput(const LineInput&) = delete;
   LineInput& operator=(const LineInput&) = delete;
 
@@ -72,6 +76,7 @@ class LineInput {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool file_ended_ = false;
+  size_t left_;  // bytes of the file still to be read
   int reads_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,9 @@ constexpr size_t kResultBufferSize = 160;  // the callers' name/result buffer
 // otherwise kept as typed.
 void FixPatchName(std::string& path);
 // The full path of a patch: names beginning with a separator or with a
-// drive ("c:") are taken as they are; others go into patchdir.
-std::string BuildPatchPath(const GameContext& game, const std::string& name);
+// drive ("c:") are taken as they are; others go into patchdir. A name
+// without an extension gets `extension`.
+std::string BuildPatchPath(const GameContext& game, const std::string& name, const char* extension = ".qav");
 
 // name_and_result: the user's file name on entry, the message on return
 // (except for -1). Returns -1 (exists, overwrite 0), 63 or 79.
@@ -39,6 +41,27 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
 // written); 1 the untouched tables could not be read from the game
 // executable (nothing written).
 int16_t WritePatchBody(GameContext& game, DosFile& file);
+// The whole patch SavePatch writes (header and blocks) as bytes; results as
+// WritePatchBody's.
+int16_t MakePatchText(GameContext& game, std::string& text);
+
+// Patches inside WADs, in the lump the game's source ports read them from.
+constexpr const char* kPatchLumpName = "HEHACKED";
+// Whether a patch path names a WAD: its extension is ".wad", in any case.
+bool IsWadName(const std::string& path);
+// Writes the patch as the HEHACKED lump of the PWAD at `path`: a new PWAD of
+// that one lump, or the existing PWAD with its HEHACKED lump replaced (added
+// at the end if it has none) and every other lump kept byte for byte, in
+// order. An IWAD, a file that is no WAD and a damaged WAD are refused and
+// left as they are. 63 or 79, with the text to show in `result`.
+int16_t SavePatchIntoWad(GameContext& game, const std::string& path, std::string& result);
+// -wad NAME: the same, NAME placed as a patch name is (".wad" where it has
+// no extension).
+int16_t SaveWadPatch(GameContext& game, std::string& name_and_result);
+// The WAD at `path`, checked, opened and at the start of its HEHACKED lump
+// (the last one, as the game takes it) of `size` bytes; null with the text
+// to show in `result` when it cannot be read or has no such lump.
+std::unique_ptr<DosFile> OpenPatchLump(const std::string& path, size_t& size, std::string& result);
 // What the reader does after reporting a bad line.
 enum class AfterReport { GoOn, Stop };
 // Shows one line problem ("Line %d: ..."), the moment the reader finds it;

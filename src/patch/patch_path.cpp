@@ -21,7 +21,7 @@ void FixPatchName(std::string& path) {
   if (path.find('.', BaseNameStart(path)) == std::string::npos) path += ".qav";
 }
 
-std::string BuildPatchPath(const GameContext& game, const std::string& name) {
+std::string BuildPatchPath(const GameContext& game, const std::string& name, const char* extension) {
   const bool rooted = (!name.empty() && IsPathSeparator(name[0])) || (name.size() >= 2 && name[1] == ':');
   std::string path;
   if (rooted) {
@@ -32,7 +32,7 @@ std::string BuildPatchPath(const GameContext& game, const std::string& name) {
     if (!path.empty() && !IsPathSeparator(path.back())) path += kPathSeparator;
     path += name;
   }
-  FixPatchName(path);
+  if (path.find('.', BaseNameStart(path)) == std::string::npos) path += extension;
   return path;
 }
 

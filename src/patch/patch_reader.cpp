@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -409,12 +410,22 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
   if (!line_buffer) OutOfMemoryExit(game, "in LoadPatch");
 
   const std::string path = BuildPatchPath(game, name_and_result);
-  Status status;
-  auto file = DosFile::Open(path, "rb", &status);
-  if (file == nullptr) {
-    name_and_result = status.code == OpenError::NotFound ? ResultText("File %s does not exist!", path)
-                                                         : FailureText(ResultText("Error reading %s.", path), status);
-    return kPatchFailure;
+  // A WAD's patch is its HEHACKED lump, read as a patch file is; its line
+  // numbers count from the lump's start.
+  size_t limit = SIZE_MAX;
+  std::unique_ptr<DosFile> file;
+  if (IsWadName(path)) {
+    file = OpenPatchLump(path, limit, name_and_result);
+    if (file == nullptr) return kPatchFailure;
+  } else {
+    Status status;
+    file = DosFile::Open(path, "rb", &status);
+    if (file == nullptr) {
+      name_and_result = status.code == OpenError::NotFound
+                            ? ResultText("File %s does not exist!", path)
+                            : FailureText(ResultText("Error reading %s.", path), status);
+      return kPatchFailure;
+    }
   }
 
   // The tables as they were: a patch that cannot be read to its end
@@ -424,7 +435,7 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
   std::vector<uint8_t> before;
   for (size_t i = 0; i < blocks.size(); ++i) before.insert(before.end(), *blocks[i], *blocks[i] + sizes[i]);
 
-  LineInput input(*file);
+  LineInput input(*file, limit);
   std::string result;
   Outcome outcome = Outcome::Fatal;
   switch (ReadSignatureLine(input)) {

@@ -47,6 +47,7 @@ class PatchText {
   }
   PatchText& End() { return Put("\r\n"); }
   bool WriteTo(DosFile& file) const { return file.Write(text_.data(), text_.size()) == text_.size(); }
+  std::string Take() { return std::move(text_); }
 
  private:
   std::string text_;
@@ -92,27 +93,50 @@ void WriteDifferences(PatchText& out, const TableProfile& p, const GameTables& u
 
 }  // namespace
 
-int16_t WritePatchBody(GameContext& game, DosFile& file) {
+namespace {
+
+// The differences of the tables from the untouched ones, into `body`: 0;
+// -1 no memory for the untouched tables; 1 they could not be read.
+int16_t PutPatchBody(GameContext& game, PatchText& body) {
   // The untouched tables are read into a set of their own and compared
   // with the ones being edited, which stay as they are.
   GameTables original = GameTables::Allocate(game.machine.heap, game.Profile());
   if (!original.Complete()) return -1;
   assert(game.files.gameExe != nullptr);
   if (!ReadTables(game, *game.files.gameExe, original)) return 1;
-  PatchText body;
   WriteDifferences(body, game.Profile(), game.tables, original, game.pointersRefused.empty());
-  body.WriteTo(file);  // a failed write shows when the file is closed
   return 0;
+}
+
+void PutPatchHeader(PatchText& header, const TableProfile& profile) {
+  header.Put("Patch File for QAV v1.0").End().End();
+  header.Put("# Note: Use the pound sign ('#') to start comment lines.").End().End();
+  header.Put("Heretic version = ").Number(profile.patchVersion).End();
+  header.Put("Patch format = 1").End().End();
+}
+
+}  // namespace
+
+int16_t WritePatchBody(GameContext& game, DosFile& file) {
+  PatchText body;
+  const int16_t result = PutPatchBody(game, body);
+  if (result == 0) body.WriteTo(file);  // a failed write shows when the file is closed
+  return result;
+}
+
+int16_t MakePatchText(GameContext& game, std::string& text) {
+  PatchText patch;
+  PutPatchHeader(patch, game.Profile());
+  const int16_t result = PutPatchBody(game, patch);
+  text = result == 0 ? patch.Take() : std::string();
+  return result;
 }
 
 namespace {
 
 void WritePatchHeader(DosFile& file, const TableProfile& profile) {
   PatchText header;
-  header.Put("Patch File for QAV v1.0").End().End();
-  header.Put("# Note: Use the pound sign ('#') to start comment lines.").End().End();
-  header.Put("Heretic version = ").Number(profile.patchVersion).End();
-  header.Put("Patch format = 1").End().End();
+  PutPatchHeader(header, profile);
   header.WriteTo(file);
 }
 
@@ -129,6 +153,9 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
   }
 
   const std::string path = BuildPatchPath(game, name_and_result);
+  // A WAD takes the patch as its HEHACKED lump, with no question: replacing
+  // that one lump is the point.
+  if (IsWadName(path)) return SavePatchIntoWad(game, path, name_and_result);
 
   // The differences need the untouched tables: a game executable that does
   // not hold them all leaves an existing patch alone and writes nothing.

@@ -68,12 +68,11 @@ TEST(GetFilesTest, DeepGameDirectories) {
   std::string d;
   for (int i = 0; i < 6; ++i) d += std::string(40, static_cast<char>('a' + i)) + "/";
   std::filesystem::create_directories(d);
-  test::WriteFile(d + "heretic.wad", "w");
-  test::WriteFile(d + "heretic.exe", "e");
+  test::WriteGameFiles(d);
   Bench bench("y");
   EXPECT_EQ(GetFiles(bench.game, d, StartUpPrompts(bench.game)), 0) << bench.console->output;
   EXPECT_EQ(bench.game.settings.editname, d + "qavedits.exe");
-  EXPECT_EQ(test::ReadFile(d + "qavedits.exe"), "e");
+  EXPECT_TRUE(test::ReadFile(d + "qavedits.exe") == test::ReadFile(d + "heretic.exe"));
   EXPECT_EQ(bench.console->output.find("too long"), std::string::npos);
 }
 

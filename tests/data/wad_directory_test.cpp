@@ -212,7 +212,7 @@ TEST(WritePwadWithLump, AFailedWriteIsSaid) {
       EXPECT_GT(fail_at, 3);
       break;
     }
-    EXPECT_EQ(why, "it could not be written.") << fail_at;
+    EXPECT_EQ(why, "could not be written.") << fail_at;
   }
 }
 
@@ -265,7 +265,7 @@ TEST(WadSet, TheLastWadWinsAndBadOnesAreToldOnce) {
   set.Open(b.game, &problems);
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0].Text(), std::string("game") + host::kSeparator + "bad.wad is damaged: its directory lies outside the file.");
-  EXPECT_EQ(problems[1].Text(), std::string("game") + host::kSeparator + "missing.wad cannot be opened.");
+  EXPECT_EQ(problems[1].Text(), std::string("game") + host::kSeparator + "missing.wad is not there.");
   ASSERT_EQ(set.Wads().size(), 3u);
 
   auto bytes = [&set](const std::optional<LumpRef>& ref) {

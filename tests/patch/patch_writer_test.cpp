@@ -152,14 +152,16 @@ TEST(SavePatch, RefusalsSayWhy) {
   buffer = "taken";
   EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchFailure);
   EXPECT_EQ(buffer, "Error writing taken.qav!");
-  // A failure under a long path: the message fits the caller's 160-byte
-  // buffer and keeps the file name.
+  // A failure under a long path: the message keeps the file name, its path
+  // shortened to fit the caller's 160-byte buffer; the system's reason
+  // follows on its own line.
   w.ui.settings.patchdir = w.dir.Path();
   buffer = std::string(150, 'd') + "/name";
   EXPECT_EQ(SavePatch(w.ui, buffer, 0), kPatchFailure);
-  EXPECT_LT(buffer.size(), kResultBufferSize);
-  EXPECT_EQ(buffer.substr(0, 17), "Error writing ...");
-  EXPECT_EQ(buffer.substr(buffer.size() - 10), "/name.qav!");
+  const std::string first_line = buffer.substr(0, buffer.find('\n'));
+  EXPECT_LT(first_line.size(), kResultBufferSize);
+  EXPECT_EQ(first_line.substr(0, 17), "Error writing ...");
+  EXPECT_EQ(first_line.substr(first_line.size() - 10), "/name.qav!");
   EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " taken.qav") << "a temporary file was left";
 }
 

@@ -25,6 +25,8 @@ constexpr const char* kUsage =
     "                   original exe\n"
     "  -load patch(es)  loads several patch files into the exe\n"
     "  -save patch      save any changes to a patch file\n"
+    "  -wad pwad        save the changes as a PWAD's HEHACKED lump\n"
+    "  -file pwad(s)    the mod's PWADs, for viewing frames and sounds\n"
     "  -check           check the tables for values the game stops on\n";
 constexpr const char* kFound =
     "Checking heretic.wad for heretic.wad...  found!\n"

@@ -88,7 +88,7 @@ constexpr SettingSpec kSettings[] = {
                              "Sound Blaster 8-bit DMA channel (-1: from BLASTER)"),
     Text("pathname", &Settings::pathname, nullptr, "game directory to change into before running the game"),
     Text("normalname", &Settings::normalname, nullptr, "path of the game executable"),
-    Text("params", &Settings::params, nullptr, "parameters passed to the game"),
+    Text("params", &Settings::params, nullptr, "parameters passed to the game; the previews use its -file PWADs"),
     Number<&Settings::size>("size", SettingKind::Decimal, 0, nullptr, "a further executable size accepted"),
     Text("nocheck", &Settings::nocheck, nullptr, "check rules to leave out, by name (k, -check)"),
 };

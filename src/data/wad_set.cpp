@@ -85,7 +85,8 @@ void WadSet::Open(GameContext& game, std::vector<WadProblem>* problems) {
       if (why == kWadUnreadable) why = FailureText(why, file->Failure());
     }
     if (!why.empty()) {
-      if (problems != nullptr && told_.insert(path).second) problems->push_back({path, why});
+      // Told once a run; again only for another reason (a file replaced).
+      if (problems != nullptr && told_.insert(path + '\n' + why).second) problems->push_back({path, why});
       return;
     }
     wad.owned = std::move(owned);

@@ -55,8 +55,9 @@ class WadSet {
     wads_.clear();
   }
   // Reads heretic.wad's and each PWAD's directory unless they are read
-  // already (from the game files' wadFile as it is now). The WADs that could not be read are left out; those not said
-  // before in this run are added to `problems` (each is told once).
+  // already (from the game files' wadFile as it is now). The WADs that
+  // could not be read are left out; those not said before in this run, for
+  // that reason, are added to `problems` (each is told once).
   void Open(GameContext& game, std::vector<WadProblem>* problems);
 
   // The lump whose name begins with `prefix` in the last WAD that has one.

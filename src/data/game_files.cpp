@@ -345,7 +345,15 @@ bool WriteTables(GameContext& game, std::string* why) {
   if (!ok) return fail(copy->Failure());
   std::optional<FileLock> lock = copy->Lock(&status);
   if (!lock) return fail(status);
-  status = copy->Install(at_name.has_value());
+  // The check that the name still holds the locked file and the
+  // replacement are one step: a file moved there during the write (a
+  // backup put back) is kept, and the message is true.
+  status = copy->InstallOver(*own);
+  if (status.code == OpenError::Changed) {
+    if (why != nullptr)
+      *why = Format("%s was replaced by another program; not written!", game.settings.editname.c_str());
+    return false;
+  }
   if (!status.Ok()) return fail(status);
   // Leaves the stream ready for the next read.
   copy->Seek(0, SEEK_SET);

@@ -49,8 +49,9 @@ void SecureStandardStreams();
 // ---- What a call came to
 
 // What the program does about a failed call: a name that is not there, one
-// that is taken, or any other failure.
-enum class OpenError { None, NotFound, Exists, Other };
+// that is taken, one that holds another file than the one it was to hold
+// (InstallOver), or any other failure.
+enum class OpenError { None, NotFound, Exists, Changed, Other };
 
 // The outcome of a host call that can fail, carried up to the program's
 // messages: what the program acts on (`code`), the host system's reason
@@ -85,11 +86,14 @@ struct Status {
 // fails with `error` (an errno value), or with `short_count` moves only
 // part of its bytes (a read then ends early, a write comes back short) and
 // fails nothing. EINTR is answered as the system's own is: the call is made
-// again.
+// again. With an `action`, that runs just before the call, which then
+// fails nothing: another program's step at that moment (a file moved onto
+// a name), for a race to be tried at every point of a path.
 struct Fault {
   uint64_t call = 0;
   int error = EIO;
   bool short_count = false;
+  std::function<void()> action;
 };
 // Plans one fault (none: no more faults) and starts counting afresh.
 void PlanFault(std::optional<Fault> fault);
@@ -201,6 +205,14 @@ bool SyncStream(std::FILE* stream, Status* status = nullptr);
 // new one, whole. With `replace` false an existing `to` is never replaced:
 // the result is then OpenError::Exists.
 Status InstallFile(const std::string& from, const std::string& to, bool replace);
+// Renames `from` over `to` only while `to` is the file `expected` (the
+// edit copy this program holds the lock of), the check and the replacement
+// in one step where the system has one: on Linux the two names are
+// exchanged, and when what came out from under `to` is not `expected`
+// they are exchanged back. Another file at `to` is never replaced: the
+// result is then OpenError::Changed. A `to` that is gone is made again,
+// unless a file takes the name first (Changed too).
+Status InstallOver(const std::string& from, const std::string& to, const FileIdentity& expected);
 
 // ---- Locks
 

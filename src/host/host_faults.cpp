@@ -31,6 +31,13 @@ uint64_t FaultCallsMade() { return callsMade.load(); }
 int TakeFault() {
   if (!planned.load(std::memory_order_relaxed)) return 0;
   if (callsMade.fetch_add(1) + 1 != plan.call) return 0;
+  if (plan.action) {
+    // Not counted: the action's own calls are another program's.
+    planned.store(false);
+    plan.action();
+    planned.store(true);
+    return 0;
+  }
   return plan.short_count ? kShortCount : plan.error;
 }
 

@@ -512,6 +512,53 @@ Status InstallFile(const std::string& from, const std::string& to, bool replace)
   return {};
 }
 
+namespace {
+
+// InstallOver where the check and the rename are two steps: the name is
+// looked at just before the rename.
+Status InstallOverAfterALook(const std::string& from, const std::string& to, const FileIdentity& expected) {
+  Status looked;
+  const std::optional<FileIdentity> at = IdentifyPath(to, &looked);
+  if (!at && looked.code != OpenError::NotFound) return looked;
+  if (at && *at != expected) return Status::Failure(to, 0, OpenError::Changed);
+  Status installed = InstallFile(from, to, at.has_value());
+  if (installed.code == OpenError::Exists) installed.code = OpenError::Changed;
+  return installed;
+}
+
+}  // namespace
+
+Status InstallOver(const std::string& from, const std::string& to, const FileIdentity& expected) {
+#ifdef RENAME_EXCHANGE
+  const auto exchange = [&] { return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE); };
+  if (Faultable(exchange) == 0) {
+    // `from` now names what was at `to`: it must be the expected file.
+    struct stat st {};
+    const bool looked = Faultable([&] { return lstat(from.c_str(), &st); }) == 0;
+    const int error = looked ? 0 : errno;
+    if (!looked || IdentityOf(st) != expected) {
+      // Put back: the other file keeps its name, and the new one is
+      // removed by the caller under its own.
+      if (exchange() != 0) return Status::Failure(to, errno);
+      return Status::Failure(to, error, looked ? OpenError::Changed : OpenError::Other);
+    }
+    unlink(from.c_str());
+    SyncDirectory(to);
+    return {};
+  }
+  // No file at `to` (deleted meanwhile): made again, never over one that
+  // takes the name first.
+  if (errno == ENOENT && Exists(from)) {
+    Status installed = InstallFile(from, to, false);
+    if (installed.code == OpenError::Exists) installed.code = OpenError::Changed;
+    return installed;
+  }
+  // A file system without the exchange: the look and the rename.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Status::Failure(to, errno);
+#endif
+  return InstallOverAfterALook(from, to, expected);
+}
+
 std::optional<FileLock> FileLock::TryTake(std::FILE* stream, Status* status) {
   if (status != nullptr) *status = {};
   if (stream == nullptr) return std::nullopt;

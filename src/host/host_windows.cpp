@@ -642,6 +642,18 @@ Status InstallFile(const std::string& from, const std::string& to, bool replace)
   return Status::Failure(to, ErrnoOf(code));
 }
 
+Status InstallOver(const std::string& from, const std::string& to, const FileIdentity& expected) {
+  // Windows has no rename that checks what it replaces: the name is looked
+  // at just before the rename.
+  Status looked;
+  const std::optional<FileIdentity> at = IdentifyPath(to, &looked);
+  if (!at && looked.code != OpenError::NotFound) return looked;
+  if (at && *at != expected) return Status::Failure(to, 0, OpenError::Changed);
+  Status installed = InstallFile(from, to, at.has_value());
+  if (installed.code == OpenError::Exists) installed.code = OpenError::Changed;
+  return installed;
+}
+
 std::optional<FileLock> FileLock::TryTake(std::FILE* stream, Status* status) {
   if (status != nullptr) *status = {};
   HANDLE own = StreamHandle(stream);

@@ -355,11 +355,19 @@ bool DosFile::Close() {
 }
 
 Status DosFile::Install(bool replace) {
+  return InstallWith([this, replace] { return host::InstallFile(temporary_, host_path_, replace); });
+}
+
+Status DosFile::InstallOver(const FileIdentity& expected) {
+  return InstallWith([this, &expected] { return host::InstallOver(temporary_, host_path_, expected); });
+}
+
+Status DosFile::InstallWith(const std::function<Status()>& rename) {
   if (file_ == nullptr || temporary_.empty()) return Status::Failure(host_path_, EBADF);
   Status result = failure_;
   if (result.Ok() && Error()) result = Status::Failure(host_path_, std::ferror(file_) != 0 ? EIO : 0);
   if (result.Ok() && !host::SyncStream(file_, &result)) result.path = host_path_;
-  if (result.Ok()) result = host::InstallFile(temporary_, host_path_, replace);
+  if (result.Ok()) result = rename();
   if (!result.Ok()) {
     Fail(result);
     Discard();

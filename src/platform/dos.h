@@ -99,6 +99,10 @@ class DosFile {
   // result but None removes the replacement (the stream is then closed);
   // after None the stream is the file at the name.
   Status Install(bool replace = true);
+  // The same, replacing the file at the name only while it is `expected`
+  // (see host::InstallOver): another file there is kept, and the result is
+  // OpenError::Changed.
+  Status InstallOver(const FileIdentity& expected);
   // The advisory lock on this file (see FileLock); empty when another
   // process holds it (`status` Exists) or it could not be asked for.
   std::optional<FileLock> Lock(Status* status = nullptr);
@@ -114,6 +118,8 @@ class DosFile {
   void Discard();
   // Writes out what the stream holds unwritten, for a transfer at an offset.
   bool FlushWrites();
+  // Install's steps, with the rename given.
+  Status InstallWith(const std::function<Status()>& rename);
   // Keeps the first failure, naming the stream's file.
   void Fail(Status status);
   // Bytes from the host stream, with the failures noted.

@@ -67,10 +67,10 @@ struct FaultKind {
   host::Fault fault;
 };
 const FaultKind kKinds[] = {
-    {"EIO", {0, EIO, false}},
-    {"ENOSPC", {0, ENOSPC, false}},
-    {"EINTR", {0, EINTR, false}},
-    {"short", {0, 0, true}},
+    {"EIO", {0, EIO, false, {}}},
+    {"ENOSPC", {0, ENOSPC, false, {}}},
+    {"EINTR", {0, EINTR, false, {}}},
+    {"short", {0, 0, true, {}}},
 };
 
 // Whether every file of `after` is the old one or the new one of its name
@@ -201,7 +201,7 @@ TEST(FaultSuite, APatchThatCannotBeReadChangesNothing) {
   const Files before = load.files();
   bool seen = false;
   for (uint64_t n = 1; !seen; ++n) {
-    const BatchResult run = RunBatch(load, host::Fault{n, EIO, false});
+    const BatchResult run = RunBatch(load, host::Fault{n, EIO, false, {}});
     ASSERT_GE(run.calls, n) << "no read of cut.qav failed";
     if (run.output.find("Error reading cut.qav.") == std::string::npos) continue;
     seen = true;
@@ -211,12 +211,120 @@ TEST(FaultSuite, APatchThatCannotBeReadChangesNothing) {
   }
   // A short read (the file cut under the reader) is one too.
   for (uint64_t n = 1;; ++n) {
-    const BatchResult run = RunBatch(load, host::Fault{n, 0, true});
+    const BatchResult run = RunBatch(load, host::Fault{n, 0, true, {}});
     ASSERT_GE(run.calls, n) << "no short read of cut.qav was reported";
     if (run.output.find("Error reading cut.qav. (File ended before its size)") == std::string::npos) continue;
     EXPECT_EQ(run.code, ExitCode(ExitStatus::PatchErrors));
     EXPECT_EQ(run.files.at("qavedits.exe"), before.at("qavedits.exe"));
     break;
+  }
+}
+
+// Another program moves a file onto the edit copy's name (a backup put
+// back) at each host call of a -load in turn: that file is never written
+// over. Either it came before QAV opened the edit copy (it is then the edit
+// copy, which takes the patch), or after the new edit copy was in place, or
+// the write says the edit copy was replaced and writes nothing.
+TEST(FaultSuite, AFileMovedOntoTheEditCopyDuringAWriteIsKept) {
+  const BatchPath& load = kBatchPaths[0];
+  const std::string backup(kHereticV10ExeSize, 'b');
+  const std::string patched_backup = [&] {
+    BatchPath on_backup = load;
+    on_backup.files = [&] {
+      Files f = load.files();
+      f["qavedits.exe"] = backup;
+      return f;
+    };
+    return RunBatch(on_backup, std::nullopt).files.at("qavedits.exe");
+  }();
+  ASSERT_NE(patched_backup, backup);
+  for (uint64_t n = 1;; ++n) {
+    TempDir dir;
+    Files files = load.files();
+    files["backup.exe"] = backup;
+    Write(dir, files);
+    host::Fault fault;
+    fault.call = n;
+    fault.action = [&dir] { std::filesystem::rename(dir.File("backup.exe"), dir.File("qavedits.exe")); };
+    int code = 0;
+    uint64_t calls = 0;
+    std::string output;
+    {
+      Session s;
+      host::PlanFault(fault);
+      code = s.Run(load.args);
+      calls = host::FaultCallsMade();
+      host::PlanFault(std::nullopt);
+      output = s.console->output;
+    }
+    if (calls < n) break;
+    const std::string what = "the backup moved at call " + std::to_string(n) + "\n" + output;
+    const Files after = FilesIn(dir.Path());
+    const bool opened_as_the_edit_copy = code == 0 && after.at("qavedits.exe") == patched_backup;
+    EXPECT_TRUE(after.at("qavedits.exe") == backup || opened_as_the_edit_copy)
+        << what << ": the backup was written over";
+    EXPECT_EQ(after.size(), files.size() - 1) << what << ": a file was left";
+    if (code != 0) {
+      EXPECT_EQ(code, ExitCode(ExitStatus::WriteFailed)) << what;
+      EXPECT_NE(output.find("qavedits.exe was replaced by another program; not written!"), std::string::npos)
+          << what;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// Two saves of one new patch name at once: a second QAV (on a game
+// directory of its own, with the same patch directory) saves the name at
+// each host call of the first one's -save in turn. Never both say
+// "written": the one that finds the name taken asks (and here is told no),
+// and the patch is the whole one of whichever wrote it.
+TEST(FaultSuite, TwoSavesOfOneNewNameNeverBothWrite) {
+  TempDir other;
+  Files theirs = WithEditCopy();
+  const TableProfile p{};
+  for (int i = 0; i < 20; ++i)
+    theirs["qavedits.exe"][static_cast<size_t>(p.thingOffset + i * p.thingSize + 8)] = 9;
+  for (uint64_t n = 1;; ++n) {
+    TempDir dir;
+    Write(dir, WithChanges());
+    for (const auto& entry : std::filesystem::directory_iterator(other.Path())) std::filesystem::remove(entry);
+    Files second = theirs;
+    second["qav.ini"] = "patchdir = " + dir.Path() + "\r\n";
+    Write(other, second);
+    std::string their_output;
+    host::Fault fault;
+    fault.call = n;
+    fault.action = [&] {
+      host::ChangeDirectory(other.Path());
+      Session s(FarHeap::kDefaultCapacity, "n");
+      EXPECT_EQ(s.Run({".", "-save", "fix"}) == 0, true) << "the other save failed: " << s.console->output;
+      their_output = s.console->output;
+      host::ChangeDirectory(dir.Path());
+    };
+    int code = 0;
+    uint64_t calls = 0;
+    std::string output;
+    {
+      Session s(FarHeap::kDefaultCapacity, "n");
+      host::PlanFault(fault);
+      code = s.Run({".", "-save", "fix"});
+      calls = host::FaultCallsMade();
+      host::PlanFault(std::nullopt);
+      output = s.console->output;
+    }
+    if (calls < n) break;
+    const std::string what = "the other save at call " + std::to_string(n) + "\n" + output + "\n" + their_output;
+    const bool mine = output.find("fix.qav written.") != std::string::npos;
+    const bool ours = their_output.find("fix.qav written.") != std::string::npos;
+    EXPECT_FALSE(mine && ours) << what;
+    EXPECT_TRUE(mine || ours) << what;
+    if (!mine) {
+      EXPECT_EQ(code, ExitCode(ExitStatus::WriteFailed)) << what;
+    }
+    const std::string patch = ReadFile(dir.File("fix.qav"));
+    EXPECT_NE(patch.find(mine ? "Frame 0" : "Thing 1"), std::string::npos) << what << "\n" << patch;
+    EXPECT_EQ(patch.find(mine ? "Thing 1" : "Frame 0"), std::string::npos) << what << "\n" << patch;
+    if (::testing::Test::HasFailure()) return;
   }
 }
 

@@ -365,5 +365,52 @@ TEST(DemoBuilders, WriteDemoGameWritesBothFilesOrSaysWhy) {
   fs::remove_all(root);
 }
 
+// The v1.3-shaped demo: v1.0's demo tables renumbered as v1.3 numbers its
+// things and frames, at v1.3's offsets, with what v1.3's checks look for.
+TEST(DemoV13, IsTheV10DemoRenumberedWithV13sLandmarks) {
+  constexpr TableProfile k13 = HereticV13();
+  std::vector<uint8_t> v10 = BuildDemoExe(0);
+  std::vector<uint8_t> v13 = BuildDemoExe(1);
+  ASSERT_EQ(v13.size(), 728031u);
+  auto thing10 = [&](int i) { return ThingRecord(v10.data() + kP.thingOffset + i * ThingRecord::kSize); };
+  auto thing13 = [&](int i) { return ThingRecord(v13.data() + k13.thingOffset + i * ThingRecord::kSize); };
+  auto frame13 = [&](int f) { return FrameRecord(v13.data() + k13.frameOffset + f * FrameRecord::kSize); };
+  // Thing 1's ID #, sound 1's name, sprite 0's name.
+  EXPECT_EQ(thing13(0).Field(thing_field::IdNumber), facts::kV13FirstThingId);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(v13.data() + k13.soundOffset), 6), facts::kV13FirstSoundName);
+  const int32_t sprite0 = ReadS32(v13.data() + k13.spriteOffset);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(v13.data() + k13.textOffset + sprite0), 4),
+            facts::kV13FirstSpriteName);
+  // v1.0's thing 89 is v1.3's 88, its frame fields renumbered (frames below
+  // 495 keep their numbers); the two sound things follow the 158 read.
+  EXPECT_EQ(thing13(87).Field(thing_field::HitPoints), thing10(88).Field(thing_field::HitPoints));
+  EXPECT_EQ(thing13(157).Field(thing_field::Mass), thing10(158).Field(thing_field::Mass));
+  EXPECT_EQ(thing13(158).Field(thing_field::IdNumber), 42);
+  EXPECT_EQ(thing13(159).Field(thing_field::IdNumber), 41);
+  // Every frame reference inside v1.3's frame table; the new frames chain
+  // 614 -> 615 -> 616 and end.
+  for (int f = 0; f < k13.frameCount; ++f) {
+    const int32_t next = frame13(f).Field(frame_field::NextFrame);
+    EXPECT_TRUE(next >= 0 && next < k13.frameCount) << f << " -> " << next;
+  }
+  for (int t = 0; t < k13.thingCount - 1; ++t)
+    EXPECT_LT(thing13(t).Field(thing_field::InitialFrame), k13.frameCount) << t;
+  EXPECT_EQ(frame13(facts::kV13FirstNewFrame - 1).Field(frame_field::NextFrame), facts::kV13FirstNewFrame);
+  EXPECT_EQ(frame13(facts::kV13FirstNewFrame).Field(frame_field::NextFrame), facts::kV13FirstNewFrame + 1);
+  EXPECT_EQ(frame13(facts::kV13FirstNewFrame + 1).Field(frame_field::NextFrame), 0);
+  // Sounds in v1.3's layout: the priority, the word at 14 -1.
+  const ConstSoundRecord sound(v13.data() + k13.soundOffset + 4 * SoundRecord::kSize, k13.soundFields);
+  EXPECT_EQ(sound.Value(), facts::kV13FirstPriority + 4);
+  EXPECT_EQ(sound.Unknown1(), -1);
+  // Every code pointer holds the constant bytes.
+  for (int i = 0; i < k13.codePointerCount; ++i)
+    for (const PointerConstant& c : k13.pointerConstants)
+      EXPECT_EQ(v13[static_cast<size_t>(k13.codePointerOffset + i * 9 + 3 + c.field)], c.value) << i;
+  // The WAD has the sound lump v1.3's first sound names.
+  const std::vector<uint8_t> wad = BuildDemoWad(1);
+  const std::vector<Lump> lumps = ReadDirectory(wad);
+  EXPECT_TRUE(std::any_of(lumps.begin(), lumps.end(), [](const Lump& l) { return l.name == "GLDHIT"; }));
+}
+
 }  // namespace
 }  // namespace qav::demo

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct GameContext {
   int16_t versionIndex = 0;
   // qav.ini named the version: it is not taken from heretic.exe's size.
   bool versionConfigured = false;
+  // The versions refused by name (recognised by their MD5).
+  std::span<const UnsupportedVersion> unsupportedVersions = kUnsupportedVersions;
   // Why the Pointer page and patches' Pointer blocks are refused (the code
   // pointer records do not hold the version's constant bytes); empty when
   // they are offered.

@@ -119,15 +119,33 @@ extern const std::array<std::string_view, 8> kWeaponNames;
 extern const std::array<std::string_view, 160> kThingNames;     // v1.0
 extern const std::array<std::string_view, 159> kThingNamesV13;  // v1.0's without "Phoenix Puff"
 
+// Thing record field indexes (record order).
+namespace thing_field {
+constexpr int IdNumber = 0, InitialFrame = 1, HitPoints = 2, FirstMovingFrame = 3, AlertSound = 4,
+              ReactionTime = 5, AttackSound = 6, InjuryFrame = 7, PainChance = 8, PainSound = 9,
+              CloseAttackFrame = 10, FarAttackFrame = 11, BurningFrame = 12, DeathFrame = 13,
+              ExplodingFrame = 14, DeathSound = 15, Speed = 16, Width = 17, Height = 18, Mass = 19,
+              MissileDamage = 20, ActionSound = 21, Bits1 = 22, Bits2 = 23;
+}
+constexpr int32_t kProjectilesBit = 0x10000;  // bit 16 of Bits 1
+
+namespace sound_field {
+constexpr int Name = 0, Special = 1, Value = 2, Unknown1 = 3, Unknown2 = 4, Unknown3 = 5, OneTwo = 6;
+}
+
 // ---------------------------------------------------------------------------
 // Version profiles
+
+// The tables in catalogue order, which is also the order of the patch
+// file's block words.
+enum class TableId : int16_t { Thing = 0, Sound = 1, Frame = 2, Sprite = 3, Ammo = 4, Weapon = 5, Text = 6, Pointer = 7 };
 
 // A check of the executable before its tables are read: what a record field
 // of the untouched game holds. A version whose layout is taken from
 // published facts is checked on the user's file, since no copy of it was
 // at hand when its profile was written.
 struct RecordCheck {
-  int16_t table;        // TableId
+  TableId table;
   int16_t index;        // record index
   int16_t field;        // index in the table's field list (of this profile)
   int32_t number;       // the value of a number field
@@ -195,9 +213,9 @@ struct TableProfile {
 };
 
 inline constexpr RecordCheck kV13Checks[] = {
-    {0 /* Thing */, 0, 0 /* ID # */, 81, {}},
-    {1 /* Sound */, 0, 0 /* Name */, 0, "gldhit"},
-    {3 /* Sprite */, 0, 0 /* Offset */, 0, "IMPX"},
+    {TableId::Thing, 0, thing_field::IdNumber, 81, {}},
+    {TableId::Sound, 0, sound_field::Name, 0, "gldhit"},
+    {TableId::Sprite, 0, 0 /* its offset */, 0, "IMPX"},
 };
 // Inferred from the executable's relocation records, not published: checked
 // on every record before the Pointer page is offered.
@@ -291,20 +309,6 @@ inline std::string_view ReadText(const uint8_t* p, const FieldSpec& f) {
 // text that fills the field has no terminator).
 inline void WriteText(uint8_t* p, const FieldSpec& f, std::string_view text) {
   for (size_t i = 0; i < f.width; ++i) p[i] = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
-}
-
-// Thing record field indexes (record order).
-namespace thing_field {
-constexpr int IdNumber = 0, InitialFrame = 1, HitPoints = 2, FirstMovingFrame = 3, AlertSound = 4,
-              ReactionTime = 5, AttackSound = 6, InjuryFrame = 7, PainChance = 8, PainSound = 9,
-              CloseAttackFrame = 10, FarAttackFrame = 11, BurningFrame = 12, DeathFrame = 13,
-              ExplodingFrame = 14, DeathSound = 15, Speed = 16, Width = 17, Height = 18, Mass = 19,
-              MissileDamage = 20, ActionSound = 21, Bits1 = 22, Bits2 = 23;
-}
-constexpr int32_t kProjectilesBit = 0x10000;  // bit 16 of Bits 1
-
-namespace sound_field {
-constexpr int Name = 0, Special = 1, Value = 2, Unknown1 = 3, Unknown2 = 4, Unknown3 = 5, OneTwo = 6;
 }
 
 namespace frame_field {
@@ -519,10 +523,6 @@ inline ConstSoundRecord SoundIn(const GameTables& tables, const TableProfile& p,
 
 // ---------------------------------------------------------------------------
 // The table catalogue
-
-// The tables in catalogue order, which is also the order of the patch
-// file's block words.
-enum class TableId : int16_t { Thing = 0, Sound = 1, Frame = 2, Sprite = 3, Ammo = 4, Weapon = 5, Text = 6, Pointer = 7 };
 
 // Where a table lies in the executable and how it is held in memory.
 struct TableSpec {

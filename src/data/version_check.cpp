@@ -35,7 +35,7 @@ std::string NameAt(std::span<const uint8_t> text, int32_t offset) {
 
 // Why record check `c` fails on `exe`; empty when it holds.
 std::string FailedCheck(const TableProfile& p, const RecordCheck& c, DosFile& exe, std::span<const uint8_t> text) {
-  const TableSpec& table = kTableCatalogue[static_cast<size_t>(c.table)];
+  const TableSpec& table = Table(c.table);
   const FieldSpec& field = FieldsOf(p, table)[static_cast<size_t>(c.field)];
   const int size = RecordSize(p, table);
   const std::vector<uint8_t> record = ReadBytes(exe, p.*table.offset + static_cast<long>(c.index) * size, static_cast<size_t>(size));
@@ -125,7 +125,8 @@ std::string FileMd5(DosFile& file) {
   return md5.HexDigest();
 }
 
-VersionFinding RecogniseVersion(GameContext& game, DosFile& exe, std::span<const UnsupportedVersion> unsupported) {
+VersionFinding RecogniseVersion(GameContext& game, DosFile& exe) {
+  const std::span<const UnsupportedVersion> unsupported = game.unsupportedVersions;
   const long size = exe.Size();
   if (!game.versionConfigured) {
     // The versions of this size; the MD5 tells them apart when there are

@@ -38,10 +38,9 @@ struct VersionFinding {
 // Recognises the version of the untouched executable `exe` (unless qav.ini
 // named it) and sets versionIndex; measures its text section where the
 // profile asks for it (the profile then holds the size and string count)
-// and checks the profile's records. `unsupported` lists the versions that
-// are refused by name.
-VersionFinding RecogniseVersion(GameContext& game, DosFile& exe,
-                                std::span<const UnsupportedVersion> unsupported = kUnsupportedVersions);
+// and checks the profile's records. The versions of
+// game.unsupportedVersions are refused by name.
+VersionFinding RecogniseVersion(GameContext& game, DosFile& exe);
 
 // Why the code pointer records of `exe` are not as the profile expects
 // them (each holds the profile's constant bytes); empty when they are, or

@@ -187,17 +187,22 @@ TEST_F(GameVersionTest, TheMd5TellsVersionsOfOneSizeApart) {
   ASSERT_NE(exe, nullptr);
   const std::string digest = FileMd5(*exe);
   const UnsupportedVersion v12[] = {{"Heretic v1.2", kV13.exeSize, digest}};
-  test::Session s;
-  const VersionFinding found = RecogniseVersion(s.qav, *exe, v12);
-  EXPECT_EQ(found.kind, VersionFinding::Kind::Unsupported);
-  EXPECT_EQ(found.text, "Heretic v1.2");
-  EXPECT_EQ(s.qav.versionIndex, 0);
+  {
+    test::Session s;
+    s.qav.unsupportedVersions = v12;
+    EXPECT_EQ(Start(s), -1);
+    EXPECT_NE(s.console->output.find("found!\nheretic.exe is Heretic v1.2, which QAV does not support yet.\n"),
+              std::string::npos)
+        << s.console->output;
+    EXPECT_EQ(s.qav.versionIndex, 0);
+  }
   // Its own digest makes it v1.3 without a doubt; another one (a changed
   // v1.3) leaves it to the checks, which the demo passes.
   for (const std::string& md5 : {digest, std::string(kV13.md5)}) {
     test::Session t;
     t.qav.profiles[1].md5 = md5;
-    EXPECT_EQ(RecogniseVersion(t.qav, *exe, {}).kind, VersionFinding::Kind::Known) << md5;
+    t.qav.unsupportedVersions = {};
+    EXPECT_EQ(RecogniseVersion(t.qav, *exe).kind, VersionFinding::Kind::Known) << md5;
     EXPECT_EQ(t.qav.versionIndex, 1);
   }
 }

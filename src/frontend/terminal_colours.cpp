@@ -25,6 +25,21 @@ int TerminalTextColour(TerminalColours mode, int vga, bool foreground, bool* bol
   return -1;
 }
 
+uint8_t TerminalTextStyle(TerminalColours mode, uint8_t attribute) {
+  const int foreground = attribute & 15, background = attribute >> 4;
+  uint8_t style = 0;
+  if (mode == TerminalColours::None) {
+    constexpr int kYellow = 0x0E;
+    if (Luminance(TextColourRgb(background)) > Luminance(TextColourRgb(foreground)) || foreground == kYellow)
+      style |= TextControls::kReverse;
+  } else {
+    bool bright = false;
+    TerminalTextColour(mode, foreground, true, &bright);
+    if (bright) style |= TextControls::kBold;
+  }
+  return style;
+}
+
 TerminalColours ChooseTerminalColours(int colours) {
   if (colours >= 0x1000000) return TerminalColours::Direct;
   if (colours >= 256) return TerminalColours::Palette256;
@@ -65,18 +80,7 @@ void TerminalFrontEnd::SetUpColours() {
     c.foreground[i] = d.setForeground(TerminalTextColour(colours_, v, true, &bright));
     c.background[i] = d.setBackground(TerminalTextColour(colours_, v, false, &unused));
   }
-  for (int a = 0; a < 256; ++a) {
-    uint8_t style = 0;
-    if (colours_ == TerminalColours::None) {
-      // Monochrome: reverse video where the background is the lighter.
-      if (Luminance(TextColourRgb(a >> 4)) > Luminance(TextColourRgb(a & 15))) style |= TextControls::kReverse;
-    } else {
-      bool bright = false;
-      TerminalTextColour(colours_, a & 15, true, &bright);
-      if (bright) style |= TextControls::kBold;
-    }
-    c.style[static_cast<size_t>(a)] = style;
-  }
+  for (int a = 0; a < 256; ++a) c.style[static_cast<size_t>(a)] = TerminalTextStyle(colours_, static_cast<uint8_t>(a));
 }
 
 int TerminalFrontEnd::RgbColour(uint32_t rgb) {

@@ -27,7 +27,7 @@ namespace qav {
 // How many colours the terminal can show, and so how VGA colours become
 // the terminal's colour numbers.
 enum class TerminalColours : uint8_t {
-  None,        // monochrome: reverse video where the background is the lighter
+  None,        // monochrome: reverse video for light backgrounds and the marks in yellow
   Eight,       // the ANSI eight; bright foregrounds in bold
   Sixteen,     // the ANSI sixteen
   Palette256,  // the xterm colour cube and grey ramp
@@ -42,6 +42,13 @@ TerminalColours ChooseTerminalColours(int colours);
 // The terminal's colour number that shows text colour `vga` (0..15) in a mode;
 // `bold` is set where the mode shows a bright foreground as bold.
 int TerminalTextColour(TerminalColours mode, int vga, bool foreground, bool* bold);
+
+// The styles (TextControls::kBold, kReverse) that text attribute `attribute`
+// is drawn with in a mode. Without colours, a cell whose background is the
+// lighter is reversed, and so is what the program marks in yellow: the
+// cursor bar, a list's selection, the bars' labels, a button's letter,
+// which would otherwise look like the cells around them.
+uint8_t TerminalTextStyle(TerminalColours mode, uint8_t attribute);
 
 class TerminalFrontEnd : public FrontEnd {
  public:

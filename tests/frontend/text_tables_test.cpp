@@ -134,6 +134,25 @@ TEST(VgaColours, TextColoursDacScalingAndTerminalNumbers) {
       {16, TerminalColours::Sixteen},       {8, TerminalColours::Eight},        {2, TerminalColours::None},
   };
   for (const auto& c : choices) EXPECT_EQ(ChooseTerminalColours(c.colours), c.want) << c.colours;
+
+  // Without colours the cursor bar (0x2E), a list's selection (0x3E) and
+  // the light screen frame (0x71) stand apart in reverse video from the
+  // page (0x1F), a list (0x2F), a notice (0x3F) and plain text (0x07).
+  // With eight colours a bright foreground is bold.
+  const struct {
+    TerminalColours mode;
+    uint8_t attribute;
+    uint8_t style;
+  } styles[] = {
+      {TerminalColours::None, 0x2E, TextControls::kReverse},  {TerminalColours::None, 0x3E, TextControls::kReverse},
+      {TerminalColours::None, 0x71, TextControls::kReverse},  {TerminalColours::None, 0x70, TextControls::kReverse},
+      {TerminalColours::None, 0x1F, 0},                       {TerminalColours::None, 0x2F, 0},
+      {TerminalColours::None, 0x3F, 0},                       {TerminalColours::None, 0x07, 0},
+      {TerminalColours::Eight, 0x2E, TextControls::kBold},    {TerminalColours::Eight, 0x17, 0},
+      {TerminalColours::Sixteen, 0x2E, 0},
+  };
+  for (const auto& c : styles)
+    EXPECT_EQ(TerminalTextStyle(c.mode, c.attribute), c.style) << "mode " << int(c.mode) << " attribute " << int(c.attribute);
   EXPECT_EQ(NearestTextColour(0xA05010), 6);
   EXPECT_EQ(NearestXterm256(0x000000), 16);
 }

@@ -33,7 +33,7 @@ std::string Count(int n, const char* word) { return std::to_string(n) + " " + wo
 
 }  // namespace
 
-std::vector<Finding> FindProblems(Qav& qav) {
+std::vector<Finding> FindProblems(Qav& qav, bool tell_unknown_rules) {
   // The untouched executable's tables, to tell the game's own findings.
   TableCopy untouched;
   if (qav.files.gameExe != nullptr) untouched.ReadFrom(qav, *qav.files.gameExe);
@@ -43,7 +43,10 @@ std::vector<Finding> FindProblems(Qav& qav) {
   std::optional<SpriteLumps> lumps;
   const size_t wads = qav.files.wads.Wads().size();
   if (wads > 0) lumps.emplace(SpriteLumpNames(qav.files.wads), wads == 1 ? "heretic.wad" : "the game's WADs");
-  RuleSet rules = RulesWithout(qav.settings.nocheck);
+  std::vector<std::string> unknown;
+  RuleSet rules = RulesWithout(qav.settings.nocheck, &unknown);
+  if (tell_unknown_rules)
+    for (const std::string& name : unknown) Printwindow(qav, "nocheck in qav.ini: no rule is named " + name + ".", kErrorAttr);
   // Where the code pointer table is not what it should be, no action can
   // be checked against it.
   if (!qav.pointersRefused.empty()) rules.Remove(CheckRule::UnknownAction);
@@ -55,7 +58,7 @@ std::vector<Finding> FindProblems(Qav& qav) {
 }
 
 void CheckOption(Qav& qav) {
-  const std::vector<Finding> found = FindProblems(qav);
+  const std::vector<Finding> found = FindProblems(qav, true);
   std::string out;
   for (const Finding& f : found) out += f.Line() + "\n";
   const FindingCounts counts = CountFindings(found);
@@ -66,10 +69,10 @@ void CheckOption(Qav& qav) {
   else if (counts.warnings > 0) qav.Fail(ExitStatus::CheckWarnings);
 }
 
-void CheckListCommand(Qav& qav) { ShowFindings(qav, FindProblems(qav)); }
+void CheckListCommand(Qav& qav) { ShowFindings(qav, FindProblems(qav, true)); }
 
 void NoticeErrors(Qav& qav) {
-  const std::vector<Finding> found = FindProblems(qav);
+  const std::vector<Finding> found = FindProblems(qav, false);
   const int errors = CountFindings(found).errors;
   if (errors == 0) return;
   const std::string text =

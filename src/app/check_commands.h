@@ -13,8 +13,10 @@ namespace qav {
 
 struct Qav;
 
-// Every finding on the tables in memory now.
-std::vector<Finding> FindProblems(Qav& qav);
+// Every finding on the tables in memory now. A name in nocheck that is no
+// rule's is said when `tell_unknown_rules` (by -check and k, not by every
+// w, s and l).
+std::vector<Finding> FindProblems(Qav& qav, bool tell_unknown_rules);
 
 // -check: one line a finding and the summary on the console; the exit
 // status for warnings or errors of the tables' own.

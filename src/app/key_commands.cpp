@@ -460,7 +460,11 @@ std::vector<HelpLine> HelpLines() {
 
 void ShowHelp(Qav& qav) {
   const std::vector<HelpLine> lines = HelpLines();
-  Help(qav, lines);
+  // The rules' names and help are literals, so their views end in a zero.
+  std::vector<HelpCheck> checks;
+  for (const CheckRuleInfo& r : kCheckRules)
+    checks.push_back({r.name.data(), r.severity == Severity::Error ? "error" : "warning", r.help.data()});
+  Help(qav, lines, checks);
 }
 
 int16_t KeyCommand(Qav& qav) {

@@ -35,22 +35,25 @@ struct CheckRuleInfo {
   CheckRule rule;
   std::string_view name;  // as -check prints it and qav.ini's nocheck names it
   Severity severity;
-  std::string_view help;  // one line, for the Help screen and the manual
+  std::string_view help;  // a few words, for the Help screen
 };
 
 inline constexpr std::array<CheckRuleInfo, 7> kCheckRules = {{
-    {CheckRule::BadReference, "bad-reference", Severity::Error,
-     "a frame, sound, sprite, ammunition or text reference that names none"},
-    {CheckRule::ZeroLoop, "zero-loop", Severity::Error, "frames that loop with every Duration 0"},
-    {CheckRule::UnknownAction, "unknown-action", Severity::Error,
-     "an Action pointer that is no code pointer's offset and not 0"},
+    {CheckRule::BadReference, "bad-reference", Severity::Error, "a reference that names no item"},
+    {CheckRule::ZeroLoop, "zero-loop", Severity::Error, "frames that loop, all Duration 0"},
+    {CheckRule::UnknownAction, "unknown-action", Severity::Error, "an Action that no code pointer has"},
     {CheckRule::MassZero, "mass-zero", Severity::Error, "a shootable thing with Mass 0"},
-    {CheckRule::ZeroSpawn, "zero-spawn", Severity::Warning, "a thing whose Initial frame has Duration 0"},
-    {CheckRule::MissingSprite, "missing-sprite", Severity::Warning,
-     "a frame whose sprite and letter have no picture in the WAD"},
-    {CheckRule::TextOverrun, "text-overrun", Severity::Error,
-     "a string that runs into the next one, or starts where heretic.exe has none"},
+    {CheckRule::ZeroSpawn, "zero-spawn", Severity::Warning, "an Initial frame with Duration 0"},
+    {CheckRule::MissingSprite, "missing-sprite", Severity::Warning, "a frame with no picture in the WAD"},
+    {CheckRule::TextOverrun, "text-overrun", Severity::Error, "a string past its place in the exe"},
 }};
+// The Help screen's line of a rule has room for this much help.
+constexpr size_t kRuleHelpMax = 34;
+static_assert([] {
+  for (const CheckRuleInfo& r : kCheckRules)
+    if (r.help.size() > kRuleHelpMax) return false;
+  return true;
+}(), "a rule's help is longer than the Help screen has room for");
 
 constexpr const CheckRuleInfo& RuleInfo(CheckRule rule) { return kCheckRules[static_cast<size_t>(rule)]; }
 // The rule of that name; nullopt for none.

@@ -33,7 +33,7 @@ void PrintValue(UiContext& ui, int row, const std::string& value) {
 
 }  // namespace
 
-void Help(UiContext& ui, std::span<const HelpLine> keys) {
+void Help(UiContext& ui, std::span<const HelpLine> keys, std::span<const HelpCheck> checks) {
   assert(keys.size() <= static_cast<size_t>(kHelpLinesMax));
   const int bottom = kFirstKeyRow + static_cast<int>(keys.size()) + 1;
   // The box and its shadow.
@@ -48,6 +48,23 @@ void Help(UiContext& ui, std::span<const HelpLine> keys) {
   PrintAt(ui, 14, 16, "Here is a list of available keys:");
   int row = kFirstKeyRow;
   for (const HelpLine& k : keys) PrintfAt(ui, 22, row++, "%-7s- %s", k.key, k.text);
+  if (checks.empty()) {
+    PollInput(ui, 1);
+    return;
+  }
+  PrintAt(ui, 40, bottom, " F1 again: the table checks ");
+  if (WaitForDismissal(ui) != kExtendedKey + scan::F1) return;
+
+  // The same box, its key list replaced by the rules.
+  DrawBox(ui, static_cast<int16_t>(BoxStyle::Single), kInfoAttr, 10, 8, 70, bottom);
+  SetTextAttribute(ui, kInfoAttr);
+  PrintAt(ui, 35, 10, "Help Screen");
+  PrintAt(ui, 14, 12, "The table checks: k lists what they find in the");
+  PrintAt(ui, 12, 13, "editor, -check prints it; nocheck in qav.ini turns");
+  PrintAt(ui, 12, 14, "rules off by name.  Errors stop or hang the game;");
+  PrintAt(ui, 12, 15, "what heretic.exe has itself is marked.");
+  row = kFirstKeyRow;
+  for (const HelpCheck& c : checks) PrintfAt(ui, 12, row++, "%-15s %-8s%.34s", c.name, c.severity, c.text);
   PollInput(ui, 1);
 }
 

@@ -62,6 +62,24 @@ int16_t PollInput(UiContext& ui, int16_t consume, WaitFor what) {
   return keyboard.KbHit() ? 1 : 0;
 }
 
+int WaitForDismissal(UiContext& ui) {
+  Keyboard& keyboard = ui.machine.keyboard;
+  MouseState& mouse = ui.mouse;
+  for (;;) {
+    if (PollInput(ui, 0) == 1) {
+      const uint8_t c = keyboard.GetCh();
+      if (c == key::Esc) return kCancelled;
+      if (c != 0) return c;
+      return kExtendedKey + (keyboard.KbHit() ? keyboard.GetCh() : 0);
+    }
+    // A held left button waits for its release, as a click.
+    const bool right = RightClickEnded(ui), left = LeftClickEnded(ui);
+    if (!right && !left) continue;
+    mouse.previousButtons = mouse.buttons;
+    return right ? kCancelled : kClicked;
+  }
+}
+
 int16_t MouseReset(UiContext& ui) {
   if (ui.machine.mouse.Reset() == 0) return -1;  // no driver answered
   MouseState& mouse = ui.mouse;

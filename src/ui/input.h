@@ -24,6 +24,12 @@ enum class WaitFor : uint8_t { Command, LineStart, LineText };
 // the wait. consume = 1: reads the key; 1 means Esc or a right click.
 int16_t PollInput(UiContext& ui, int16_t consume, WaitFor what = WaitFor::Command);
 
+// What closed a popup that waits for any key or click: the key's character
+// byte, or kExtendedKey plus an extended key's scan code; kCancelled for Esc
+// or a right click, kClicked for a left click.
+constexpr int kExtendedKey = 256, kCancelled = -1, kClicked = 0;
+int WaitForDismissal(UiContext& ui);
+
 struct MouseReading {
   uint16_t eventSeen;  // the old eventSeen
   int column;          // mouseX / 8

@@ -96,24 +96,10 @@ int16_t PrintwindowKey(UiContext& ui, const std::string& message, uint8_t attrib
     return 0;
   }
   return ShowMessage(ui, message, attribute, [&ui]() -> int16_t {
-    Keyboard& keyboard = ui.machine.keyboard;
-    MouseState& mouse = ui.mouse;
-    for (;;) {
-      if (PollInput(ui, 0) == 1) {
-        const uint8_t c = keyboard.GetCh();
-        if (c == 0) {
-          if (keyboard.KbHit()) keyboard.GetCh();  // an extended key's scan code
-          return 0;
-        }
-        if (c == key::Esc) return -1;
-        return static_cast<int16_t>(std::tolower(c));
-      }
-      // A held left button waits for its release, as a click.
-      const bool right = RightClickEnded(ui), left = LeftClickEnded(ui);
-      if (!right && !left) continue;
-      mouse.previousButtons = mouse.buttons;
-      return right ? -1 : 0;
-    }
+    const int key = WaitForDismissal(ui);
+    if (key == kCancelled) return -1;
+    if (key >= kExtendedKey) return 0;
+    return static_cast<int16_t>(std::tolower(key));
   });
 }
 

@@ -30,7 +30,16 @@ struct HelpLine {
 // The key list's rows start at row 18 and the box ends two rows below the
 // last, its shadow above the status bar: at most this many lines.
 constexpr int kHelpLinesMax = 29;
-void Help(UiContext& ui, std::span<const HelpLine> keys);
+// One line of Help's second page, the table checks (F1 again): the rule's
+// name, its severity and what it finds (at most 34 characters).
+struct HelpCheck {
+  const char* name;
+  const char* severity;
+  const char* text;
+};
+// The key list; with checks, F1 there turns to the page of the checks, and
+// any other key or a click closes it.
+void Help(UiContext& ui, std::span<const HelpLine> keys, std::span<const HelpCheck> checks = {});
 void About(UiContext& ui);
 
 }  // namespace qav

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "app/qav.h"
+#include "data/table_checks.h"
 #include "support/test_support.h"
+#include "support/user_docs.h"
 
 namespace qav {
 namespace {
@@ -165,6 +167,8 @@ TEST_F(CheckOptionTest, NocheckTurnsRulesOff) {
       {"nocheck = mass-zero,zero-spawn\r\n", "0 errors, 0 warnings; 1140 more also in heretic.exe.",
        ExitStatus::Success},
       {"nocheck = mass-zero\r\n", "0 errors, 1 warning; 1140 more also in heretic.exe.", ExitStatus::CheckWarnings},
+      // A name of no rule is said, and leaves every rule on.
+      {"nocheck = zero-spawns\r\n", "1 error, 1 warning; 1140 more also in heretic.exe.", ExitStatus::CheckErrors},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.ini);
@@ -172,7 +176,18 @@ TEST_F(CheckOptionTest, NocheckTurnsRulesOff) {
     test::Session s;
     EXPECT_EQ(s.Run({"-load", patch, "-check"}), ExitCode(c.status)) << s.console->output;
     EXPECT_EQ(Read(s.console->output).summary, c.summary);
+    EXPECT_EQ(s.console->output.find("nocheck in qav.ini: no rule is named zero-spawns.") != std::string::npos,
+              std::string(c.ini).find("spawns") != std::string::npos);
   }
+}
+
+// The README's table of checks and the manual page's CHECKS name every rule
+// and no other.
+TEST(CheckDocs, TheReadmeAndTheManualPageListEveryRule) {
+  std::set<std::string> names;
+  for (const CheckRuleInfo& r : kCheckRules) names.emplace(r.name);
+  EXPECT_EQ(test::ReadmeTableNames("## Checks"), names);
+  EXPECT_EQ(test::ManualTagNames("CHECKS"), names);
 }
 
 }  // namespace

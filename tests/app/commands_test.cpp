@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "data/table_checks.h"
 #include "support/test_support.h"
 #include "support/user_docs.h"
 #include "ui/input.h"
@@ -46,7 +47,8 @@ TEST(Help, KeyRowsLineUpWithDescriptionsInColumn31) {
     EXPECT_EQ(chr(10, 8), 0xDA);
     // The box holds every key row, the new keys' rows too.
     EXPECT_EQ(chr(70, 48), 0xD9);
-    EXPECT_EQ(span(48, 11, 69), std::string(59, '\xC4'));
+    EXPECT_EQ(span(48, 11, 39), std::string(29, '\xC4'));
+    EXPECT_EQ(span(48, 40, 67), " F1 again: the table checks ");
     EXPECT_EQ(span(47, 11, 69), std::string(59, ' '));
     EXPECT_EQ(rig.Attr(22, 18), 0x3F);
   });
@@ -63,6 +65,30 @@ TEST(Help, KeyRowsLineUpWithDescriptionsInColumn31) {
     EXPECT_EQ(row.substr(28, 2), "- ") << row;
     EXPECT_NE(row[30], ' ') << row;
   }
+}
+
+// F1 on the Help screen turns to its page of the table checks, every rule
+// with its severity; any key closes it.
+TEST(Help, F1AgainListsTheTableChecks) {
+  Session rig;
+  rig.machine.SetVideoMode(VideoMode::Text80x50);
+  rig.qav.editorScreenUp = true;
+  MouseStart(rig.qav);
+  std::vector<std::string> rows;
+  rig.front->Extended(scan::F1);
+  rig.front->Call([&](Machine&) {
+    for (int row = 18; row < 18 + static_cast<int>(kCheckRules.size()); ++row) rows.push_back(rig.Row(row).substr(11, 58));
+    EXPECT_NE(rig.Row(13).find("-check prints it; nocheck in qav.ini"), std::string::npos) << rig.Row(13);
+    EXPECT_EQ(rig.Row(25).substr(11, 58), std::string(58, ' ')) << "the key list is gone";
+  });
+  rig.front->Key('h');
+  const std::string before = rig.Row(30);
+  ShowHelp(rig.qav);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[0], "bad-reference   error   a reference that names no item    ");
+  EXPECT_EQ(rows[4], "zero-spawn      warning an Initial frame with Duration 0  ");
+  EXPECT_EQ(rows[6], "text-overrun    error   a string past its place in the exe");
+  EXPECT_EQ(rig.Row(30), before) << "the screen under Help is back";
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ int16_t SavePatchIntoWad(GameContext& game, const std::string& path, std::string
   }
   WadDirectory directory;
   if (old != nullptr) {
+    // A game file keeps its own refusal, whatever it holds.
     const GameFiles& f = game.files;
     for (const DosFile* game_file : {f.gameExe.get(), f.wadFile.get(), f.editExe.get()}) {
       if (game_file == nullptr || !old->IsSameFile(*game_file)) continue;

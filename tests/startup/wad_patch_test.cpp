@@ -165,6 +165,7 @@ TEST_F(WadPatchTest, IwadsAndDamagedWadsAreRefused) {
   const std::string iwad = test::ReadFile("heretic.wad");
   EXPECT_NE(Run({"-wad", "heretic.wad"}, ExitCode(ExitStatus::WriteFailed)).find("would replace a game file!"),
             std::string::npos);
+
   EXPECT_TRUE(test::ReadFile("heretic.wad") == iwad);
   for (const auto& entry : std::filesystem::directory_iterator("."))
     EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path() << " was left";
@@ -173,6 +174,9 @@ TEST_F(WadPatchTest, IwadsAndDamagedWadsAreRefused) {
 // Debian's deutex, a WAD tool of its own, lists what -wad wrote: the map's
 // lumps and the patch lump with its size.
 TEST_F(WadPatchTest, DeutexListsTheLumps) {
+#ifdef _WIN32
+  GTEST_SKIP() << "deutex is Debian's";
+#else
   const char* deutex = "/usr/games/deutex";
   if (!std::filesystem::exists(deutex)) GTEST_SKIP() << "deutex is not installed (scripts/setup installs it)";
   test::WriteFile("mymod.wad", MapWad());
@@ -204,6 +208,7 @@ TEST_F(WadPatchTest, DeutexListsTheLumps) {
     from = at + 1;
   }
   EXPECT_LT(listing.find("\nS_END "), listing.find("\nHEHACKED ")) << "added at the end";
+#endif
 }
 
 }  // namespace

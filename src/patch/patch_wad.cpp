@@ -100,8 +100,13 @@ int16_t SavePatchIntoWad(GameContext& game, const std::string& path, std::string
     }
     return kPatchFailure;
   }
-  // A WAD that was not there is made only while its name is still free.
-  status = file->Install(old != nullptr);
+  // The old WAD is closed before the new one takes its name (Windows
+  // renames nothing over an open file). One that was not there is made only
+  // while its name is still free.
+  const bool existed = old != nullptr;
+  source.reset();
+  old.reset();
+  status = file->Install(existed);
   if (!status.Ok() || !file->Close()) {
     result = FailureText(ResultText("Error writing %s!", path), status.Ok() ? file->Failure() : status);
     return kPatchFailure;

@@ -27,6 +27,9 @@ TEST_F(V13Session, PagesEndWhereTheTablesDo) {
     EXPECT_EQ(q.versionIndex, kV13);
     EXPECT_NE(s.console->output.find("Using Heretic v1.3.\n"), std::string::npos);
   });
+  Key('a');  // the About box names the version in use
+  Check([this](Qav&) { EXPECT_TRUE(Shows("Heretic v1.3")); });
+  Key(' ');
   // The Thing List ends with the clipboard as thing 159; thing 88 is v1.0's 89.
   Ext(scan::F9);
   Key('g');

@@ -232,7 +232,7 @@ void WriteCommand(Qav& qav) {
   // Written: nothing is pending from here on, also while the message is
   // up (a signal then has nothing to rescue).
   qav.changesPending = 0;
-  Printwindow(qav, "Changed data written to exe.", kNoticeAttr);
+  Printwindow(qav, "Changed data written to exe." + (why.empty() ? "" : "\n" + why), kNoticeAttr);
   NoticeErrors(qav);
 }
 

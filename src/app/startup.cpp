@@ -136,6 +136,8 @@ void LoadOption(Qav& qav, const std::string& name) {
   if (!written) {
     machine.Print(ConsoleLine(why) + "\n");
     qav.Fail(ExitStatus::WriteFailed);
+  } else if (!why.empty()) {
+    machine.Print(why + "\n");  // written, with a warning
   }
 }
 
@@ -345,6 +347,8 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
       return -1;
     }
   }
+  // A signal during the last option ends the run as during any other.
+  machine.StopIfRequested();
   return batch ? -1 : 0;
 }
 
@@ -392,7 +396,9 @@ int RunQav(Qav& qav, const std::vector<std::string>& args) {
   // the state as it was, for the test to look at.
   qav.tables = GameTables();
   qav.files.CloseAll();
-  machine.Shutdown();
+  // After a signal the console shows what it showed before the editor,
+  // then the message.
+  machine.Shutdown(stop_signal == 0);
   // After the terminal is back in its own modes, where it can be read.
   if (!farewell.empty()) machine.Console().Error(farewell);
   return code;

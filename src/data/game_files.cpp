@@ -355,6 +355,7 @@ bool WriteTables(GameContext& game, std::string* why) {
     return false;
   }
   if (!status.Ok()) return fail(status);
+  if (why != nullptr) *why = copy->PermissionsLost() ? PermissionsNotKept(game.settings.editname) : "";
   // Leaves the stream ready for the next read.
   copy->Seek(0, SEEK_SET);
   f.editExe = std::move(copy);

@@ -64,7 +64,8 @@ bool ReadTables(GameContext& game, DosFile& file, GameTables& into, Status* stat
 // make the file longer; nor when another file has taken the edit copy's
 // name since it was opened. On a failure `*why` is the message to show:
 // "Error writing NAME!" with the system's reason (FailureText), or that
-// another file has the name.
+// another file has the name. On success it is empty, or a warning to show
+// on the line after the success message (PermissionsNotKept).
 bool WriteTables(GameContext& game, std::string* why = nullptr);
 
 // The one exit for a failed heap allocation: prints the report in text mode

@@ -219,6 +219,7 @@ int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overw
     return kPatchFailure;
   }
   name_and_result = ResultText("Patch file %s written.", path);
+  if (file->PermissionsLost()) name_and_result += "\n" + PermissionsNotKept(path.substr(BaseNameStart(path)));
   return kPatchSuccess;
 }
 

@@ -149,6 +149,11 @@ class DosFile {
 // message window shows the two lines; the console puts them on one
 // (ConsoleLine).
 std::string FailureText(const std::string& text, const Status& status);
+// The line that a message about a written file gets when the file could not
+// take the old one's permissions (DosFile::PermissionsLost).
+inline std::string PermissionsNotKept(const std::string& name) {
+  return "(The permissions of " + name + " could not be kept.)";
+}
 // A message for the console: the reason that FailureText put on a line of
 // its own joined to the line before it.
 std::string ConsoleLine(std::string text);

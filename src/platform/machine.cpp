@@ -132,10 +132,18 @@ void Machine::StopIfRequested() const {
 
 void Machine::Exit(int code) { throw ProgramExit{code}; }
 
-void Machine::Shutdown() {
+void Machine::Shutdown(bool show_last_screen) {
   if (!front_end_open_) return;
   front_end_open_ = false;
-  front_end_->Close(link_, *console_);
+  // Closing, a front end puts the last text screen on the console; after
+  // a signal that would be the editor's picture, not a farewell.
+  class Quiet : public HostConsole {
+   public:
+    void Write(std::string_view) override {}
+    void Error(std::string_view) override {}
+    int ReadKey() override { return -1; }
+  } quiet;
+  front_end_->Close(link_, show_last_screen ? *console_ : quiet);
 }
 
 void Machine::KeepFrontEndAlive() {

@@ -124,8 +124,10 @@ class Machine {
   // While the program waits for a child program: the front end keeps the
   // display up and leaves input queued.
   void KeepFrontEndAlive();
-  // Closes the front end (the program is ending); idempotent.
-  void Shutdown();
+  // Closes the front end (the program is ending); idempotent. The last
+  // text screen goes to the console unless `show_last_screen` is false
+  // (after a termination signal).
+  void Shutdown(bool show_last_screen = true);
 
  private:
   // DeliverEvents that also tells whether a device is still busy (from the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/game_files.h"
+#include "host/host.h"
 #include "demo_game.h"
 #include "editor_fixture.h"
 #include "platform/keyboard.h"
@@ -77,6 +78,41 @@ TEST_F(TerminationTest, NothingUnwrittenNothingSaved) {
   EXPECT_EQ(RunToTheEnd(), 128 + SIGINT);
   EXPECT_FALSE(FileExists(dir.File("rescue.qav")));
   EXPECT_EQ(Errors(), "QAV: caught SIGINT; nothing was left unwritten.\n");
+}
+
+// A signal while the message of a successful w is up: the changes were
+// written, so nothing is rescued (and no rescue patch repeats them).
+TEST_F(TerminationTest, AfterAWriteNothingIsLeftUnwritten) {
+  Check([](Qav& q) {
+    q.tables.SetAmmoMax(1, 321);
+    q.changesPending = 1;
+  });
+  Key('w');
+  Signal(SIGTERM);  // "Changed data written to exe." waits for its key
+  EXPECT_EQ(RunToTheEnd(), 128 + SIGTERM);
+  EXPECT_FALSE(FileExists(dir.File("rescue.qav")));
+  EXPECT_EQ(Errors(), "QAV: caught SIGTERM; nothing was left unwritten.\n");
+}
+
+// A signal at any moment of a batch run, the last option's included, ends
+// it with the signal's status and message.
+TEST(TerminationInBatch, ASignalDuringTheLastOptionEndsTheRun) {
+  for (uint64_t n = 1;; ++n) {
+    TempDir dir;
+    WriteGameWithEditCopy(dir);
+    Session s;
+    host::Fault fault;
+    fault.call = n;
+    fault.action = [&s] { s.machine.RequestStop(SIGTERM); };
+    host::PlanFault(fault);
+    const int code = s.Run({"-save", "fix"});
+    const uint64_t calls = host::FaultCallsMade();
+    host::PlanFault(std::nullopt);
+    if (calls < n) break;
+    EXPECT_EQ(code, 128 + SIGTERM) << "the signal at call " << n << "\n" << s.console->output;
+    EXPECT_TRUE(s.console->errors.starts_with("QAV: caught SIGTERM;")) << n << ": " << s.console->errors;
+    if (::testing::Test::HasFailure()) return;
+  }
 }
 
 // While the game runs, the game files are closed and the game's directory

@@ -220,11 +220,35 @@ TEST(FaultSuite, APatchThatCannotBeReadChangesNothing) {
   }
 }
 
+#ifndef _WIN32
+// A new file that cannot be given the old one's permissions (the look at
+// them or the change fails) is written all the same, and the run says so.
+TEST(FaultSuite, PermissionsThatCannotBeKeptAreSaid) {
+  for (const BatchPath* path : {&kBatchPaths[0], &kBatchPaths[3]}) {
+    const BatchResult clean = RunBatch(*path, std::nullopt);
+    int warned = 0;
+    for (uint64_t n = 1;; ++n) {
+      const BatchResult run = RunBatch(*path, host::Fault{n, EIO, false, {}});
+      if (run.calls < n) break;
+      if (run.output.find(std::string(path == &kBatchPaths[0] ? "\n" : " ") + "(The permissions of " +
+                          (path == &kBatchPaths[0] ? "./qavedits.exe" : "fix.qav") + " could not be kept.)\n") ==
+          std::string::npos)
+        continue;
+      ++warned;
+      EXPECT_EQ(run.code, 0) << path->name << ", call " << n << "\n" << run.output;
+      EXPECT_EQ(run.files, clean.files) << path->name << ", call " << n;
+    }
+    // The look at the old file's permissions, and their change.
+    EXPECT_EQ(warned, 2) << path->name;
+  }
+}
+
 // Another program moves a file onto the edit copy's name (a backup put
 // back) at each host call of a -load in turn: that file is never written
 // over. Either it came before QAV opened the edit copy (it is then the edit
 // copy, which takes the patch), or after the new edit copy was in place, or
-// the write says the edit copy was replaced and writes nothing.
+// the write says the edit copy was replaced and writes nothing. (A file is
+// moved over an open one on POSIX systems only.)
 TEST(FaultSuite, AFileMovedOntoTheEditCopyDuringAWriteIsKept) {
   const BatchPath& load = kBatchPaths[0];
   const std::string backup(kHereticV10ExeSize, 'b');
@@ -272,6 +296,7 @@ TEST(FaultSuite, AFileMovedOntoTheEditCopyDuringAWriteIsKept) {
     if (::testing::Test::HasFailure()) return;
   }
 }
+#endif
 
 // Two saves of one new patch name at once: a second QAV (on a game
 // directory of its own, with the same patch directory) saves the name at
@@ -355,9 +380,13 @@ struct EditorResult {
   Files files;
 };
 
-std::string Trimmed(std::string text) {
-  const size_t first = text.find_first_not_of(" \xB3\xBA|");
-  const size_t last = text.find_last_not_of(" \xB3\xBA|");
+// A row of the message window without its frame: its ASCII text, trimmed.
+std::string Trimmed(const std::string& row) {
+  std::string text;
+  for (const char c : row)
+    if (c >= 0x20 && c < 0x7F) text += c;
+  const size_t first = text.find_first_not_of(' ');
+  const size_t last = text.find_last_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
@@ -410,7 +439,10 @@ TEST(FaultSuite, EditorCommandsHoldAtEveryFailedCall) {
         const std::string what = std::string(path.name) + ", " + kind.name + " at call " + std::to_string(n) +
                                  ": " + run.message;
         ExpectOldOrNew(before, clean.files, run.files, what);
-        const bool failed = run.message != clean.message;
+        // The first line says whether it was done (the second may warn
+        // of permissions that could not be kept).
+        const bool failed = run.message.substr(0, run.message.find('|')) !=
+                            clean.message.substr(0, clean.message.find('|'));
         if (failed) {
           EXPECT_TRUE(SaysWhy(run.message)) << what << " (the command's own message was " << clean.message << ")";
           // What failed changed nothing: the tables, the pending edits and

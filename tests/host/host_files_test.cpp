@@ -204,11 +204,13 @@ TEST(DosFileReplacement, KeepsTheSystemAttribute) {
 // Only plain files are opened or replaced: a FIFO (whose open would wait
 // for a writer), a device, a directory, or a link to one of them is
 // refused at once and left as it is. Run apart, with an alarm, so that an
-// open that waits fails the test instead of hanging it.
+// open that waits fails the test instead of hanging it. The directory is
+// the parent's, which removes it: the child ends with _exit, which runs no
+// destructor.
 TEST(DosFileKinds, OnlyPlainFilesAreOpenedOrReplaced) {
+  test::TempDir dir;
   EXPECT_EXIT(
       {
-        test::TempDir dir;
         alarm(5);
         if (mkfifo("fifo.qav", 0644) != 0 || mkdir("dir.qav", 0755) != 0 || symlink("fifo.qav", "link.qav") != 0 ||
             symlink("/dev/null", "null.qav") != 0)
@@ -230,11 +232,12 @@ TEST(DosFileKinds, OnlyPlainFilesAreOpenedOrReplaced) {
 
 // A program started with its standard streams closed gets them back on the
 // null device: a file opened next never takes their numbers, output to
-// them fails and input is at its end.
+// them fails and input is at its end. (The directory is the parent's, as
+// above.)
 TEST(StandardStreams, ClosedOnesAreHeldOnTheNullDevice) {
+  test::TempDir dir;
   EXPECT_EXIT(
       {
-        test::TempDir dir;
         close(STDIN_FILENO);
         close(STDOUT_FILENO);
         host::SecureStandardStreams();

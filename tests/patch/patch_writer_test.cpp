@@ -250,7 +250,7 @@ TEST(SavePatch, TheTemporaryFileIsNewAndTheTargetKeepsWhatItIs) {
   fs::permissions("ro.qav", fs::perms(0444));
   std::string buffer = "ro";
   EXPECT_EQ(SavePatch(w.ui, buffer, 1), kPatchFailure);
-  EXPECT_EQ(buffer, "Error writing ro.qav!");
+  EXPECT_EQ(buffer, "Error writing ro.qav!\n(Permission denied)");
   EXPECT_EQ(ReadFile("ro.qav"), "read only");
   EXPECT_EQ(Entries(w.dir.Path()), kDemoEntries + " keep.qav keep.qav.$$$ ro.qav");
   fs::permissions("ro.qav", fs::perms(0666));

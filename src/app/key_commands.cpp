@@ -191,6 +191,7 @@ void LoadPatchCommand(Qav& qav) {
   std::string name;
   if (InputWindow(qav, name, "Enter patch file to load:", InputMode::Text, 70, 0) == -1) return;
   const std::vector<uint8_t> before = TableSnapshot(qav);
+  const std::string typed = name;
   const int16_t attribute = LoadPatch(qav, name, MessageWindowReports(qav));
   Printwindow(qav, name, static_cast<uint8_t>(attribute));
   qav.redrawLevel = 2;
@@ -198,6 +199,17 @@ void LoadPatchCommand(Qav& qav) {
   // that could not read its file changed nothing.
   if (attribute == kPatchSuccess || TableSnapshot(qav) != before) qav.changesPending = 1;
   NoticeErrors(qav);
+  // The fields this patch set that an earlier one of the session set
+  // otherwise: listed once, after this load; Enter goes to the field.
+  PatchConflicts& conflicts = qav.patchConflicts;
+  conflicts.Note(qav, typed);
+  std::vector<ItemReference> lines;
+  for (const PatchConflict& c : conflicts.Conflicts(conflicts.Patches() - 1)) {
+    ItemReference line = PlaceOf(qav, c.place);
+    line.text = c.text;
+    lines.push_back(std::move(line));
+  }
+  if (!lines.empty()) ChooseAndGo(qav, "Patches that set a field differently:", lines, kWideListWindowWidth);
 }
 
 void SavePatchCommand(Qav& qav) {

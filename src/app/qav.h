@@ -8,6 +8,7 @@
 
 #include "app/undo_history.h"
 #include "pages/page_framework.h"
+#include "patch/patch_conflicts.h"
 #include "platform/exit_status.h"
 
 namespace qav {
@@ -23,6 +24,9 @@ struct Qav : PageContext {
   UndoHistory undoHistory;
   // The text f looked for last, offered by the next f.
   std::string lastFindText;
+  // What the patches applied in this run (-load, l) set, for the fields
+  // two of them disagree on.
+  PatchConflicts patchConflicts;
 
   // The status the program ends with: that of the first failure of a run.
   ExitStatus exitStatus = ExitStatus::Success;

@@ -126,6 +126,7 @@ void LoadOption(Qav& qav, const std::string& name) {
   std::string buffer = name;
   machine.Printf("Loading patch file:  %s\n\t", buffer.c_str());
   const int16_t result = LoadPatch(qav, buffer, MessageWindowReports(qav));
+  qav.patchConflicts.Note(qav, name);
   bool written = true;
   std::string why;
   if (result == kPatchFailure) qav.Fail(ExitStatus::PatchErrors);
@@ -139,6 +140,40 @@ void LoadOption(Qav& qav, const std::string& name) {
   } else if (!why.empty()) {
     machine.Print(why + "\n");  // written, with a warning
   }
+}
+
+// -diff A B: each patch applied alone to the untouched tables, and the
+// fields where the two results differ. Agreeing patches leave the status
+// as it was; differing ones make it PatchesDiffer, a patch that cannot be
+// read (or has errors) PatchErrors.
+void DiffOption(Qav& qav, const std::string& a_name, const std::string& b_name) {
+  Machine& machine = qav.machine;
+  TableCopy untouched;
+  if (!untouched.ReadFrom(qav, *qav.files.gameExe)) {
+    const TablesOutside outside = FindTableOutside(qav, *qav.files.gameExe, qav.settings.normalname);
+    machine.Print(ConsoleLine(outside ? outside.text : "Error reading " + qav.settings.normalname + ".") + "\n");
+    qav.Fail(ExitStatus::GameFiles);
+    return;
+  }
+  TableCopy a, b;
+  bool read = true;
+  for (const auto& [copy, name] : {std::pair{&a, &a_name}, std::pair{&b, &b_name}}) {
+    copy->CopyOf(untouched.Tables(), qav.Profile());
+    std::string buffer = *name;
+    if (LoadPatchInto(qav, copy->Tables(), buffer, MessageWindowReports(qav)) == kPatchFailure) {
+      machine.Print(ConsoleLine(buffer) + "\n");
+      read = false;
+    }
+  }
+  if (!read) {
+    qav.Fail(ExitStatus::PatchErrors);
+    return;
+  }
+  const std::vector<std::string> lines =
+      PatchDifferences(qav, a.Tables(), PatchFileName(qav, a_name), b.Tables(), PatchFileName(qav, b_name));
+  for (const std::string& line : lines) machine.Print(ConsoleLine(line) + "\n");
+  if (lines.empty()) machine.Print(ConsoleLine(PatchFileName(qav, a_name) + " and " + PatchFileName(qav, b_name) + " agree.") + "\n");
+  else qav.Fail(ExitStatus::PatchesDiffer);
 }
 
 void SaveOption(Qav& qav, const std::string& name) {
@@ -239,6 +274,10 @@ bool HasOptionWord(const std::vector<std::string>& args, std::initializer_list<c
       ++i;
       continue;
     }
+    if (EqualsNoCase(word, "-diff")) {
+      i += 2;
+      continue;
+    }
     for (const char* w : words)
       if (EqualsNoCase(word, w)) return true;
   }
@@ -334,6 +373,10 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
       // The mod's PWADs, for the previews: read when a preview first needs
       // them, so they may come anywhere on the line.
       while (next + 1 < args.size() && !IsOptionWord(args[next + 1])) qav.fileArguments.push_back(args[++next]);
+    } else if (EqualsNoCase(word, "-diff") && next + 2 < args.size()) {
+      DiffOption(qav, args[next + 1], args[next + 2]);
+      next += 2;
+      batch = true;
     } else if (EqualsNoCase(word, "-reload")) {
       if (!ReloadOption(qav)) {
         qav.Fail(ExitStatus::GameFiles);
@@ -349,6 +392,8 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
   }
   // A signal during the last option ends the run as during any other.
   machine.StopIfRequested();
+  // The fields the patches of the run disagree on, once, after them all.
+  for (const PatchConflict& c : qav.patchConflicts.Conflicts()) machine.Print(ConsoleLine(c.text) + "\n");
   return batch ? -1 : 0;
 }
 

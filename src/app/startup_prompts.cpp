@@ -6,7 +6,8 @@ namespace qav {
 void PrintUsage(GameContext& game) {
   Machine& machine = game.machine;
   machine.Print("\n  Here is the proper command line syntax for QAV:\n\n");
-  machine.Print("\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>] [-check]\n\n");
+  machine.Print("\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>] [-check]\n");
+  machine.Print("\t    [-diff <patchA> <patchB>]\n\n");
   machine.Print("  path             specify a different directory for all of your\n");
   machine.Print("                   necessary Heretic files, like the exe and WAD\n");
   machine.Print("  -reload          restore the hacked exe to the same data as the\n");
@@ -16,6 +17,7 @@ void PrintUsage(GameContext& game) {
   machine.Print("  -wad pwad        save the changes as a PWAD's HEHACKED lump\n");
   machine.Print("  -file pwad(s)    the mod's PWADs, for viewing frames and sounds\n");
   machine.Print("  -check           check the tables for values the game stops on\n");
+  machine.Print("  -diff A B        list the fields where patches A and B differ\n");
 }
 
 GetFilesPrompts StartUpPrompts(GameContext& game) {

@@ -84,6 +84,21 @@ void ForEachDifference(const TableProfile& profile, const GameTables& a, const G
   TextDifferences(profile, a, b, visit);
 }
 
+void ForEachField(const TableProfile& p, const GameTables& slots,
+                  const std::function<void(const TableDifference&)>& visit) {
+  for (const TableSpec& table : kTableCatalogue) {
+    if (IsByteSection(table)) continue;
+    const int records = RecordsInFile(p, table);
+    for (int i = 0; i < records; ++i)
+      for (const FieldSpec& f : FieldsOf(p, table)) visit({&table, i, &f});
+  }
+  const int size = p.textSectionSize;
+  for (int o = 0; o < size - 4;) {
+    visit({&Table(TableId::Text), o, nullptr});
+    o += TextSlotSize(TextStringLength(slots.text, size, o));
+  }
+}
+
 bool FieldDiffers(const TableProfile& profile, const GameTables& a, const GameTables& b,
                   const TableDifference& d) {
   if (d.IsText()) {
@@ -124,6 +139,12 @@ void TableCopy::CopyOf(const GameTables& tables, const TableProfile& profile) {
   const auto source = tables.Blocks();
   for (size_t i = 0; i < blocks_.size(); ++i)
     if (!blocks_[i].empty()) std::memcpy(blocks_[i].data(), source[i], blocks_[i].size());
+  holds_ = true;
+}
+
+void TableCopy::Fill(const TableProfile& profile, uint8_t byte) {
+  Size(profile);
+  for (std::vector<uint8_t>& block : blocks_) std::fill(block.begin(), block.end(), byte);
   holds_ = true;
 }
 

@@ -32,6 +32,11 @@ struct TableDifference {
 void ForEachDifference(const TableProfile& profile, const GameTables& a, const GameTables& b,
                        const std::function<void(const TableDifference&)>& visit);
 
+// Calls `visit` for every field of the tables, in ForEachDifference's
+// order; the strings are those that start where a string of `slots` does.
+void ForEachField(const TableProfile& profile, const GameTables& slots,
+                  const std::function<void(const TableDifference&)>& visit);
+
 // Whether the field differs between `a` and `b`, as ForEachDifference
 // would find it; a text string is compared at `difference.record`.
 bool FieldDiffers(const TableProfile& profile, const GameTables& a, const GameTables& b,
@@ -58,6 +63,8 @@ class TableCopy {
   // The tables of the executable `file`; false (and nothing held) when it
   // does not hold them all or a read fails.
   bool ReadFrom(GameContext& game, DosFile& file);
+  // Every byte of every block `byte`, in the profile's sizes.
+  void Fill(const TableProfile& profile, uint8_t byte);
   bool Holds() const { return holds_; }
   const GameTables& Tables() const { return tables_; }
   GameTables& Tables() { return tables_; }

@@ -36,6 +36,8 @@ enum class ExitStatus : int {
   CheckWarnings = 7,
   // -check found errors in the tables.
   CheckErrors = 8,
+  // -diff: the two patches set some field differently.
+  PatchesDiffer = 9,
 };
 
 // A program ended by signal n exits with this plus n, as a shell reports it.

@@ -180,4 +180,34 @@ TEST_F(EditorTest, TheDifferenceListMarksWhatIsNotWrittenAndGoesToTheField) {
 }
 
 }  // namespace
+// l twice: the fields the second patch sets otherwise than the first are
+// listed after it, and Enter goes to the field.
+TEST_F(EditorTest, ALoadThatDisagreesWithAnEarlierOneListsTheFields) {
+  WriteFile(dir.File("a.qav"), "Patch File for QAV v1.0\r\n\r\nFrame 45\r\nDuration = 5\r\nNext frame = 3\r\n");
+  WriteFile(dir.File("b.qav"), "Patch File for QAV v1.0\r\n\r\nFrame 45\r\nDuration = 8\r\nNext frame = 3\r\n");
+  auto load = [this](const std::string& path) {
+    Key('l');
+    Script().Text(path).Key(key::Enter);
+  };
+  load(dir.File("a.qav"));
+  Key(' ');  // "Patch file ... read."
+  Check([this](Qav&) { EXPECT_FALSE(Shows("differently")); });
+  load(dir.File("b.qav"));
+  Key(' ');
+  Check([this](Qav&) {
+    EXPECT_TRUE(Shows("Patches that set a field differently:"));
+    EXPECT_TRUE(Shows("Frame 45 Duration: a.qav 5, b.qav 8 (b.qav's kept)"));
+  });
+  Key(key::Enter);
+  Check([](Qav& q) {
+    EXPECT_EQ(q.currentPage, EditorKind::Frame);
+    EXPECT_EQ(q.CurrentView().current, 45);
+    EXPECT_EQ(q.CurrentView().field, 5);  // Duration
+    EXPECT_EQ(q.tables.Frame(45).Field(frame_field::Duration), 8);
+  });
+  Key(key::Esc);
+  Key('y');
+  Run();
+}
+
 }  // namespace qav::test

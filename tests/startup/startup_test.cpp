@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kBanner = "\nWelcome to QAV v1.0\n\n";
 constexpr const char* kUsage =
     "\n  Here is the proper command line syntax for QAV:\n\n"
-    "\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>] [-check]\n\n"
+    "\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>] [-check]\n"
+    "\t    [-diff <patchA> <patchB>]\n\n"
     "  path             specify a different directory for all of your\n"
     "                   necessary Heretic files, like the exe and WAD\n"
     "  -reload          restore the hacked exe to the same data as the\n"
@@ -27,7 +28,8 @@ constexpr const char* kUsage =
     "  -save patch      save any changes to a patch file\n"
     "  -wad pwad        save the changes as a PWAD's HEHACKED lump\n"
     "  -file pwad(s)    the mod's PWADs, for viewing frames and sounds\n"
-    "  -check           check the tables for values the game stops on\n";
+    "  -check           check the tables for values the game stops on\n"
+    "  -diff A B        list the fields where patches A and B differ\n";
 constexpr const char* kFound =
     "Checking heretic.wad for heretic.wad...  found!\n"
     "Checking heretic.exe for heretic.exe...  found!\n"
@@ -360,6 +362,57 @@ class BatchTest : public RunQavTest {
     return ReadS32(reinterpret_cast<const uint8_t*>(edit.data() + at));
   }
 };
+
+// Patches that disagree: after the loads of a run, a line for each field
+// two of them set differently (the later one kept); -diff compares two
+// patches each applied alone to the untouched tables.
+TEST_F(BatchTest, PatchesThatSetAFieldDifferentlyAreReported) {
+  auto patch = [](const std::string& body) { return "Patch File for QAV v1.0\r\n\r\n" + body; };
+  const std::string duration5 = patch("Frame 45\r\nDuration = 5\r\nNext frame = 3\r\n");
+  const std::string duration8 = patch("Frame 45\r\nDuration = 8\r\nNext frame = 3\r\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> patches;  // a.qav, b.qav, ...
+    std::vector<std::string> options;  // names stand for their files
+    const char* ending;                // the output's last lines
+    ExitStatus status;
+  } cases[] = {
+      {"two loads, one field two values", {duration5, duration8}, {"-load", "a.qav", "-load", "b.qav"},
+       "read.\nFrame 45 Duration: a.qav 5, b.qav 8 (b.qav's kept)\n", ExitStatus::Success},
+      {"the same value twice is no conflict", {duration5, duration5}, {"-load", "a.qav", "-load", "b.qav"},
+       "b.qav read.\n", ExitStatus::Success},
+      {"three loads", {duration5, duration8, duration5}, {"-load", "a.qav", "-load", "b.qav", "-load", "c.qav"},
+       "c.qav read.\nFrame 45 Duration: a.qav 5, b.qav 8, c.qav 5 (c.qav's kept)\n", ExitStatus::Success},
+      {"names, texts and weapons, in a patch's order",
+       {patch("Text 0 3\r\nabc\r\nWeapon 1 (x)\r\nAmmo type = 2\r\nSound 1\r\nName = AB\r\n"),
+        patch("Sound 1\r\nName = CD\r\nWeapon 1\r\nAmmo type = 3\r\nText 0 3\r\nxyz\r\n")},
+       {"-load", "a.qav", "-load", "b.qav"},
+       "read.\nSound 1 Name: a.qav \"AB\", b.qav \"CD\" (b.qav's kept)\n"
+       "Weapon 1 Ammo type: a.qav 2, b.qav 3 (b.qav's kept)\n"
+       "Text 0: a.qav \"abc\", b.qav \"xyz\" (b.qav's kept)\n",
+       ExitStatus::Success},
+      {"-diff of patches that differ", {duration5, duration8}, {"-diff", "a.qav", "b.qav"},
+       "Using Heretic v1.0.\nFrame 45 Duration: a.qav 5, b.qav 8\n", ExitStatus::PatchesDiffer},
+      {"-diff of patches that agree", {duration5, duration5}, {"-diff", "a.qav", "b.qav"},
+       "\na.qav and b.qav agree.\n", ExitStatus::Success},
+      {"-diff of a patch that is not there", {duration5}, {"-diff", "a.qav", "b.qav"},
+       ".qav does not exist!\n", ExitStatus::PatchErrors},
+  };
+  const std::string before = test::ReadFile("qavedits.exe");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < c.patches.size(); ++i)
+      test::WriteFile(dir.File(std::string(1, static_cast<char>('a' + i)) + ".qav"), c.patches[i]);
+    std::vector<std::string> args;
+    for (const std::string& o : c.options) args.push_back(o.ends_with(".qav") ? dir.File(o) : o);
+    test::Session s;
+    EXPECT_EQ(s.Run(args), ExitCode(c.status));
+    EXPECT_TRUE(FromBanner(s).ends_with(c.ending)) << FromBanner(s);
+    if (c.options[0] == "-diff") EXPECT_EQ(test::ReadFile("qavedits.exe"), before) << "-diff writes nothing";
+    for (char n = 'a'; n <= 'c'; ++n) std::remove(dir.File(std::string(1, n) + ".qav").c_str());
+    test::WriteFile("qavedits.exe", before);
+  }
+}
 
 TEST_F(BatchTest, LoadWritesEachPatchIntoTheEditCopy) {
   const std::string a = WritePatch("a.qav", 1, 1234), b = WritePatch("b.qav", 2, 5678);

@@ -14,6 +14,7 @@
 #include "media/media.h"
 #include "pages/difference_list.h"
 #include "pages/find_by_name.h"
+#include "pages/value_marks.h"
 #include "pages/pages.h"
 #include "pages/where_used.h"
 #include "patch/patch_file.h"
@@ -372,6 +373,7 @@ int16_t MainLoopPass(Qav& qav) {
   if (qav.redrawLevel != 0) {
     if (qav.redrawLevel == 3) DrawScreenFrame(qav);
     PagePainters[static_cast<size_t>(PageIndex(qav.currentPage))](qav);
+    PaintMarks(qav);
     qav.redrawLevel = 0;
   }
   PaintCursorBar(qav, kCursorBarAttr);
@@ -388,6 +390,8 @@ void PaintCursorBar(Qav& qav, uint8_t attribute) {
   const FieldLayoutEntry& e = FieldLayout[static_cast<size_t>(index)];
   // Layout rows count from 0, ListScreenRow from 1.
   const int row = page.isList ? ListScreenRow(v.current - v.top) - 1 : e.row;
+  // Taken off a value that is marked, the bar leaves the mark.
+  if (attribute == kPageAttr) attribute = ValueAttr(qav, qav.currentPage, v.current, v.field);
   for (int column = e.barFirst; column <= e.barLast; ++column) SetCellColor(qav, attribute, column, row);
 }
 

@@ -91,6 +91,8 @@ constexpr SettingSpec kSettings[] = {
     Text("params", &Settings::params, nullptr, "parameters passed to the game; the previews use its -file PWADs"),
     Number<&Settings::size>("size", SettingKind::Decimal, 0, nullptr, "a further executable size accepted"),
     Text("nocheck", &Settings::nocheck, nullptr, "check rules to leave out, by name (k, -check)"),
+    Number<&Settings::marks>("marks", SettingKind::OnOff, 0, nullptr,
+                             "on: the values that differ from the untouched executable drawn in yellow", 0, 1),
 };
 
 }  // namespace
@@ -116,6 +118,7 @@ void SetDefaultSettings(GameContext& game) {
 std::string SettingShown(const GameContext& game, const SettingSpec& setting) {
   if (setting.shown != nullptr) return setting.shown(game);
   if (setting.kind == SettingKind::Text) return game.settings.*setting.text;
+  if (setting.kind == SettingKind::OnOff) return setting.get(game) != 0 ? "on" : "off";
   char buffer[24];
   const int64_t value = setting.get(game);
   if (setting.kind == SettingKind::Hex) std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(value));

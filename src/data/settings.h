@@ -34,13 +34,17 @@ struct Settings {
   uint16_t sbaddress = 0;
   int16_t sbirq = 0;
   int16_t sbdma = 0;
+  // 1: the pages draw the values that differ from the untouched
+  // executable in kMarkAttr.
+  int16_t marks = 0;
 };
 
 // How a key's value is read: text is the rest of the line (trailing blanks
 // kept, at most 79 characters); numbers are decimal ("%d", "%ld") or
-// hexadecimal ("%x"). A number that does not read, or lies outside the
-// key's range, leaves the setting as it was.
-enum class SettingKind : uint8_t { Text, Decimal, Hex };
+// hexadecimal ("%x"); a switch is on or off (also yes/no, 1/0), letter
+// case aside, and is held as 1 or 0. A value that does not read, or lies
+// outside the key's range, leaves the setting as it was.
+enum class SettingKind : uint8_t { Text, Decimal, Hex, OnOff };
 
 struct SettingSpec {
   const char* key;

@@ -21,6 +21,18 @@ constexpr size_t kIniLineSize = 80;
 // Line numbers are counted in 64 bits and printed as such.
 long long Long(int64_t n) { return static_cast<long long>(n); }
 
+// A switch's word: on, yes or 1 is 1; off, no or 0 is 0 (letter case
+// aside, blanks after it ignored); anything else none.
+std::optional<int64_t> ScanSwitch(std::string_view value) {
+  const size_t end = value.find_first_of(" \t\r\n");
+  const std::string_view word = value.substr(0, end);
+  for (const char* on : {"on", "yes", "1"})
+    if (EqualsNoCase(word, on)) return 1;
+  for (const char* off : {"off", "no", "0"})
+    if (EqualsNoCase(word, off)) return 0;
+  return std::nullopt;
+}
+
 // Stores the value of `key` if it is one of the known keys; false otherwise.
 bool StoreSetting(GameContext& game, std::string_view key, std::string_view value) {
   for (const SettingSpec& setting : SettingTable()) {
@@ -35,6 +47,7 @@ bool StoreSetting(GameContext& game, std::string_view key, std::string_view valu
     // A value that can't be read, or does not fit its setting, leaves the
     // setting as it was.
     std::optional<int64_t> v = ScanDecimal(value);
+    if (setting.kind == SettingKind::OnOff) v = ScanSwitch(value);
     if (setting.kind == SettingKind::Hex) {
       const std::optional<uint32_t> hex = ScanHex(value);
       v = hex ? std::optional<int64_t>(*hex) : std::nullopt;

@@ -4,6 +4,7 @@
 // written yet; Enter going to the field.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "data/name_lookup.h"
 #include "editor_fixture.h"
 #include "pages/difference_list.h"
+#include "pages/value_marks.h"
 #include "patch/patch_file.h"
 #include "platform/keyboard.h"
 
@@ -205,6 +207,55 @@ TEST_F(EditorTest, ALoadThatDisagreesWithAnEarlierOneListsTheFields) {
     EXPECT_EQ(q.CurrentView().field, 5);  // Duration
     EXPECT_EQ(q.tables.Frame(45).Field(frame_field::Duration), 8);
   });
+  Key(key::Esc);
+  Key('y');
+  Run();
+}
+
+// marks = on: the values that differ from the untouched executable stand
+// in yellow on blue; off (the default), the screen is byte for byte what it
+// was: turning marks on changes only the attributes of the changed
+// values' cells.
+TEST_F(EditorTest, MarksColourTheChangedValuesAndNothingElse) {
+  auto type = [this](const std::string& number) {
+    Key(key::Enter);
+    for (const char c : number) Key(static_cast<uint8_t>(c));
+    Key(key::Enter);
+  };
+  Ext(scan::Down);  // Thing 1, Hit points
+  type("80");
+  Ext(scan::F3);  // Frame 0's duration (field 5)
+  for (int i = 0; i < 4; ++i) Ext(scan::Right);
+  type("7");
+  Ext(scan::Left);  // the bar off the duration
+  auto cells = std::make_shared<std::vector<uint8_t>>();
+  Check([this, cells](Qav& q) {
+    EXPECT_EQ(q.settings.marks, 0);
+    const uint8_t* m = s.machine.vga.Text().Memory();
+    cells->assign(m, m + 80 * 50 * 2);
+    for (size_t i = 1; i < cells->size(); i += 2) EXPECT_NE((*cells)[i], kMarkAttr) << i / 2;
+    q.settings.marks = 1;
+    q.redrawLevel = 2;
+  });
+  Key('v');  // no command: a pass of the main loop, which repaints
+  Check([this, cells](Qav&) {
+    const uint8_t* m = s.machine.vga.Text().Memory();
+    for (int row = 1; row <= 50; ++row)
+      for (int column = 1; column <= 80; ++column) {
+        const size_t at = static_cast<size_t>(((row - 1) * 80 + column - 1) * 2);
+        EXPECT_EQ(m[at], (*cells)[at]) << column << "," << row;  // every character as it was
+        const bool duration = row == 8 && column >= 52 && column <= 60;
+        EXPECT_EQ(m[at + 1], duration ? kMarkAttr : (*cells)[at + 1]) << column << "," << row;
+      }
+  });
+  Ext(scan::F2);
+  Check([this](Qav& q) {
+    EXPECT_EQ(q.CurrentView().field, 2);  // the bar on Hit points
+    EXPECT_EQ(s.Attr(21, 14), 0x2E);
+    EXPECT_EQ(s.Attr(21, 13), 0x1F);  // ID #, unchanged
+  });
+  Ext(scan::Up);
+  Check([this](Qav&) { EXPECT_EQ(s.Attr(21, 14), kMarkAttr); });  // the bar gone, the mark stays
   Key(key::Esc);
   Key('y');
   Run();

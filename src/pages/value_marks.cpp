@@ -46,8 +46,8 @@ bool ValueDiffers(const PageContext& pages, EditorKind kind, int item, int field
   if (item < 0 || item >= RecordsInFile(p, table) || static_cast<size_t>(f->recordField) >= fields.size()) return false;
   const FieldSpec& spec = fields[static_cast<size_t>(f->recordField)];
   if (f->bit >= 0) {
-    const int32_t now = TableRecord(pages.tables, p, table, item).Number(spec);
-    const int32_t then = TableRecord(untouched, p, table, item).Number(spec);
+    const int32_t now = ConstTableRecord(pages.tables, p, table, item).Number(spec);
+    const int32_t then = ConstTableRecord(untouched, p, table, item).Number(spec);
     return ((now ^ then) & (1 << f->bit)) != 0;
   }
   return FieldDiffers(p, pages.tables, untouched, {&table, item, &spec});

@@ -16,8 +16,7 @@ int TableOrder(const TableSpec& table) {
 }  // namespace
 
 std::string PatchFileName(const GameContext& game, const std::string& name) {
-  std::string path;
-  BuildPatchPath(game, name, path);
+  const std::string path = BuildPatchPath(game, name);
   const size_t cut = path.find_last_of("\\/:");
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }

@@ -181,6 +181,21 @@ TEST_F(CheckOptionTest, NocheckTurnsRulesOff) {
   }
 }
 
+// On the v1.3 demo the rules go by v1.3's counts: nothing but its frames
+// without pictures, the game's own.
+TEST_F(CheckOptionTest, TheV13DemoHasOnlyItsOwnMissingPictures) {
+  test::WriteDemoGame(dir.Path(), 1);
+  test::WriteFile("qavedits.exe", test::ReadFile("heretic.exe"));
+  test::Session s;
+  EXPECT_EQ(s.Run({"-check"}), 0) << s.console->output;
+  const Report r = Read(s.console->output);
+  EXPECT_EQ(r.own, std::vector<std::string>{});
+  EXPECT_EQ(r.summary, "0 errors, 0 warnings; " + std::to_string(r.marked) + " more also in heretic.exe.");
+  std::istringstream lines(s.console->output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.ends_with(kMarked)) EXPECT_TRUE(line.starts_with("warning missing-sprite: ")) << line;
+}
+
 // The README's table of checks and the manual page's CHECKS name every rule
 // and no other.
 TEST(CheckDocs, TheReadmeAndTheManualPageListEveryRule) {

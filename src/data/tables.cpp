@@ -5,9 +5,6 @@
 
 namespace qav {
 
-const std::array<std::string_view, 8> kObjectNames = {"Thing", "Frame", "Weapon",  "Sound",
-                                                      "Sprite", "Text", "Pointer", "Thing"};
-
 const std::array<std::string_view, 8> kAmmoNames = {"Cells",      "Arrows",     "Crystals", "Runes",
                                                     "Flame Orbs", "Mace Balls", "Unknown",  "Unlimited"};
 

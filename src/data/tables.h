@@ -7,9 +7,10 @@
 //
 // This file is the one place that knows the tables. Table I/O, the patch
 // writer and reader, qav.ini's offset keys and the demo generator loop over
-// kTableCatalogue; a new table is a TableProfile entry, a GameTables block
-// and a catalogue line, a new record field a line in its record's field list,
-// a new game version one more entry in kVersionProfiles.
+// kTableCatalogue; a new table is its TableProfile entries (in every
+// version's profile), a GameTables block (and kBlockCount), a TableId, its
+// field list and a catalogue line; a new record field a line in its
+// record's field list; a new game version one more entry in kVersionProfiles.
 #pragma once
 
 #include <array>
@@ -112,7 +113,6 @@ inline constexpr std::array<FieldSpec, 7> kSoundFieldsV13 = {{
 }};
 
 // Name lists, indexed as the program indexes them.
-extern const std::array<std::string_view, 8> kObjectNames;  // by EditorKind
 extern const std::array<std::string_view, 8> kAmmoNames;    // 0..7, 7 = "Unlimited"
 extern const std::array<std::string_view, 8> kWeaponNames;
 // By thing index (number - 1); the last is the memory-only clipboard.
@@ -548,7 +548,8 @@ struct TableSpec {
   std::span<const std::string_view> TableProfile::*profileRecordNames = nullptr;
 };
 
-inline constexpr std::array<TableSpec, 8> kTableCatalogue = {{
+// Its size is the number of tables.
+inline constexpr auto kTableCatalogue = std::to_array<TableSpec>({
     {"Thing", "thingoff", &TableProfile::thingCount, &TableProfile::thingSize, &TableProfile::thingOffset,
      {&GameTables::things, nullptr}, kThingFields, 1, 1, kThingNames, nullptr, &TableProfile::thingNames},
     {"Sound", "soundoff", &TableProfile::soundCount, &TableProfile::soundSize, &TableProfile::soundOffset,
@@ -565,7 +566,7 @@ inline constexpr std::array<TableSpec, 8> kTableCatalogue = {{
      {&GameTables::text, nullptr}, {}},
     {"Pointer", "codepoff", &TableProfile::codePointerCount, &TableProfile::codePointerSize,
      &TableProfile::codePointerOffset, {&GameTables::codePointers, nullptr}, kCodePointerFields, 1},
-}};
+});
 
 constexpr const TableSpec& Table(TableId id) { return kTableCatalogue[static_cast<size_t>(id)]; }
 constexpr bool IsByteSection(const TableSpec& t) { return t.recordSize == nullptr; }

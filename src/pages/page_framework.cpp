@@ -4,6 +4,7 @@
 // that the field editors share.
 #include "pages/page_framework.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <utility>
@@ -22,6 +23,8 @@ constexpr int kListRows = kListRowCount;
 // In EditorKind order.
 constexpr std::array<const PageDeclaration*, kPageCount> kPages = {
     &kThingPage, &kFramePage, &kWeaponPage, &kSoundPage, &kSpritePage, &kTextPage, &kPointerPage, &kThingListPage};
+static_assert(std::ranges::none_of(kPages, [](const PageDeclaration* p) { return p == nullptr; }),
+              "every page has its declaration here");
 
 template <typename T>
 std::array<T, kPageCount> PerPage(T (*of)(const PageDeclaration&)) {

@@ -204,7 +204,6 @@ TEST(NameListsTest, IndexedAsTheProgramIndexesThem) {
   EXPECT_EQ(kAmmoNames[7], "Unlimited");
   EXPECT_EQ(kWeaponNames[5], "Pheonix Rod");
   EXPECT_EQ(kTableNames[6], "Text");
-  EXPECT_EQ(kObjectNames[7], "Thing");  // the Thing List page names things
   EXPECT_EQ(kVersionProfiles[0].name, "Heretic v1.0");
   EXPECT_EQ(kVersionProfiles[1].name, "Heretic v1.3");
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "app/qav.h"
 #include "data/game_files.h"
@@ -76,7 +77,8 @@ TEST_F(StartUpTest, NormalStartReadsTheEditCopy) {
   EXPECT_EQ(FromBanner(s), std::string(kBanner) + kFound + "Using Heretic v1.0.\n");
   EXPECT_EQ(s.qav.tables.things[0], ThingByteFrom(kEditSeed));
   const int16_t last[] = {160, 1203, 8, 141, 127, 784, 400, 160};
-  for (int k = 0; k < kPageCount; ++k) EXPECT_EQ(s.qav.pageViews[static_cast<size_t>(k)].last, last[k]) << k;
+  ASSERT_EQ(std::size(last), s.qav.pageViews.size());
+  for (size_t k = 0; k < std::size(last); ++k) EXPECT_EQ(s.qav.pageViews[k].last, last[k]) << k;
   EXPECT_FALSE(s.front->Opened());
   EXPECT_TRUE(s.qav.directoryArgument.empty());
 }

@@ -182,6 +182,17 @@ TEST(FaultSuite, BatchRunsHoldAtEveryFailedCall) {
         } else {
           EXPECT_TRUE(SaysWhy(run.output)) << what << ": status " << run.code << " without a message\n"
                                            << run.output;
+          // The status is that of what failed: a read of the patch (4), of
+          // a game file or qav.ini (3), a write (5). No other QAV runs, so
+          // none has the edit copy.
+          const auto says = [&run](const char* text) { return run.output.find(text) != std::string::npos; };
+          int expected = run.code;
+          if (says("Error reading cut.qav.")) expected = ExitCode(ExitStatus::PatchErrors);
+          else if (says("Error reading") || says("Creation failed") || says("Cannot lock"))
+            expected = ExitCode(ExitStatus::GameFiles);
+          else if (says("Error writing")) expected = ExitCode(ExitStatus::WriteFailed);
+          EXPECT_EQ(run.code, expected) << what << "\n" << run.output;
+          EXPECT_FALSE(says("in use by another QAV")) << what << "\n" << run.output;
         }
         // A call made again on EINTR, as the system's own, never fails.
         if (kind.fault.error == EINTR) {

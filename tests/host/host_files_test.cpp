@@ -275,5 +275,84 @@ TEST(TerminationSignals, EndTheConsoleReadAndTheChildsWait) {
 }
 #endif
 
+// Bytes that differ from their neighbours, so a block put at a wrong offset
+// shows.
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  return bytes;
+}
+
+// A write that comes back short goes on from where it stopped, at the
+// offset asked for plus what was written.
+TEST(HostTransfers, AShortWriteGoesOnAtTheRightOffset) {
+  test::TempDir dir;
+  const std::string data = Pattern(100000);
+  std::FILE* file = std::fopen("file", "w+b");
+  ASSERT_NE(file, nullptr);
+  host::PlanFault(host::Fault{1, 0, true, {}});
+  host::Status status;
+  EXPECT_EQ(host::WriteStreamAt(file, 5, data.data(), data.size(), &status), data.size());
+  host::PlanFault(std::nullopt);
+  EXPECT_TRUE(status.Ok()) << status.Reason();
+  std::fclose(file);
+  EXPECT_TRUE(test::ReadFile("file") == std::string(5, '\0') + data);
+}
+
+// The file-to-file copy goes on through a buffer where the system copies
+// nothing itself (another file system, or none that can), and a source that
+// ends before the range does is a failure: no bytes are made up for it.
+TEST(HostTransfers, TheCopyGoesOnThroughABufferAndAShortSourceFails) {
+  test::TempDir dir;
+  const std::string data = Pattern(200000);
+  test::WriteFile("from", data);
+  std::FILE* from = std::fopen("from", "rb");
+  std::FILE* to = std::fopen("to", "w+b");
+  ASSERT_TRUE(from != nullptr && to != nullptr);
+  host::Status status;
+#ifdef __linux__
+  // The first call of the copy is the system's own (copy_file_range).
+  host::PlanFault(host::Fault{1, EXDEV, false, {}});
+#endif
+  EXPECT_EQ(host::CopyStreamRange(from, 0, to, 0, data.size(), &status), data.size());
+  host::PlanFault(std::nullopt);
+  EXPECT_TRUE(status.Ok()) << status.Reason();
+  std::fflush(to);
+  EXPECT_TRUE(test::ReadFile("to") == data);
+
+  std::FILE* short_to = std::fopen("short", "w+b");
+  ASSERT_NE(short_to, nullptr);
+  EXPECT_EQ(host::CopyStreamRange(from, 0, short_to, 0, data.size() + 1000, &status), data.size());
+  EXPECT_EQ(status.error, host::Status::kEndedEarly);
+  EXPECT_EQ(status.Reason(), "File ended before its size");
+  std::fclose(short_to);
+  EXPECT_EQ(test::ReadFile("short").size(), data.size()) << "bytes were made up";
+  std::fclose(from);
+  std::fclose(to);
+}
+
+#ifndef _WIN32
+// A relative link in another directory is followed from that directory:
+// the file at its end is replaced, and the link stays.
+TEST(DosFileLinks, ARelativeLinkInAnotherDirectoryIsWrittenThroughToItsTarget) {
+  test::TempDir dir;
+  std::filesystem::create_directories("a");
+  std::filesystem::create_directories("b");
+  test::WriteFile("b/real.qav", "old");
+  std::filesystem::create_symlink("../b/real.qav", "a/link.qav");
+  auto file = Replacement("a/link.qav", "new");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(file->Install().Ok());
+  ASSERT_TRUE(file->Close());
+  EXPECT_EQ(test::ReadFile("b/real.qav"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink("a/link.qav"));
+  size_t in_a = 0, in_b = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("a")) ++in_a;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("b")) ++in_b;
+  EXPECT_EQ(in_a, 1u) << "a file was left beside the link";
+  EXPECT_EQ(in_b, 1u) << "a file was left beside the target";
+}
+#endif
+
 }  // namespace
 }  // namespace qav

@@ -192,6 +192,43 @@ TEST(LoadPatch, LinesAndTheirReports) {
   }
 }
 
+// What a patch refuses or skips changes no table, not only the report
+// lines say so: a Text entry at a negative offset stores nothing before the
+// section (in whatever lies there), and the field lines after a refused
+// header go nowhere, not into the record of the header before it.
+TEST(LoadPatch, RefusedEntriesChangeNoTable) {
+  constexpr size_t kThings = 0;
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"negative text offset", "Text -4 3\n#ab\nThing 1\nMass = 2\n", {"Line 2: Text number out of range."}},
+      {"refused header", "Thing 1\nMass = 2\nThing 999\nMass = 9\nHit points = 9\n",
+       {"Line 4: Thing number out of range.", "Line 5: Unknown line.", "Line 6: Unknown line."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PatchWorld w;
+    const auto before = w.Snapshot();
+    const int32_t hit_points = ThingField(w, 0, thing_field::HitPoints);
+    const int32_t mass = ThingField(w, 0, thing_field::Mass);
+    w.WritePatch("t.qav", c.body);
+    std::string buffer = "t";
+    EXPECT_EQ(LoadPatch(w.ui, buffer, w.Reports()), kPatchFailure);
+    std::string expected;
+    for (const std::string& m : c.messages) expected += m + "\n";
+    EXPECT_EQ(w.Output(), expected);
+    // Thing 1's Mass, and nothing else of any table.
+    OnlyChanged(w, before, {kThings});
+    EXPECT_EQ(ThingField(w, 0, thing_field::Mass), 2);
+    EXPECT_EQ(ThingField(w, 0, thing_field::HitPoints), hit_points);
+    w.ui.tables.Thing(0).SetField(thing_field::Mass, mass);
+    EXPECT_EQ(w.Snapshot()[kThings], before[kThings]) << "another field of the things changed";
+  }
+}
+
 TEST(LoadPatch, FieldsLandOnlyWhereNamed) {
   PatchWorld w;
   const auto before = w.Snapshot();

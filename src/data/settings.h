@@ -17,9 +17,11 @@ namespace qav {
 
 struct GameContext;
 
-// Settings: the configuration values and file paths. Text fields are 80-byte
-// buffers in the original design: they hold at most 79 characters. The
-// values start as the settings table's defaults (GameContext sets them).
+// Settings: the configuration values and file paths. Text fields were
+// 80-byte buffers in the original design; paths are now as long as the host
+// takes, and only the game's parameters keep DOS's 79 characters when the
+// game is run (kTextFieldSize). The values start as the settings table's
+// defaults (GameContext sets them).
 struct Settings {
   static constexpr size_t kTextFieldSize = 80;
   std::string pathname;
@@ -40,7 +42,7 @@ struct Settings {
 };
 
 // How a key's value is read: text is the rest of the line (trailing blanks
-// kept, at most 79 characters); numbers are decimal ("%d", "%ld") or
+// kept); numbers are decimal ("%d", "%ld") or
 // hexadecimal ("%x"); a switch is on or off (also yes/no, 1/0), letter
 // case aside, and is held as 1 or 0. A value that does not read, or lies
 // outside the key's range, leaves the setting as it was.

@@ -14,9 +14,10 @@ namespace qav {
 
 namespace {
 
-// The line buffer keeps 79 characters of a line (its line feed among them,
-// when it is that short) and a terminating zero.
-constexpr size_t kIniLineSize = 80;
+// The line buffer keeps 4,095 characters of a line (its line feed among
+// them, when it is that short) and a terminating zero: room for a path as
+// long as the host takes, where DOS's lines held 79.
+constexpr size_t kIniLineSize = 4096;
 
 // Line numbers are counted in 64 bits and printed as such.
 long long Long(int64_t n) { return static_cast<long long>(n); }
@@ -39,9 +40,7 @@ bool StoreSetting(GameContext& game, std::string_view key, std::string_view valu
     if (!EqualsNoCase(key, setting.key)) continue;
     if (setting.kind == SettingKind::Text) {
       // Text values run up to the line feed; trailing blanks belong to them.
-      std::string text(value.substr(0, value.find('\n')));
-      if (text.size() >= Settings::kTextFieldSize) text.resize(Settings::kTextFieldSize - 1);
-      game.settings.*setting.text = text;
+      game.settings.*setting.text = std::string(value.substr(0, value.find('\n')));
       return true;
     }
     // A value that can't be read, or does not fit its setting, leaves the

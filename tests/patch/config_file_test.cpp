@@ -167,12 +167,16 @@ TEST(ReadIni, StopsAtTheFirstUnmatchedLine) {
 }
 
 TEST(ReadIni, LongLinesAreCutAndALastLineWithoutAnEndCounts) {
-  // The 80-byte line buffer keeps 79 characters of a line; the rest of it
-  // is not read as a line of its own.
-  Ini ini("params = " + std::string(100, 'p') + "sbirq = 9\nsbdma = 4\nsbirq = 2");
+  // A path far longer than DOS's 79 characters is read whole.
+  const std::string deep = "/games/" + std::string(300, 'd') + "/heretic.wad";
+  Ini paths("wadname = " + deep + "\n");
+  EXPECT_EQ(paths.output, "");
+  EXPECT_EQ(paths.settings.wadname, deep);
+  // The 4,096-byte line buffer keeps 4,095 characters of a line; the rest
+  // of it is not read as a line of its own.
+  Ini ini("params = " + std::string(5000, 'p') + "sbirq = 9\nsbdma = 4\nsbirq = 2");
   EXPECT_EQ(ini.output, "");
-  EXPECT_EQ(ini.settings.params, std::string(70, 'p'));
-  EXPECT_LT(ini.settings.params.size(), Settings::kTextFieldSize);
+  EXPECT_EQ(ini.settings.params, std::string(4095 - 9, 'p'));
   EXPECT_EQ(ini.settings.sbdma, 4);
   EXPECT_EQ(ini.settings.sbirq, 2);  // the last line, without a line end, is read too
   Ini text_last("patchdir = my patches");

@@ -28,8 +28,9 @@ struct HelpLine {
   const char* text;
 };
 // The key list's rows start at row 18 and the box ends two rows below the
-// last, its shadow above the status bar: at most this many lines.
-constexpr int kHelpLinesMax = 29;
+// last, its shadow above the status bar; a longer list lifts the box toward
+// the menu bar: at most this many lines.
+constexpr int kHelpLinesMax = 35;
 // One line of Help's second page, the table checks (F1 again): the rule's
 // name, its severity and what it finds (at most 34 characters).
 struct HelpCheck {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ui/popups.h"
 #include "ui_rig.h"
 
@@ -11,6 +14,34 @@ namespace {
 // test is the app suite's); these lines stand in for it.
 constexpr HelpLine kKeys[] = {{"Esc", "quit QAV"}, {"F9", "Thing List editor"}};
 void HelpWithKeys(UiContext& ui) { Help(ui, kKeys); }
+
+// A key list longer than the rows down to the status bar lifts the whole
+// box toward the menu bar, its text with it; the page comes back as it was.
+TEST(Help, ALongKeyListLiftsTheBoxUnderTheMenuBar) {
+  struct Case {
+    int lines, top;
+  };
+  for (const Case c : {Case{29, 8}, Case{30, 7}, Case{kHelpLinesMax, 2}}) {
+    SCOPED_TRACE(c.lines);
+    std::vector<std::string> names;
+    for (int i = 0; i < c.lines; ++i) names.push_back("k" + std::to_string(i));
+    std::vector<HelpLine> keys;
+    for (const std::string& n : names) keys.push_back({n.c_str(), "a key"});
+    UiRig rig;
+    const std::vector<uint8_t> before = rig.Cells();
+    const int last_key_row = c.top + 10 + c.lines - 1;
+    rig.During([&] {
+      EXPECT_EQ(rig.Char(10, c.top), 0xDA);
+      EXPECT_EQ(rig.Span(c.top + 2, 35, 45), "Help Screen");
+      EXPECT_EQ(rig.Span(c.top + 10, 22, 32), "k0     - a ");
+      EXPECT_EQ(rig.Span(last_key_row, 22, 24), names.back().substr(0, 3));
+      EXPECT_EQ(rig.Char(70, last_key_row + 2), 0xD9);
+    });
+    rig.front->Key('h');
+    Help(rig.qav, keys);
+    EXPECT_EQ(rig.Cells(), before);
+  }
+}
 
 TEST(About, ShowsTheSettingsInForce) {
   UiRig rig;

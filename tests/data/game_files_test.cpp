@@ -97,6 +97,25 @@ TEST(GetFilesTest, MissingWadOrExecutableShowsTheSyntax) {
   }
 }
 
+// A WAD or game executable that is there but cannot be opened (here a
+// directory) is said to be so; the syntax text, which tells how to name a
+// missing one, is not the answer.
+TEST(GetFilesTest, AGameFileThatCannotBeOpenedIsNotMissing) {
+  for (const char* name : {"heretic.wad", "heretic.exe"}) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    test::WriteGameFiles("", 5000);
+    std::filesystem::remove(name);
+    std::filesystem::create_directory(name);
+    Bench bench;
+    EXPECT_EQ(GetFiles(bench.game, "", StartUpPrompts(bench.game)), -1);
+    const std::string& out = bench.console->output;
+    EXPECT_TRUE(out.ends_with(std::string("Checking ") + name + " for " + name + "...  found, but cannot be opened!\n"))
+        << out;
+    EXPECT_EQ(out.find("Here is the proper"), std::string::npos) << out;
+  }
+}
+
 TEST(GetFilesTest, OpensAllThreeAndStoresTheirPaths) {
   test::TempDir dir;
   std::filesystem::create_directory("game");

@@ -14,6 +14,7 @@
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -259,17 +260,24 @@ TEST(TerminationSignals, EndTheConsoleReadAndTheChildsWait) {
         host::CatchTerminationSignals();
         int never[2];
         if (pipe(never) != 0 || dup2(never[0], STDIN_FILENO) < 0) _exit(10);
-        if (fork() == 0) {
+        const pid_t signaller = fork();
+        if (signaller == 0) {
           usleep(100000);
           kill(getppid(), SIGHUP);
           _exit(0);
         }
         const int key = host::ReadConsoleKey();  // nothing ever arrives
         if (key != -1 || host::CaughtTerminationSignal() != SIGHUP) _exit(11);
+        int ignored = 0;
+        waitpid(signaller, &ignored, 0);
         const auto start = std::chrono::steady_clock::now();
         const int status = host::Spawn("/bin/sleep", {"sleep", "10"}, nullptr);
         const auto took = std::chrono::steady_clock::now() - start;
-        _exit(status == -1 && took < std::chrono::seconds(2) ? 0 : 12);
+        if (status != -1 || took >= std::chrono::seconds(2)) _exit(12);
+        // The child got the signal and is gone: no child is left, running
+        // or unreaped.
+        if (waitpid(-1, &ignored, WNOHANG) != -1 || errno != ECHILD) _exit(13);
+        _exit(0);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -75,6 +75,33 @@ TEST(UndoHistory, UndoAndRedoGiveBackEveryStateExactly) {
   EXPECT_FALSE(rig.history.Record(rig.tables, {}));
 }
 
+// A new change after undos drops the undone steps, however many: Redo then
+// has nothing to do again, and the undos before the new change still work.
+TEST(UndoHistory, ANewChangeAfterUndosDropsTheUndoneSteps) {
+  for (int undone : {1, 2, 3}) {
+    SCOPED_TRACE(undone);
+    HistoryRig rig;
+    rig.history.Start(rig.tables, rig.profile, false);
+    std::vector<std::vector<std::string>> states = {rig.Image()};
+    for (uint8_t step = 1; step <= 4; ++step) {
+      rig.tables.text[step] = step;
+      ASSERT_TRUE(rig.history.Record(rig.tables, {}));
+      states.push_back(rig.Image());
+    }
+    for (int i = 0; i < undone; ++i) ASSERT_NE(rig.history.Undo(rig.tables), nullptr);
+    rig.tables.text[100] = 0x55;
+    ASSERT_TRUE(rig.history.Record(rig.tables, {}));
+    const std::vector<std::string> latest = rig.Image();
+    EXPECT_EQ(rig.history.RedoSteps(), 0u);
+    EXPECT_EQ(rig.history.Redo(rig.tables), nullptr);
+    EXPECT_TRUE(rig.Image() == latest) << "Redo changed the tables";
+    // Back through the new change to the state it was made in, and on.
+    ASSERT_NE(rig.history.Undo(rig.tables), nullptr);
+    EXPECT_TRUE(rig.Image() == states[static_cast<size_t>(4 - undone)]);
+    EXPECT_EQ(rig.history.UndoSteps(), static_cast<size_t>(4 - undone));
+  }
+}
+
 // A field edit holds its own bytes, not a copy of its table: thousands of
 // them fit in little memory, and all of them can be undone.
 TEST(UndoHistory, SmallStepsCostLittleAndThousandsAreKept) {

@@ -334,6 +334,28 @@ TEST(Showframe, ALoopThatTakesNoTimeHolds) {
   EXPECT_EQ(f.StepsLeft(), 0u);
 }
 
+// A frame of duration 0 in a chain that goes on is passed at once, not
+// shown for a tick: the animation is on the frame after it.
+TEST(Showframe, AFrameOfNoTimeIsPassed) {
+  ViewerRig rig;
+  rig.SetFrame(40, 1, 0, 41);
+  rig.SetFrame(41, 1, 1, 42);
+  rig.SetFrame(42, 1, 2, 40);
+  rig.qav().tables.Frame(40).SetField(frame_field::Duration, 8);
+  rig.qav().tables.Frame(41).SetField(frame_field::Duration, 0);
+  rig.qav().tables.Frame(42).SetField(frame_field::Duration, 8);
+  HeadlessFrontEnd& f = *rig.session.front;
+  rig.Look();
+  f.Key('p');
+  f.Ticks(5);  // 8 tics of frame 40 (1.92 tics a tick), then 41 passes
+  rig.Look();
+  f.Key('q');
+  f.Key(key::Esc);
+  EXPECT_EQ(Showframe(rig.qav(), 40), 0);
+  EXPECT_EQ(rig.shown, (std::vector<std::string>{"10", "12"}));
+  EXPECT_EQ(f.StepsLeft(), 0u);
+}
+
 // The animation steps as Space does: a chain that ends ends the viewer.
 TEST(Showframe, AChainThatEndsEndsTheViewer) {
   ViewerRig rig;

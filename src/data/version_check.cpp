@@ -168,12 +168,14 @@ std::string CheckCodePointers(const GameContext& game, DosFile& exe) {
   for (size_t k = 0; k < p.pointerConstants.size(); ++k)
     expected += (k == 0 ? "" : k + 1 == p.pointerConstants.size() ? " and " : ", ") +
                 std::to_string(p.pointerConstants[k].value);
-  const std::string tail = " the bytes " + expected + " that " + std::string(p.name) + "'s are taken to hold";
-  if (records.empty()) return "The code pointers cannot be read to see whether they hold" + tail + ".";
+  // Short enough for one row of the editor's message window, which adds
+  // the refusal on the row below.
+  if (records.empty()) return "The code pointers cannot be read to check their bytes " + expected + ".";
   for (int i = 0; i < p.codePointerCount; ++i)
     for (const PointerConstant& c : p.pointerConstants)
       if (records[static_cast<size_t>(i * p.codePointerSize) + kCodePointerFields[static_cast<size_t>(c.field)].offset] != c.value)
-        return "Code pointer " + std::to_string(i) + " does not hold" + tail + ".";
+        return "Code pointer " + std::to_string(i) + " lacks the bytes " + expected + " that " + std::string(p.name) +
+               "'s hold.";
   return {};
 }
 

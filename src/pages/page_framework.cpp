@@ -357,7 +357,7 @@ void SwitchPage(PageContext& pages, EditorKind page) {
   // Code pointers whose layout the executable did not bear out are not
   // shown: an edit there would write bytes of unknown meaning.
   if (page == EditorKind::Pointer && !pages.pointersRefused.empty()) {
-    Printwindow(pages, pages.pointersRefused + " The Pointer page is refused.", kErrorAttr);
+    Printwindow(pages, pages.pointersRefused + "\nThe Pointer page is refused.", kErrorAttr);
     return;
   }
   pages.redrawLevel = page == pages.currentPage ? 2 : 3;

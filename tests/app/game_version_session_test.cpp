@@ -113,6 +113,14 @@ TEST(V13PointerSession, ThePointerPageIsRefusedWhereTheBytesDoNotHold) {
   WriteFile(run.dir.File("heretic.exe"), exe);
   WriteFile(run.dir.File("qavedits.exe"), exe);
   run.Ext(scan::F8);
+  // The reason and the refusal each on a row of their own, neither cut
+  // inside a word.
+  run.Check([&run](Qav&) {
+    EXPECT_NE(run.s.Row(25).find("Code pointer 0 lacks the bytes 7, 16 and 1 that Heretic v1.3's hold."),
+              std::string::npos)
+        << run.s.Row(25);
+    EXPECT_NE(run.s.Row(26).find("The Pointer page is refused."), std::string::npos) << run.s.Row(26);
+  });
   run.ExpectMessage("The Pointer page is refused.", 0x4F);
   run.Check([](Qav& q) { EXPECT_EQ(q.currentPage, EditorKind::Thing); });
   run.Ext(scan::F3);

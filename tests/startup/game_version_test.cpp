@@ -161,7 +161,7 @@ TEST_F(GameVersionTest, CodePointersWithoutTheirConstantBytesAreRefused) {
   ASSERT_EQ(Start(s), 0);
   EXPECT_NE(s.console->output.find(
                 "Using Heretic v1.3.\n"
-                "Code pointer 7 does not hold the bytes 7, 16 and 1 that Heretic v1.3's are taken to hold.\n"
+                "Code pointer 7 lacks the bytes 7, 16 and 1 that Heretic v1.3's hold.\n"
                 "The Pointer page and patches' Pointer blocks are refused; everything else is offered.\n"),
             std::string::npos)
       << s.console->output;

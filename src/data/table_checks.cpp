@@ -51,7 +51,10 @@ class Checker {
 
  private:
   void Add(CheckRule rule, TableId table, int record, int field, std::string text) {
-    found_.push_back({rule, table, record, field, std::move(text)});
+    found_.push_back({rule, table, record, field, -1, std::move(text)});
+  }
+  void AddText(int record, int offset, std::string text) {
+    found_.push_back({CheckRule::TextOverrun, TableId::Text, record, kNoField, offset, std::move(text)});
   }
   // "Thing 12, Initial frame 1300: " before the problem.
   static std::string At(TableId table, int record, int field, int32_t value) {
@@ -216,14 +219,13 @@ class Checker {
         const std::string into = k + 1 < starts.size() ? "run into string " + std::to_string(k + 1) + " at " +
                                                              std::to_string(end)
                                                        : "run past the end of the section";
-        Add(CheckRule::TextOverrun, TableId::Text, static_cast<int>(k), kNoField,
-            item + "its " + std::to_string(length) + " characters " + into);
+        AddText(static_cast<int>(k), start, item + "its " + std::to_string(length) + " characters " + into);
         continue;
       }
       for (int o = start + length + 1; o < end; ++o) {
         if (text[o - 1] != 0 || text[o] == 0 || text[o] == game[o]) continue;
-        Add(CheckRule::TextOverrun, TableId::Text, static_cast<int>(k), kNoField,
-            Item(TableId::Text, static_cast<int>(k)) + ", offset " + std::to_string(o) +
+        AddText(static_cast<int>(k), o,
+                Item(TableId::Text, static_cast<int>(k)) + ", offset " + std::to_string(o) +
                 ": a string starts where heretic.exe has none");
         break;
       }

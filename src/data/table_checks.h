@@ -87,6 +87,9 @@ struct Finding {
   int record;
   // The record field (index in the table's field list), kNoField for none.
   int field;
+  // For the text section: the offset the finding is at (the page that
+  // shows the section finds its string by it); -1 for the other tables.
+  int offset = -1;
   // "Thing 12, Initial frame 1300: no such frame" (no final stop).
   std::string text;
   // The untouched executable has the same finding: the game's own value.

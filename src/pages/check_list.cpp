@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "pages/check_list.h"
 
+#include "data/name_lookup.h"
 #include "ui/list_window.h"
 #include "ui/message_window.h"
 
@@ -43,9 +44,14 @@ std::string ListLine(const Finding& f, bool mark_column) {
 
 }  // namespace
 
-ItemReference FindingReference(const Finding& finding, bool mark_column) {
+ItemReference FindingReference(const GameContext& game, const Finding& finding, bool mark_column) {
   const EditorKind page = PageOf(finding.table);
-  return {page, finding.record, PageField(page, finding.field), ListLine(finding, mark_column)};
+  // The Text page walks the section as it is now, where a string that ran
+  // over the next one has taken its place: the item is the string that
+  // holds the finding's offset, not the one of its number.
+  const int item = finding.table == TableId::Text && finding.offset >= 0 ? TextStringHolding(game, finding.offset)
+                                                                         : finding.record;
+  return {page, item, PageField(page, finding.field), ListLine(finding, mark_column)};
 }
 
 void ShowFindings(PageContext& pages, const std::vector<Finding>& findings) {
@@ -60,7 +66,7 @@ void ShowFindings(PageContext& pages, const std::vector<Finding>& findings) {
   if (marked) heading.insert(heading.size() - 1, " (exe)");
   std::vector<ItemReference> references;
   references.reserve(findings.size());
-  for (const Finding& f : findings) references.push_back(FindingReference(f, marked));
+  for (const Finding& f : findings) references.push_back(FindingReference(pages, f, marked));
   ChooseAndGo(pages, heading, references, kWideListWindowWidth);
 }
 

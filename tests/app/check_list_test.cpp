@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "data/name_lookup.h"
 #include "editor_fixture.h"
 #include "platform/keyboard.h"
 
@@ -107,6 +108,35 @@ TEST_F(CheckListSession, ListsTheFindingsAndGoesToTheFieldOfOne) {
     EXPECT_FALSE(Shows("Checks:"));
     EXPECT_EQ(q.changesPending, 0);
   });
+  Key(key::Esc);
+  Run();
+}
+
+// A string that overran its place shifts the Text page's strings after it
+// (the page walks the section as it is now): Enter on a later finding goes
+// to the string at the finding's offset, not to the one at its number.
+TEST_F(CheckListSession, GoesToTheStringAtTheFindingsOffset) {
+  std::string exe = ReadFile(dir.File("qavedits.exe"));
+  auto put = [&exe](int offset, const std::string& bytes) {
+    exe.replace(static_cast<size_t>(TableProfile{}.textOffset + offset), bytes.size(), bytes);
+  };
+  put(236, std::string("abcdefgh\0", 9));  // string 9 runs over string 10 at 240
+  put(452, std::string("Msg 022: tower you silver dark hoXXXX\0", 38));  // string 22 over 23
+  WriteFile(dir.File("qavedits.exe"), exe);
+  Key('k');
+  Check([this](Qav&) {
+    EXPECT_EQ(ListLine(15), "error  text-overrun  Text 22, offset 452: its 37 characters run into str");
+  });
+  Ext(scan::Down);
+  Key(key::Enter);
+  Check([this](Qav& q) {
+    EXPECT_EQ(q.currentPage, EditorKind::Text);
+    EXPECT_EQ(TextStringOffset(q, q.CurrentView().current), 452);
+    EXPECT_EQ(s.Row(8 + q.CurrentView().current - q.CurrentView().top).substr(4, 6), "   452");
+  });
+  Key('k');
+  Key(key::Enter);
+  Check([](Qav& q) { EXPECT_EQ(TextStringOffset(q, q.CurrentView().current), 236); });
   Key(key::Esc);
   Run();
 }

@@ -193,10 +193,16 @@ class Checker {
       // A frame whose sprite is a bad reference has no name to look for.
       if (sprite < 0 || sprite >= p_.spriteCount || !names[static_cast<size_t>(sprite)]) continue;
       const std::string& name = *names[static_cast<size_t>(sprite)];
-      const char letter = static_cast<char>(65 + (r.Field(frame_field::SpriteSubnumber) & 0xFF));
-      if (lumps_->Has(name, letter)) continue;
+      // The game takes the 15 bits below the bright bit as the letter's
+      // place after A; a lump's name holds the letters A to ] (29 places).
+      constexpr int32_t kLetterBits = kBrightBit - 1;
+      constexpr int kLumpLetters = 29;
+      const int32_t place = r.Field(frame_field::SpriteSubnumber) & kLetterBits;
+      const char letter = static_cast<char>('A' + std::min<int32_t>(place, kLumpLetters));
+      if (place < kLumpLetters && lumps_->Has(name, letter)) continue;
+      const std::string shown = place < kLumpLetters ? std::string(1, letter) : "A+" + std::to_string(place);
       Add(CheckRule::MissingSprite, TableId::Frame, i, frame_field::SpriteNumber,
-          At(TableId::Frame, i, frame_field::SpriteNumber, sprite) + name + " letter " + letter +
+          At(TableId::Frame, i, frame_field::SpriteNumber, sprite) + name + " letter " + shown +
               " has no picture in " + lumps_->Where());
     }
   }

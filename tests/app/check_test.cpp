@@ -118,6 +118,18 @@ TEST_F(CheckOptionTest, EveryRulePrintsItsFinding) {
       {"missing sprite", "Frame 1\r\nSprite subnumber = 25\r\nFrame 2\r\nSprite subnumber = 32769\r\n", {},
        {"warning missing-sprite: Frame 1, Sprite number 20: VIAL letter Z has no picture in heretic.wad."},
        "0 errors, 1 warning; " + kDemoMissing, ExitStatus::CheckWarnings},
+      // The game takes the subnumber's 15 bits below the bright bit as the
+      // letter's place after A: 256 is no A, and no letter a lump name can
+      // hold (191 would print a zero byte for its letter).
+      {"letter past any lump",
+       "Frame 1\r\nSprite subnumber = 256\r\nFrame 2\r\nSprite subnumber = 191\r\nFrame 3\r\n"
+       "Sprite subnumber = -1\r\nFrame 4\r\nSprite subnumber = 33026\r\n",
+       {},
+       {"warning missing-sprite: Frame 1, Sprite number 20: VIAL letter A+256 has no picture in heretic.wad.",
+        "warning missing-sprite: Frame 2, Sprite number 20: VIAL letter A+191 has no picture in heretic.wad.",
+        "warning missing-sprite: Frame 3, Sprite number 20: VIAL letter A+32767 has no picture in heretic.wad.",
+        "warning missing-sprite: Frame 4, Sprite number 20: VIAL letter A+258 has no picture in heretic.wad."},
+       "0 errors, 4 warnings; " + kDemoMissing, ExitStatus::CheckWarnings},
       // "abc" (string 9, at 236) in a slot of 4 made 7 long; a string in the
       // padding of string 0 ("QAV demo text section", 21 characters).
       {"text overrun", "", {{236, std::string("abcdefg\0", 8)}, {22, std::string("X\0", 2)}},

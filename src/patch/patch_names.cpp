@@ -220,6 +220,17 @@ const NameMatch& LookUpAssignment(TableId table, std::string_view name) {
   return Find(static_cast<uint8_t>(table), name);
 }
 
+const NameMatch& LookUpAssignment(TableId table, std::string_view name, const NameMatch& previous) {
+  // Entries and matches are in the catalogue's order, from 1; a match that
+  // is not one of them (none is) makes the guess entry 1.
+  const auto at = static_cast<size_t>(&previous - kNames.matches.data());
+  const size_t next = at < kNameCount ? at + 1 : 1;
+  const auto space = static_cast<uint8_t>(table);
+  if (name.size() >= kShortestName && name.size() <= kLongestName && kNames.entries[next].Holds(space, name))
+    return kNames.matches[next];
+  return Find(space, name);
+}
+
 NameMatch FieldRange(TableId table, const FieldSpec& field) { return FieldMatch(table, field); }
 
 }  // namespace qav

@@ -32,6 +32,11 @@ const NameMatch& LookUpBlockWord(std::string_view word);
 // An assignment's name in a block of `table`: "Heretic version" or "Patch
 // format", which stand anywhere, or else a field of that table.
 const NameMatch& LookUpAssignment(TableId table, std::string_view name);
+// The same, comparing first the name that follows `previous` (a match
+// these functions returned) in the catalogue: a patch lists a record's
+// fields in the catalogue's order, as the writer writes them, and that one
+// compare is cheaper than the hash.
+const NameMatch& LookUpAssignment(TableId table, std::string_view name, const NameMatch& previous);
 // The match of `field` of `table` as a field line: its range of values.
 NameMatch FieldRange(TableId table, const FieldSpec& field);
 

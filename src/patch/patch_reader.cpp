@@ -75,14 +75,16 @@ class PatchReader {
   // (a sound copied from one without a name); it loads back as that empty
   // name. False for any other field, whose line is then reported.
   bool EmptyText(std::string_view name) {
-    const NameMatch& match = LookUpAssignment(kind_, name);
+    const NameMatch& match = LookUpAssignment(kind_, name, *previous_);
+    previous_ = &match;
     if (match.what != PatchName::Field || !record_ || match.field->kind != FieldKind::Text) return false;
     record_->SetText(*match.field, {});
     return true;
   }
 
   void Assignment(std::string_view name, std::string_view value) {
-    const NameMatch& match = LookUpAssignment(kind_, name);
+    const NameMatch& match = LookUpAssignment(kind_, name, *previous_);
+    previous_ = &match;
     if (match.what == PatchName::HereticVersion) {
       recognised_ = true;
       HereticVersion(value);
@@ -344,6 +346,9 @@ class PatchReader {
   std::optional<TableRecord> record_;
   bool refused_block_ = false;  // the lines of a refused Pointer block
   NameMatch field_range_;
+  // The name of the last assignment, whose successor in the catalogue the
+  // next one most likely is.
+  const NameMatch* previous_ = &LookUpBlockWord({});
   bool recognised_ = false;
   bool value_read_ = true;
   bool value_fits_ = true;

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -277,6 +278,30 @@ TEST(TerminationSignals, EndTheConsoleReadAndTheChildsWait) {
         // The child got the signal and is gone: no child is left, running
         // or unreaped.
         if (waitpid(-1, &ignored, WNOHANG) != -1 || errno != ECHILD) _exit(13);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+#endif
+
+#ifndef _WIN32
+// The console's one-key question reads its key without echo and gives the
+// terminal its own modes back afterwards: echo and line editing are on
+// again for the shell. (On a pseudo-terminal of its own, in a child.)
+TEST(ConsoleKey, TheTerminalGetsItsModesBack) {
+  EXPECT_EXIT(
+      {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(10);
+        const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+        if (slave < 0 || dup2(slave, STDIN_FILENO) < 0) _exit(11);
+        termios before{};
+        if (tcgetattr(STDIN_FILENO, &before) != 0 || (before.c_lflag & (ECHO | ICANON)) != (ECHO | ICANON)) _exit(12);
+        if (write(master, "y", 1) != 1) _exit(13);
+        if (host::ReadConsoleKey() != 'y') _exit(14);
+        termios after{};
+        if (tcgetattr(STDIN_FILENO, &after) != 0) _exit(15);
+        if ((after.c_lflag & (ECHO | ICANON)) != (ECHO | ICANON)) _exit(16);
         _exit(0);
       },
       testing::ExitedWithCode(0), "");

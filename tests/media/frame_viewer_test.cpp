@@ -334,6 +334,30 @@ TEST(Showframe, ALoopThatTakesNoTimeHolds) {
   EXPECT_EQ(f.StepsLeft(), 0u);
 }
 
+// A right click stops the animation as a left one does, on the frame shown,
+// and leaves the viewer open; the next right click leaves it.
+TEST(Showframe, ARightClickStopsTheAnimation) {
+  ViewerRig rig;
+  rig.machine().SetVideoMode(VideoMode::Text80x50);
+  ASSERT_EQ(MouseStart(rig.qav()), 0);
+  rig.SetFrame(30, 1, 0, 31);
+  rig.SetFrame(31, 1, 1, 30);
+  rig.qav().tables.Frame(30).SetField(frame_field::Duration, 2);
+  rig.qav().tables.Frame(31).SetField(frame_field::Duration, 2);
+  HeadlessFrontEnd& f = *rig.session.front;
+  f.Key('p');
+  f.Ticks(1);
+  rig.Look();
+  f.RightClick(10, 10);  // stops on the frame shown
+  f.Ticks(4);
+  rig.Look();
+  f.RightClick(10, 10);  // Esc
+  EXPECT_EQ(Showframe(rig.qav(), 30), 0);
+  ASSERT_EQ(rig.shown.size(), 2u);
+  EXPECT_EQ(rig.shown[0], rig.shown[1]) << "the animation went on after the right click";
+  EXPECT_EQ(f.StepsLeft(), 0u);
+}
+
 // A frame of duration 0 in a chain that goes on is passed at once, not
 // shown for a tick: the animation is on the frame after it.
 TEST(Showframe, AFrameOfNoTimeIsPassed) {

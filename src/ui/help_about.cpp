@@ -55,8 +55,9 @@ void Help(UiContext& ui, std::span<const HelpLine> keys, std::span<const HelpChe
   PrintAt(ui, 14, at(12), "Refer to the QAV.HLP file for general user help and");
   PrintAt(ui, 12, at(13), "complete key information.  Use arrow keys or mouse to");
   PrintAt(ui, 12, at(14), "move between fields.  The left mouse button selects,");
-  PrintAt(ui, 12, at(15), "and the right mouse button is Escape.");
-  PrintAt(ui, 14, at(16), "Here is a list of available keys:");
+  PrintAt(ui, 12, at(15), "and the right mouse button is Escape; the wheel scrolls.");
+  PrintAt(ui, 12, at(16), "marks = on (qav.ini) shows changes; -diff A B compares.");
+  PrintAt(ui, 14, at(17), "Here is a list of available keys:");
   int row = first;
   for (const HelpLine& k : keys) PrintfAt(ui, 22, row++, "%-7s- %s", k.key, k.text);
   if (checks.empty()) {

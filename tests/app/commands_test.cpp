@@ -43,7 +43,9 @@ TEST(Help, KeyRowsLineUpWithDescriptionsInColumn31) {
   rig.front->Call([&](Machine&) {
     for (int row = 18; row <= 46; ++row) rows.push_back(rig.Row(row));
     EXPECT_EQ(span(10, 35, 45), "Help Screen");
-    EXPECT_EQ(span(15, 12, 48), "and the right mouse button is Escape.");
+    EXPECT_EQ(span(15, 12, 67), "and the right mouse button is Escape; the wheel scrolls.");
+    EXPECT_EQ(span(16, 12, 66), "marks = on (qav.ini) shows changes; -diff A B compares.");
+    EXPECT_EQ(span(17, 14, 46), "Here is a list of available keys:");
     EXPECT_EQ(chr(10, 8), 0xDA);
     // The box holds every key row, the new keys' rows too.
     EXPECT_EQ(chr(70, 48), 0xD9);

@@ -70,6 +70,19 @@ bool CheckVersion(Qav& qav, bool asked) {
     machine.Printf("Using user-specified Heretic size, %ld.\n", static_cast<long>(qav.settings.size));
     return true;
   }
+  // An edit copy of another known version's size beside a heretic.exe of
+  // this version's was made from that version (the game was updated and
+  // the old copy stayed): its tables do not lie where this version's do,
+  // whatever is answered.
+  const long game_size = qav.files.gameExe->Size();
+  for (const TableProfile& other : qav.profiles) {
+    if (other.exeSize != size || game_size != qav.Profile().exeSize) continue;
+    machine.Printf("%s has the size of %s's executable, but %s is %s.\n", qav.settings.editname.c_str(),
+                   std::string(other.name).c_str(), qav.settings.normalname.c_str(),
+                   std::string(qav.Profile().name).c_str());
+    machine.Printf("Move it away, and QAV makes a new edit copy of %s.\n", qav.settings.normalname.c_str());
+    return false;
+  }
   if (asked) return true;  // once is enough
   machine.Print("Unknown Heretic exe file size!\n");
   return AskToContinue(qav);

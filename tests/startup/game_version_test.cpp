@@ -4,6 +4,7 @@
 // game and on copies of it changed where the checks look.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,6 +149,39 @@ TEST_F(GameVersionTest, TheConfiguredVersionIsCheckedToo) {
   EXPECT_EQ(Start(s), -1);
   EXPECT_EQ(s.qav.versionIndex, 0);
   EXPECT_NE(s.console->output.find("Unknown Heretic exe file size!\n"), std::string::npos);
+}
+
+// An edit copy left from the other version (the game updated beside it)
+// is refused by name, either way round, before any question: its tables
+// are not where the version of heretic.exe has them. Made from a changed
+// executable of the same size, it is read as before.
+TEST_F(GameVersionTest, AnEditCopyOfTheOtherVersionIsRefused) {
+  const std::vector<uint8_t> v10 = demo::BuildDemoExe(0), v13 = demo::BuildDemoExe(1);
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& game;
+    const std::vector<uint8_t>& copy;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a v1.0 copy beside v1.3", v13, v10,
+       "qavedits.exe has the size of Heretic v1.0's executable, but heretic.exe is Heretic v1.3.\n"},
+      {"a v1.3 copy beside v1.0", v10, v13,
+       "qavedits.exe has the size of Heretic v1.3's executable, but heretic.exe is Heretic v1.0.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile("heretic.exe", c.game);
+    test::WriteFile("qavedits.exe", c.copy);
+    test::WriteFile("heretic.wad", demo::BuildDemoWad(1));
+    test::Session s(FarHeap::kDefaultCapacity, "y");
+    EXPECT_EQ(s.Run({"-save", "x"}), 3);
+    EXPECT_NE(s.console->output.find(c.said + "Move it away, and QAV makes a new edit copy of heretic.exe.\n"),
+              std::string::npos)
+        << s.console->output;
+    EXPECT_EQ(s.console->output.find("Unknown Heretic exe file size!"), std::string::npos) << s.console->output;
+    EXPECT_FALSE(std::filesystem::exists("x.qav"));
+  }
 }
 
 // Code pointers without the constant bytes: the rest of v1.3 is offered,

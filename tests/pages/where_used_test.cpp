@@ -75,6 +75,12 @@ TEST_F(WhereUsedTest, ListsEveryRecordFieldThatNamesTheItem) {
     EXPECT_EQ(FindWhereUsed(qav, c.page, c.item).heading, c.heading);
     EXPECT_EQ(Lines(c.page, c.item), c.lines);
   }
+  // Sprite 0 is a sprite like any other (not an empty reference): every
+  // frame whose sprite number is 0 uses it, the table's last one included.
+  const std::vector<std::string> sprite_0 = Lines(EditorKind::Sprite, 0);
+  ASSERT_EQ(sprite_0.size(), 1204u - 3u) << "frames 5, 7 and 600 name other sprites";
+  EXPECT_EQ(sprite_0.front(), "Frame 0\tSprite number");
+  EXPECT_EQ(sprite_0.back(), "Frame 1203\tSprite number");
 }
 
 // Things and weapons are named by nothing: x lists what they name, by page

@@ -237,7 +237,17 @@ int16_t EditNumberField(PageContext& pages) {
   int32_t value = 0;
   if (!AskNumber(pages, f->label, &value)) return -1;
   if (page.typedValue != nullptr) value = page.typedValue(pages, v.current, *f, value);
-  // A field narrower than 32 bits keeps the low bits.
+  // A signed number narrower than 32 bits (v1.3's 16-bit sound priority)
+  // takes only what it holds: its low bits would be another number. The
+  // Pointer page's unsigned bytes keep their low 8 bits, as they always did.
+  if (spec.kind == FieldKind::Signed && spec.width < 4) {
+    const int32_t high = (int32_t{1} << (8 * spec.width - 1)) - 1;
+    if (value > high || value < -high - 1) {
+      Printwindow(pages, value > high ? "That value is too high!" : "That value is too low!", kErrorAttr);
+      return -1;
+    }
+  }
+  // An unsigned field narrower than 32 bits keeps the low bits.
   record.SetNumber(spec, value);
   return 0;
 }

@@ -82,6 +82,22 @@ TEST_F(V13Session, ASoundsValueIsItsPriority) {
     EXPECT_EQ(ReadS16(sound.Bytes() + 12), 300);
     EXPECT_EQ(s.Row(8).substr(44, 4), " 300");
   });
+  // 16 bits hold -32768 to 32767: a number beyond them is refused, not
+  // stored as its low 16 bits (40000 would have been -25536).
+  for (const char* typed : {"40000", "-32769"}) {
+    Key(key::Enter);
+    Script().Text(typed);
+    Key(key::Enter);
+    ExpectMessage(typed[0] == '-' ? "That value is too low!" : "That value is too high!", 0x4F);
+    Check([this, typed](Qav& q) {
+      EXPECT_EQ(SoundIn(q.tables, q.Profile(), 0).Value(), 300) << typed;
+      EXPECT_EQ(SoundIn(q.tables, q.Profile(), 0).Unknown1(), -1) << typed;
+    });
+  }
+  Key(key::Enter);
+  Script().Text("32767");
+  Key(key::Enter);
+  Check([](Qav& q) { EXPECT_EQ(SoundIn(q.tables, q.Profile(), 0).Value(), 32767); });
   Key('w');
   Key(' ');  // the message that it was written
   Key(key::Esc);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -19,6 +20,29 @@ namespace qav {
 inline bool IsWhite(int c) {
   constexpr uint64_t kWhite = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\v' | 1ull << '\f' | 1ull << '\r';
   return static_cast<unsigned>(c) <= ' ' && (kWhite >> c & 1) != 0;
+}
+
+// Where the first `c` of text[0, size) is, or size: eight bytes at a time,
+// inline. A patch's lines are a score of bytes, too short for memchr's
+// call to pay. In each word, a byte equal to `c` becomes zero, and the
+// lowest byte whose subtraction borrows is the first zero (a borrow only
+// marks wrongly bytes above it).
+inline size_t FindByte(const char* text, size_t size, char c) {
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    const uint64_t pattern = kOnes * static_cast<uint8_t>(c);
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      word ^= pattern;
+      if (const uint64_t zero = (word - kOnes) & ~word & kHighs; zero != 0)
+        return i + static_cast<size_t>(std::countr_zero(zero) >> 3);
+    }
+  }
+  for (; i < size; ++i)
+    if (text[i] == c) return i;
+  return size;
 }
 
 // ReadLine's line when the buffer holds no line feed within `capacity`
@@ -55,8 +79,8 @@ inline int16_t ReadLine(std::string_view& line, size_t buffer_size, int64_t& lin
     input.SkipToLineFeed();
   }
   const size_t room = std::min(ahead.size(), capacity);
-  if (const void* feed = std::memchr(ahead.data(), '\n', room)) {
-    line = {ahead.data(), static_cast<size_t>(static_cast<const char*>(feed) - ahead.data()) + 1};
+  if (const size_t feed = FindByte(ahead.data(), room, '\n'); feed < room) {
+    line = {ahead.data(), feed + 1};
     input.Skip(line.size());
   } else {
     // A line that ends where a read failed is no line of the file.
@@ -83,8 +107,7 @@ inline SplitResult SplitLine(std::string_view line, std::string_view& name, std:
   const char* const text = line.data();
   const size_t size = line.size();
   const auto white = [text](size_t i) { return IsWhite(static_cast<unsigned char>(text[i])); };
-  if (const void* equal_at = size > 0 ? std::memchr(text, '=', size) : nullptr) {
-    const size_t equal = static_cast<size_t>(static_cast<const char*>(equal_at) - text);
+  if (const size_t equal = FindByte(text, size, '='); equal < size) {
     size_t start = equal + 1;
     while (start < size && white(start)) ++start;
     size_t name_end = equal;

@@ -7,6 +7,23 @@
 namespace qav::test {
 namespace {
 
+TEST(FindByte, FindsTheFirstAtEveryPlaceInAWord) {
+  // Eight bytes at a time: the byte sought at each place of the first three
+  // words and of a short tail, with bytes around it that differ from it by
+  // the high bit alone (0x8A for a line feed) or that hold it again later.
+  for (const char c : {'\n', '='}) {
+    for (size_t size = 0; size <= 21; ++size) {
+      for (size_t at = 0; at <= size; ++at) {
+        std::string text(size, static_cast<char>(c ^ 0x80));
+        if (at < size) text[at] = c;
+        if (at + 1 < size) text[size - 1] = c;
+        if (at > 0) text[at - 1] = static_cast<char>(c + 1);
+        EXPECT_EQ(FindByte(text.data(), size, c), at) << "size " << size << ", at " << at;
+      }
+    }
+  }
+}
+
 TEST(SplitLine, Results) {
   struct Case {
     std::string line;

@@ -29,6 +29,19 @@ std::string JoinHostPath(const std::string& directory, const std::string& name) 
   return directory.back() == kHostSeparator ? directory + name : directory + kHostSeparator + name;
 }
 
+// The part of a file's name that the replacement's temporary name starts
+// with: the name itself, cut where the random suffix (".abcdef.tmp") would
+// take the whole past the 255 bytes a name may have on the common file
+// systems; the cut falls before a character, never inside one (UTF-8).
+std::string TemporaryStem(const std::string& name) {
+  constexpr size_t kNameMost = 255;
+  constexpr size_t kSuffixBytes = 11;
+  if (name.size() + kSuffixBytes <= kNameMost) return name;
+  size_t cut = kNameMost - kSuffixBytes;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
 // The stdio mode for a DOS mode ('t' dropped, always binary); true for a
 // text mode.
 bool HostMode(const char* mode, std::string* host_mode) {
@@ -160,8 +173,8 @@ std::unique_ptr<DosFile> DosFile::CreateReplacement(const std::string& path, con
   // name (or at the end of its links) is not the file it would be taken for.
   if (!target.empty() && (!host::Exists(target) || host::IsPlainFile(target))) {
     const std::string directory = host::DirectoryOf(target);
-    f = host::CreateUniqueStream(directory, target.substr(directory.size()), host_mode.c_str(), target, &temporary,
-                                 &result, &permissions_kept);
+    f = host::CreateUniqueStream(directory, TemporaryStem(target.substr(directory.size())), host_mode.c_str(), target,
+                                 &temporary, &result, &permissions_kept);
     // The failure is the name's, not the temporary one's.
     if (f == nullptr) result.path = target;
   }

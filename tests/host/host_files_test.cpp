@@ -81,6 +81,29 @@ TEST(DosFileReplacement, TakesThePlaceWholeOrLeavesNoTrace) {
   EXPECT_EQ(Entries(), 2u);
 }
 
+// A name as long as a file system takes one (255 bytes) is written new and
+// replaced, though the name the new file is first written under adds its
+// suffix to it; also when the bytes that do not fit would cut a two-byte
+// character.
+TEST(DosFileReplacement, TakesTheLongestNames) {
+  test::TempDir dir;
+  std::string accented;
+  while (accented.size() + 2 <= 251) accented += "\xC3\xA9";  // é
+  for (const std::string& name : {std::string(251, 'n') + ".qav", "x" + accented + ".wad"}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_LE(name.size(), 255u);
+    for (const char* bytes : {"new", "replaced"}) {
+      auto file = Replacement(name.c_str(), bytes);
+      ASSERT_NE(file, nullptr);
+      ASSERT_EQ(file->Install().code, OpenError::None);
+      EXPECT_TRUE(file->Close());
+      EXPECT_EQ(test::ReadFile(name), bytes);
+      EXPECT_EQ(Entries(), 1u);
+    }
+    std::filesystem::remove(name);
+  }
+}
+
 // Transfers at an offset: a read there sees what the stream has written
 // and not yet flushed, and the stream reads on where it was; a replacement
 // is filled by a copy of another file's bytes and blocks laid over them,

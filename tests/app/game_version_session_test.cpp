@@ -89,7 +89,7 @@ TEST_F(V13Session, ASoundsValueIsItsPriority) {
     Script().Text(typed);
     Key(key::Enter);
     ExpectMessage(typed[0] == '-' ? "That value is too low!" : "That value is too high!", 0x4F);
-    Check([this, typed](Qav& q) {
+    Check([typed](Qav& q) {
       EXPECT_EQ(SoundIn(q.tables, q.Profile(), 0).Value(), 300) << typed;
       EXPECT_EQ(SoundIn(q.tables, q.Profile(), 0).Unknown1(), -1) << typed;
     });

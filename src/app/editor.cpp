@@ -14,7 +14,7 @@ void RunEditor(Qav& qav) {
   SelectEditorTextMode(qav);
   HideCursor(qav);
   qav.editorScreenUp = true;
-  DrawScreenFrame(qav);
+  DrawScreenFrame(qav, kMenuBarLabels);
   // Without a mouse driver the editor works with the keyboard alone.
   MouseStart(qav);
 

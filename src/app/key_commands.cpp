@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The main loop pass, the cursor bar, every keyboard command of the editor
 // and the table of them (kCommands) that the dispatch and Help read.
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/check_commands.h"
 #include "app/commands.h"
@@ -15,6 +18,7 @@
 #include "pages/difference_list.h"
 #include "pages/find_by_name.h"
 #include "pages/value_marks.h"
+#include "pages/page_table.h"
 #include "pages/pages.h"
 #include "pages/where_used.h"
 #include "patch/patch_file.h"
@@ -296,14 +300,30 @@ void ReloadOriginal(Qav& qav) {
   ReloadCommand(qav, qav.files.gameExe.get(), qav.settings.normalname, "Original Heretic exe data loaded.", 1);
 }
 
-template <EditorKind P>
-void SwitchTo(Qav& qav) {
-  SwitchPage(qav, P);
+// F2 to F9: the page of the key's line in the page table.
+template <size_t K>
+int16_t SwitchToPage(Qav& qav) {
+  SwitchPage(qav, kPageTable[K].kind);
+  return 0;
+}
+template <size_t... K>
+constexpr std::array<Command, sizeof...(K)> PageCommands(std::index_sequence<K...>) {
+  return {{{ScanKey(FunctionKeyScan(kPageTable[K].functionKey)), FunctionKeyName(kPageTable[K].functionKey),
+            kPageTable[K].help, SwitchToPage<K>, true}...}};
 }
 
-// The commands, in the order the Help screen lists them. Every extended key
-// takes the cursor bar off, one that is no command too.
-constexpr Command kCommands[] = {
+template <size_t... N>
+constexpr std::array<Command, (N + ...)> Joined(const std::array<Command, N>&... parts) {
+  std::array<Command, (N + ...)> all{};
+  size_t n = 0;
+  ((std::ranges::copy(parts, all.begin() + n), n += parts.size()), ...);
+  return all;
+}
+
+// The commands, in the order the Help screen lists them: the letters, the
+// pages' keys, then the keys Help does not list. Every extended key takes
+// the cursor bar off, one that is no command too.
+constexpr auto kLetterCommands = std::to_array<Command>({
     // key                  name      Help line                                  command                       clears bar
     {CharKey(key::Esc),     "Esc",    "quit QAV",                                ConfirmQuit,                  false},
     {CharKey(key::Enter),   "Enter",  "edit the current field",                  Then0<EditCurrentField>,      false},
@@ -326,14 +346,8 @@ constexpr Command kCommands[] = {
     {CharKey('z'),          "z",      "zap all changes; reload original exe",    Then0<ReloadOriginal>,        false},
     {CharKey(kCtrlZ),       "Ctrl+Z", "undo the last change",                    Then0<UndoCommand>,           true},
     {CharKey(kCtrlY),       "Ctrl+Y", "redo the change undone",                  Then0<RedoCommand>,           true},
-    {ScanKey(scan::F2),     "F2",     "Thing editor",                            Then0<SwitchTo<EditorKind::Thing>>,     true},
-    {ScanKey(scan::F3),     "F3",     "Frame editor",                            Then0<SwitchTo<EditorKind::Frame>>,     true},
-    {ScanKey(scan::F4),     "F4",     "Ammo/Weapon editor",                      Then0<SwitchTo<EditorKind::Weapon>>,    true},
-    {ScanKey(scan::F5),     "F5",     "Sound editor",                            Then0<SwitchTo<EditorKind::Sound>>,     true},
-    {ScanKey(scan::F6),     "F6",     "Sprite editor",                           Then0<SwitchTo<EditorKind::Sprite>>,    true},
-    {ScanKey(scan::F7),     "F7",     "Text editor",                             Then0<SwitchTo<EditorKind::Text>>,      true},
-    {ScanKey(scan::F8),     "F8",     "Code pointer editor",                     Then0<SwitchTo<EditorKind::Pointer>>,   true},
-    {ScanKey(scan::F9),     "F9",     "Thing List editor",                       Then0<SwitchTo<EditorKind::ThingList>>, true},
+});
+constexpr auto kOtherKeys = std::to_array<Command>({
     {ScanKey(scan::F1),     "F1",     nullptr,                                   Then0<ShowHelp>,              true},
     {ScanKey(scan::Up),     "Up",     nullptr,                                   Then0<MoveUp>,                true},
     {ScanKey(scan::Down),   "Down",   nullptr,                                   Then0<MoveDown>,              true},
@@ -343,7 +357,8 @@ constexpr Command kCommands[] = {
     {ScanKey(scan::PgDn),   "PgDn",   nullptr,                                   Then0<PageDown>,              true},
     {ScanKey(scan::Home),   "Home",   nullptr,                                   Then0<HomeKey>,               true},
     {ScanKey(scan::End),    "End",    nullptr,                                   Then0<EndKey>,                true},
-};
+});
+constexpr auto kCommands = Joined(kLetterCommands, PageCommands(std::make_index_sequence<kPageCount>()), kOtherKeys);
 
 constexpr int HelpLineCount() {
   int n = 0;
@@ -371,7 +386,7 @@ static_assert(ExtendedKeysClearTheBar(), "every extended key takes the cursor ba
 
 int16_t MainLoopPass(Qav& qav) {
   if (qav.redrawLevel != 0) {
-    if (qav.redrawLevel == 3) DrawScreenFrame(qav);
+    if (qav.redrawLevel == 3) DrawScreenFrame(qav, kMenuBarLabels);
     PagePainters[static_cast<size_t>(PageIndex(qav.currentPage))](qav);
     PaintMarks(qav);
     qav.redrawLevel = 0;

@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/qav.h"
 #include "media/media.h"
+#include "pages/page_table.h"
 #include "pages/pages.h"
 #include "ui/input.h"
 #include "ui/popups.h"
@@ -47,7 +48,7 @@ void HeldArrow(Qav& qav, int x, int y) {
 
 void MenuBarClick(Qav& qav, int x) {
   const int label = BarLabelAt(kMenuBarLabels, x);
-  if (label >= 0) SwitchPage(qav, static_cast<EditorKind>(label));
+  if (label >= 0) SwitchPage(qav, kMenuBarPages[static_cast<size_t>(label)]);
 }
 
 // Selects the field (and on list pages the item) under the pointer; a

@@ -190,7 +190,7 @@ int16_t RunGame(Qav& qav) {
   qav.redrawLevel = 3;
   if (!started) {
     // Said over the editor's screen, drawn first as the main loop would.
-    DrawScreenFrame(qav);
+    DrawScreenFrame(qav, kMenuBarLabels);
     PagePainters[static_cast<size_t>(PageIndex(qav.currentPage))](qav);
     qav.redrawLevel = 0;
     Printwindow(qav,

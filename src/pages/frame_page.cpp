@@ -58,7 +58,6 @@ int32_t TypedValue(const PageContext& pages, int item, const FieldDeclaration& f
 }  // namespace
 
 constinit const PageDeclaration kFramePage = {
-    .kind = EditorKind::Frame,
     .noun = "Frame",
     .items = ItemKind::Frame,
     .table = TableId::Frame,

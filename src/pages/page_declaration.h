@@ -18,24 +18,13 @@
 
 #include "data/name_lookup.h"
 #include "data/tables.h"
+#include "pages/page_table.h"
 
 namespace qav {
 
 struct GameContext;
 struct PageContext;
 
-enum class EditorKind : int16_t {
-  Thing = 0,
-  Frame = 1,
-  Weapon = 2,
-  Sound = 3,
-  Sprite = 4,
-  Text = 5,
-  Pointer = 6,
-  ThingList = 7
-};
-constexpr int kPageCount = 8;
-inline int PageIndex(EditorKind k) { return static_cast<int>(k); }
 
 using PagePainter = void (*)(PageContext&);
 using FieldEditor = int16_t (*)(PageContext&);
@@ -137,8 +126,8 @@ struct ItemNameCells {
   Columns cells = {};
 };
 
+// A page's kind is its line in the page table (pages/page_table.h).
 struct PageDeclaration {
-  EditorKind kind;
   const char* noun;  // in prompts and messages: "Enter a new %s number:"
   ItemKind items;    // the Thing List page lists things
   TableId table;     // the table whose records the items are
@@ -173,16 +162,6 @@ struct PageDeclaration {
   // page whose items are not found by name.
   std::string (*searchName)(const PageContext& pages, int item) = nullptr;
 };
-
-// The declarations, each in its page's file.
-extern const PageDeclaration kThingPage;
-extern const PageDeclaration kFramePage;
-extern const PageDeclaration kWeaponPage;
-extern const PageDeclaration kSoundPage;
-extern const PageDeclaration kSpritePage;
-extern const PageDeclaration kTextPage;
-extern const PageDeclaration kPointerPage;
-extern const PageDeclaration kThingListPage;
 
 // The fields of a table of list columns, in column order, each labelled
 // with its record field's name (in `table`) where it has no label of its

@@ -20,11 +20,12 @@ namespace {
 
 constexpr int kListRows = kListRowCount;
 
-// In EditorKind order.
-constexpr std::array<const PageDeclaration*, kPageCount> kPages = {
-    &kThingPage, &kFramePage, &kWeaponPage, &kSoundPage, &kSpritePage, &kTextPage, &kPointerPage, &kThingListPage};
-static_assert(std::ranges::none_of(kPages, [](const PageDeclaration* p) { return p == nullptr; }),
-              "every page has its declaration here");
+// The declarations, in EditorKind order, from the page table.
+constexpr std::array<const PageDeclaration*, kPageCount> kPages = [] {
+  std::array<const PageDeclaration*, kPageCount> pages{};
+  for (size_t k = 0; k < pages.size(); ++k) pages[k] = kPageTable[k].page;
+  return pages;
+}();
 
 template <typename T>
 std::array<T, kPageCount> PerPage(T (*of)(const PageDeclaration&)) {
@@ -166,8 +167,8 @@ std::optional<FieldDeclaration> FieldInView(const PageContext& pages, EditorKind
 }
 
 EditorKind HomePage(ItemKind kind) {
-  for (const PageDeclaration* page : kPages)
-    if (page->items == kind) return page->kind;
+  for (const PageEntry& e : kPageTable)
+    if (e.page->items == kind) return e.kind;
   return EditorKind::Thing;  // ItemKind::Nothing: no page lists it
 }
 

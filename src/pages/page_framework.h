@@ -14,6 +14,7 @@
 #include "data/name_lookup.h"
 #include "data/table_differences.h"
 #include "pages/page_declaration.h"
+#include "pages/page_table.h"
 #include "ui/ui_context.h"
 
 namespace qav {

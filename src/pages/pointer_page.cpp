@@ -29,7 +29,6 @@ constexpr auto kFields = ListFields<kColumns, TableId::Pointer>();
 }  // namespace
 
 constinit const PageDeclaration kPointerPage = {
-    .kind = EditorKind::Pointer,
     .noun = "Pointer",
     .items = ItemKind::CodePointer,
     .table = TableId::Pointer,

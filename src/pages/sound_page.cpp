@@ -56,7 +56,6 @@ int16_t EditSoundField(PageContext& pages) {
 }  // namespace
 
 constinit const PageDeclaration kSoundPage = {
-    .kind = EditorKind::Sound,
     .noun = "Sound",
     .items = ItemKind::Sound,
     .table = TableId::Sound,

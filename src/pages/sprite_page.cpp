@@ -31,7 +31,6 @@ std::string SearchName(const PageContext& pages, int item) {
 }  // namespace
 
 constinit const PageDeclaration kSpritePage = {
-    .kind = EditorKind::Sprite,
     .noun = "Sprite",
     .items = ItemKind::Sprite,
     .table = TableId::Sprite,

@@ -80,7 +80,6 @@ int16_t EditTextString(PageContext& pages) { return Inputtext(pages, 0, pages.Vi
 }  // namespace
 
 constinit const PageDeclaration kTextPage = {
-    .kind = EditorKind::Text,
     .noun = "Text",
     .items = ItemKind::TextString,
     .table = TableId::Text,

@@ -48,7 +48,6 @@ int32_t TypedValue(const PageContext& pages, int item, const FieldDeclaration& f
 
 // Its items are things, shown on the Thing page: j goes there.
 constinit const PageDeclaration kThingListPage = {
-    .kind = EditorKind::ThingList,
     .noun = "Thing",
     .items = ItemKind::Thing,
     .table = TableId::Thing,

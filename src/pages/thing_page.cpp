@@ -266,7 +266,6 @@ int32_t TypedValue(const PageContext& pages, int item, const FieldDeclaration& f
 }  // namespace
 
 constinit const PageDeclaration kThingPage = {
-    .kind = EditorKind::Thing,
     .noun = "Thing",
     .items = ItemKind::Thing,
     .table = TableId::Thing,

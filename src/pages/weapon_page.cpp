@@ -131,7 +131,6 @@ int16_t EditWeaponField(PageContext& pages) {
 }  // namespace
 
 constinit const PageDeclaration kWeaponPage = {
-    .kind = EditorKind::Weapon,
     .noun = "Weapon",
     .items = ItemKind::Weapon,
     .table = TableId::Weapon,

@@ -38,8 +38,6 @@ void Shade(TextScreen& text, int column, int row) {
   text.SetAttrAt(column, row, static_cast<uint8_t>(text.AttrAt(column, row) & 0x07));
 }
 
-// The menu bar's line: its labels on blanks, 80 cells.
-constexpr int kMenuBarCells = kColumns;
 // The status bar's first 79 cells; the 80th is stored directly (see
 // DrawScreenFrame).
 constexpr int kStatusBarCells = kColumns - 1;
@@ -51,31 +49,11 @@ std::string BarLine(std::span<const BarLabel> labels, int cells) {
   return line;
 }
 
-constexpr bool FitsBar(std::span<const BarLabel> labels, int cells) {
-  for (const BarLabel& label : labels) {
-    const int last = label.column + static_cast<int>(std::char_traits<char>::length(label.text)) - 1;
-    if (label.column < 1 || last > cells || label.clickFirst > label.clickLast || label.clickLast > kColumns)
-      return false;
-  }
-  return true;
-}
-
 constexpr uint8_t kBarAttr = 0x2E;
 constexpr uint8_t kBackgroundAttr = 0x71;
 constexpr uint8_t kLightShade = 0xB0;
 
 }  // namespace
-
-constexpr std::array<BarLabel, 7> kMenuBarLabels = {{
-    {"F2 Things", 2, 2, 10},
-    {"F3 Frames", 13, 13, 21},
-    {"F4 Weapons", 24, 24, 33},
-    {"F5 Sounds", 36, 36, 44},
-    {"F6 Sprites", 47, 47, 56},
-    {"F7 Text", 59, 59, 65},
-    {"F8 Pointers", 68, 68, 79},
-}};
-static_assert(FitsBar(kMenuBarLabels, kMenuBarCells));
 
 constexpr std::array<BarLabel, 3> kStatusBarLabels = {{
     {"F1 Help", 10, 8, 17},
@@ -157,10 +135,10 @@ void FillScreenBody(UiContext& ui, uint8_t attribute, uint8_t character) {
   }
 }
 
-void DrawScreenFrame(UiContext& ui) {
+void DrawScreenFrame(UiContext& ui, std::span<const BarLabel> menu_labels) {
   FillScreenBody(ui, kBackgroundAttr, kLightShade);
   SetTextAttribute(ui, kBarAttr);
-  PrintAt(ui, 1, 1, BarLine(kMenuBarLabels, kMenuBarCells).c_str());
+  PrintAt(ui, 1, 1, BarLine(menu_labels, kMenuBarCells).c_str());
   PrintAt(ui, 1, kRows, BarLine(kStatusBarLabels, kStatusBarCells).c_str());
   // Written straight into memory: through the console writer the
   // bottom-right cell would scroll the screen.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "ui/ui_context.h"
 
@@ -24,7 +25,6 @@ void PrintfAt(UiContext& ui, int column, int row, const char* format, ...)
 // Column counted from 1, row counted from 0.
 void SetCellColor(UiContext& ui, uint8_t attribute, int column, int row0);
 void FillScreenBody(UiContext& ui, uint8_t attribute, uint8_t character);
-void DrawScreenFrame(UiContext& ui);
 
 // A label of the menu bar (row 1) or the status bar (row 50): its text and
 // the column it starts in, and the columns a click on it takes, all counted
@@ -35,15 +35,27 @@ struct BarLabel {
   uint8_t column;
   uint8_t clickFirst, clickLast;
 };
-// Menu label i selects page i, as function key F2 + i does; the Thing List
-// page (F9) has no label.
-extern const std::array<BarLabel, 7> kMenuBarLabels;
+// The menu bar's labels are the pages' (pages/page_table.h), on its 80
+// cells; the status bar's on its first 79.
+constexpr int kMenuBarCells = 80;
+// The labels lie on the bar's `cells`, each click range in order.
+constexpr bool FitsBar(std::span<const BarLabel> labels, int cells) {
+  for (const BarLabel& label : labels) {
+    const int last = label.column + static_cast<int>(std::char_traits<char>::length(label.text)) - 1;
+    if (label.column < 1 || last > cells || label.clickFirst > label.clickLast || label.clickLast > 80) return false;
+  }
+  return true;
+}
 // Help, the program title (it opens the About box) and quit.
 enum StatusBarLabel { kHelpLabel = 0, kTitleLabel = 1, kQuitLabel = 2 };
 extern const std::array<BarLabel, 3> kStatusBarLabels;
 // The index of the label whose click cells hold mouse column x (counted
 // from 0, as the mouse layer delivers it), or -1.
 int BarLabelAt(std::span<const BarLabel> labels, int x);
+
+// The background, the menu bar with `menu_labels` on row 1 and the status
+// bar on row 50.
+void DrawScreenFrame(UiContext& ui, std::span<const BarLabel> menu_labels);
 
 // Text console helpers.
 void SelectEditorTextMode(UiContext& ui);  // 80 x 50 colour text

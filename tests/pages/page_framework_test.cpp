@@ -5,11 +5,30 @@
 #include <vector>
 
 #include "page_fixture.h"
+#include "ui/screen.h"
 
 namespace qav::test {
 namespace {
 
 using PageFramework = PageTest;
+
+// The screen frame with the page table's menu labels.
+TEST_F(PageFramework, MenuAndStatusBarsAndTheBottomRightCellWithoutScrolling) {
+  DrawScreenFrame(qav, kMenuBarLabels);
+  const TextScreen& text = s.machine.vga.Text();
+  EXPECT_EQ(s.Row(1), " F2 Things  F3 Frames  F4 Weapons  F5 Sounds  F6 Sprites  F7 Text  F8 Pointers  ");
+  EXPECT_EQ(s.Row(50), "         F1 Help             QAV v1.0                          Esc Quit         ");
+  EXPECT_EQ(text.CharAt(80, 50), ' ');
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(text.AttrAt(column, 1), 0x2E) << column;
+    EXPECT_EQ(text.AttrAt(column, 50), 0x2E) << column;
+  }
+  for (int row : {2, 25, 49}) {
+    EXPECT_EQ(s.Row(row), std::string(80, '\xB0')) << row;
+    EXPECT_EQ(text.AttrAt(1, row), 0x71);
+    EXPECT_EQ(text.AttrAt(80, row), 0x71);
+  }
+}
 
 TEST_F(PageFramework, ViewsStartAtTheFirstItemAndEndAtTheProfileCounts) {
   struct Case {

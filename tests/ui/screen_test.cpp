@@ -90,23 +90,6 @@ TEST(DrawBox, NarrowAndFlatBoxesHaveNoLinesOrInterior) {
   EXPECT_EQ(rig.Span(6, 30, 40), "\xC8" + std::string(9, '\xCD') + "\xBC");
 }
 
-TEST(ScreenFrame, MenuAndStatusBarsAndTheBottomRightCellWithoutScrolling) {
-  UiRig rig;
-  DrawScreenFrame(rig.qav);
-  EXPECT_EQ(rig.Row(1), " F2 Things  F3 Frames  F4 Weapons  F5 Sounds  F6 Sprites  F7 Text  F8 Pointers  ");
-  EXPECT_EQ(rig.Row(50), "         F1 Help             QAV v1.0                          Esc Quit         ");
-  EXPECT_EQ(rig.Char(80, 50), ' ');
-  for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(rig.Attr(column, 1), 0x2E) << column;
-    EXPECT_EQ(rig.Attr(column, 50), 0x2E) << column;
-  }
-  for (int row : {2, 25, 49}) {
-    EXPECT_EQ(rig.Row(row), std::string(80, '\xB0')) << row;
-    EXPECT_EQ(rig.Attr(1, row), 0x71);
-    EXPECT_EQ(rig.Attr(80, row), 0x71);
-  }
-}
-
 TEST(Printing, PrintfAtCutsALongResultAtOneScreenLine) {
   UiRig rig;
   SetTextAttribute(rig.qav, 0x4F);

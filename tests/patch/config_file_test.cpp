@@ -85,6 +85,30 @@ TEST(ReadIni, AllKeys) {
   EXPECT_EQ(p.textSectionSize, 14770);
 }
 
+// marks is a switch: on, yes or 1 turn it on, off, no or 0 off, letter
+// case aside; any other word leaves it as it was (off by default).
+TEST(ReadIni, MarksIsASwitch) {
+  const struct {
+    const char* lines;
+    int16_t marks;
+  } cases[] = {
+      {"", 0},
+      {"marks = on\n", 1},
+      {"MARKS = Yes  \n", 1},
+      {"marks=1\n", 1},
+      {"marks = on\nmarks = OFF\n", 0},
+      {"marks = on\nmarks = no\n", 0},
+      {"marks = on\nmarks = 0\n", 0},
+      {"marks = on\nmarks = maybe\n", 1},
+      {"marks = onward\n", 0},
+  };
+  for (const auto& c : cases) {
+    Ini ini(std::string("# marks\n") + c.lines);
+    EXPECT_EQ(ini.settings.marks, c.marks) << c.lines;
+    EXPECT_EQ(ini.output, "") << c.lines;
+  }
+}
+
 TEST(ReadIni, NumbersThatDoNotReadLeaveTheSetting) {
   Ini ini("sbirq = x\nsbaddress = 0x2a0\nsize = 12abc\nthingoff = -\nsbdma = 99999\n");
   EXPECT_EQ(ini.output, "");

@@ -173,6 +173,41 @@ TEST_F(UndoTest, TheUndoneValueIsShownOnItsPage) {
   Run();
 }
 
+// The last item of a table is undone like any other: frame 1203, sound
+// 141 and thing 160 (the clipboard), each edited on its page with End, then
+// taken back with Ctrl+Z and done again with Ctrl+Y.
+TEST_F(UndoTest, TheLastItemOfEachTableIsUndone) {
+  struct Last {
+    uint8_t page_key;
+    std::function<std::string(Qav&)> bytes;
+  };
+  const Last lasts[] = {
+      {scan::F3, [](Qav& q) { return std::string(reinterpret_cast<const char*>(q.tables.Frame(1203).Bytes()), 28); }},
+      {scan::F5, [](Qav& q) { return std::string(reinterpret_cast<const char*>(q.tables.Sound(140).Bytes()), 30); }},
+      {scan::F2, [](Qav& q) { return std::string(reinterpret_cast<const char*>(q.tables.Thing(159).Bytes()), 96); }},
+  };
+  for (const Last& last : lasts) {
+    auto before = std::make_shared<std::string>();
+    auto edited = std::make_shared<std::string>();
+    Ext(last.page_key);
+    Ext(scan::End);
+    Check([&last, before](Qav& q) { *before = last.bytes(q); });
+    Key(key::Enter);
+    Type(*this, "77");
+    Check([&last, before, edited](Qav& q) {
+      *edited = last.bytes(q);
+      EXPECT_NE(*edited, *before) << "the edit changed nothing";
+    });
+    Key(kCtrlZ);
+    Check([&last, before](Qav& q) { EXPECT_EQ(last.bytes(q), *before) << "Ctrl+Z left the last item"; });
+    Key(kCtrlY);
+    Check([&last, edited](Qav& q) { EXPECT_EQ(last.bytes(q), *edited) << "Ctrl+Y"; });
+  }
+  Key(key::Esc);
+  Key('y');
+  Run();
+}
+
 // Nothing pending exactly when the tables are the edit copy's: at the
 // start, after w and u, and after undoing or redoing back to such a state.
 TEST_F(UndoTest, ChangesArePendingUnlessTheTablesAreTheEditCopys) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontend/window_loader.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "host/host.h"
@@ -37,7 +38,13 @@ const WindowModuleApi* WindowModuleLoader::Api(std::string* error) {
       }
     }
     if (path.empty()) {
-      error_ = std::string("the window module ") + kWindowModuleFile + " is not installed beside the program";
+      // Every place named, so that a user of an installed copy is not sent
+      // to look beside the program alone.
+      error_ = std::string("the window module ") + kWindowModuleFile + " is not installed (looked for as ";
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        error_ += (i == 0 ? "" : " and ") + places[i];
+      }
+      error_ += ")";
     } else if (!module_.Open(path, &error_)) {
       // error_ holds the host's reason (a library under it is missing).
     } else if (auto entry = reinterpret_cast<WindowModuleEntry>(module_.Symbol(kWindowModuleEntry));

@@ -277,6 +277,25 @@ bool OpensEditor(const std::vector<std::string>& args, size_t next) {
   return true;
 }
 
+// The names given after -file, from args[next] on, walked as StartUp walks
+// the options: a name after -load, -save or -wad (and the two after -diff)
+// is that option's, whatever it looks like.
+std::vector<std::string> FileArguments(const std::vector<std::string>& args, size_t next) {
+  std::vector<std::string> names;
+  for (; next < args.size(); ++next) {
+    const std::string& word = args[next];
+    if ((EqualsNoCase(word, "-load") || EqualsNoCase(word, "-save") || EqualsNoCase(word, "-wad")) &&
+        next + 1 < args.size()) {
+      ++next;
+    } else if (EqualsNoCase(word, "-diff") && next + 2 < args.size()) {
+      next += 2;
+    } else if (EqualsNoCase(word, "-file")) {
+      while (next + 1 < args.size() && !IsOptionWord(args[next + 1])) names.push_back(args[++next]);
+    }
+  }
+  return names;
+}
+
 // Whether a word of the command line is one of `words`, compared without
 // regard to case. A patch name after -load or -save is a name, whatever it
 // looks like.
@@ -363,6 +382,9 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
     return -1;
   }
 
+  // The mod's PWADs, for the previews and -check's pictures: known before
+  // any option runs, so they may stand anywhere on the line.
+  qav.fileArguments = FileArguments(args, next);
   bool batch = false;
   for (; next < args.size(); ++next) {
     // A termination signal ends a batch run between its options.
@@ -383,9 +405,8 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
       WadOption(qav, args[++next]);
       batch = true;
     } else if (EqualsNoCase(word, "-file") && has_name && !IsOptionWord(args[next + 1])) {
-      // The mod's PWADs, for the previews: read when a preview first needs
-      // them, so they may come anywhere on the line.
-      while (next + 1 < args.size() && !IsOptionWord(args[next + 1])) qav.fileArguments.push_back(args[++next]);
+      // Taken before the first option (FileArguments).
+      while (next + 1 < args.size() && !IsOptionWord(args[next + 1])) ++next;
     } else if (EqualsNoCase(word, "-diff") && next + 2 < args.size()) {
       DiffOption(qav, args[next + 1], args[next + 2]);
       next += 2;

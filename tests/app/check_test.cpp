@@ -5,12 +5,15 @@
 // switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/qav.h"
 #include "data/table_checks.h"
+#include "data/test_game.h"
 #include "support/test_support.h"
 #include "support/user_docs.h"
+#include "wad_writer.h"
 
 namespace qav {
 namespace {
@@ -164,6 +167,35 @@ TEST_F(CheckOptionTest, ChecksTheTablesWhereItStands) {
   EXPECT_EQ(Read(out.substr(0, load)).own, std::vector<std::string>{});
   EXPECT_EQ(Read(out.substr(load)).own,
             std::vector<std::string>{"error mass-zero: Thing 1, Mass 0: the thing is shootable."});
+}
+
+// The PWADs given with -file are among the WADs -check looks a picture up
+// in wherever they stand on the line, before -check or after it; one that
+// cannot be read is said.
+TEST_F(CheckOptionTest, FileNamesCountWhereverTheyStand) {
+  const std::string patch = WritePatch("Frame 1\r\nSprite subnumber = 25\r\n");
+  test::WriteFile("mod.wad", test::AsString(demo::WadBuilder()
+                                                .Add("SS_START", {})
+                                                .Add("VIALZ0", demo::BuildPicture(1, 1, 0, 0, {{{0, {7}}}}))
+                                                .Add("SS_END", {})
+                                                .Build("PWAD")));
+  const std::string missing = "warning missing-sprite: Frame 1, Sprite number 20: VIAL letter Z has no picture in";
+  const std::vector<std::string> lines[] = {
+      {"-file", "mod.wad", "-load", patch, "-check"},
+      {"-load", patch, "-check", "-file", "mod.wad"},
+      {"-load", patch, "-check", "-file", "gone.wad", "mod.wad", "-check"},
+  };
+  for (const std::vector<std::string>& args : lines) {
+    std::string line;
+    for (const std::string& word : args) line += word + " ";
+    SCOPED_TRACE(line);
+    test::Session s;
+    EXPECT_EQ(s.Run(args), 0) << s.console->output;
+    EXPECT_EQ(s.console->output.find(missing), std::string::npos) << s.console->output;
+    EXPECT_EQ(s.console->output.find("gone.wad is not there.") != std::string::npos,
+              std::find(args.begin(), args.end(), "gone.wad") != args.end())
+        << s.console->output;
+  }
 }
 
 // nocheck turns rules off by name, for -check (the editor's list takes the

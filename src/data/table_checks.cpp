@@ -209,8 +209,11 @@ class Checker {
 
   // Against the untouched section: each of its strings must still end
   // before the next one starts, and no string may start in the middle of
-  // one of its slots (bytes after a zero that are not what it holds there;
-  // the rest of a string shortened in its slot is what it held).
+  // one of its slots (bytes after a zero that are not what it holds there).
+  // Behind a string that was set anew, such bytes may be the rest of a
+  // longer text set before it (the editor and patches keep the slot's
+  // bytes behind the terminator): no string of its own. Behind the game's
+  // own string no Text entry of its own put them.
   void TextOverruns() {
     const int size = p_.textSectionSize;
     const uint8_t* game = untouched_->text;
@@ -228,6 +231,9 @@ class Checker {
         AddText(static_cast<int>(k), start, item + "its " + std::to_string(length) + " characters " + into);
         continue;
       }
+      const bool set_anew = length != TextStringLength(game, size, start) ||
+                            std::memcmp(text + start, game + start, static_cast<size_t>(length)) != 0;
+      if (set_anew) continue;
       for (int o = start + length + 1; o < end; ++o) {
         if (text[o - 1] != 0 || text[o] == 0 || text[o] == game[o]) continue;
         AddText(static_cast<int>(k), o,

@@ -141,6 +141,28 @@ TEST_F(CheckListSession, GoesToTheStringAtTheFindingsOffset) {
   Run();
 }
 
+// The Text page's edit that shortens a string within its slot keeps the
+// rest of the longer text it held behind the terminator: no string of its
+// own, and no finding.
+TEST_F(CheckListSession, TheRestOfALongerEditIsNoFinding) {
+  Ext(scan::F7);
+  for (int i = 0; i < 10; ++i) Ext(scan::Down);  // string 10, "abcd" at 240: 4 to 7 characters
+  for (const char* typed : {"abcdefg", "wxyz"}) {
+    Key(key::Enter);
+    Script().Text(typed);
+    Key(key::Esc);
+    Key('y');
+  }
+  Check([](Qav& q) {
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.tables.text) + 240, 8), std::string("wxyz\0fg\0", 8));
+  });
+  Key('k');
+  ExpectMessage("No problems found.", 0x3F);
+  Key(key::Esc);
+  Key('y');  // quit without writing
+  Run();
+}
+
 // Only errors are told after l; warnings wait for k, and one error is "it".
 TEST_F(CheckListSession, TheNoticeCountsErrorsOnly) {
   LoadPatch("warn", "Frame 1\r\nDuration = 0\r\n");  // thing 1 starts on it: a warning

@@ -240,6 +240,30 @@ TEST_F(CheckOptionTest, TheV13DemoHasOnlyItsOwnMissingPictures) {
     if (line.ends_with(kMarked)) EXPECT_TRUE(line.starts_with("warning missing-sprite: ")) << line;
 }
 
+// A string set twice, the second time shorter (two patches, or one patch
+// after an earlier session's), keeps the rest of the longer one behind its
+// terminator: no string the game reads, and no fault. Bytes after a string
+// that is still heretic.exe's were put there by no Text entry of its own:
+// those are reported.
+TEST_F(CheckOptionTest, TheRestOfALongerStringIsNoStringOfItsOwn) {
+  const std::string longer = dir.File("longer.qav"), shorter = dir.File("shorter.qav");
+  test::WriteFile(longer, "Patch File for QAV v1.0\r\n\r\nText 240 7\r\nabcdefg\r\n");
+  test::WriteFile(shorter, "Patch File for QAV v1.0\r\n\r\nText 240 3\r\nxyz\r\n");
+  test::Session s;
+  EXPECT_EQ(s.Run({"-load", longer, "-load", shorter, "-check"}), 0) << s.console->output;
+  EXPECT_EQ(Read(s.console->output).own, std::vector<std::string>{});
+  const std::string exe = test::ReadFile("qavedits.exe");
+  EXPECT_EQ(exe.substr(static_cast<size_t>(TableProfile{}.textOffset + 240), 8), std::string("xyz\0efg\0", 8));
+
+  // "abcd" back as it was, and bytes behind it: "abcd\0fg\0".
+  const std::string back = dir.File("back.qav");
+  test::WriteFile(back, "Patch File for QAV v1.0\r\n\r\nText 240 6\r\nabcdfg\r\nText 240 4\r\nabcd\r\n");
+  test::Session again;
+  EXPECT_EQ(again.Run({"-reload", "-load", back, "-check"}), ExitCode(ExitStatus::CheckErrors)) << again.console->output;
+  EXPECT_EQ(Read(again.console->output).own,
+            std::vector<std::string>{"error text-overrun: Text 10, offset 245: a string starts where heretic.exe has none."});
+}
+
 // The README's table of checks and the manual page's CHECKS name every rule
 // and no other.
 TEST(CheckDocs, TheReadmeAndTheManualPageListEveryRule) {

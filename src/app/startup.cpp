@@ -134,12 +134,15 @@ void WarnOfAShortGameExe(Qav& qav) {
   }
 }
 
-void LoadOption(Qav& qav, const std::string& name) {
+// `several`: the run loads more than one patch, so theirs may disagree;
+// noting what one patch sets reads it twice more, which a run of one
+// patch (a batch run: the editor does not open after it) has no use for.
+void LoadOption(Qav& qav, const std::string& name, bool several) {
   Machine& machine = qav.machine;
   std::string buffer = name;
   machine.Printf("Loading patch file:  %s\n\t", buffer.c_str());
   const int16_t result = LoadPatch(qav, buffer, MessageWindowReports(qav));
-  qav.patchConflicts.Note(qav, name);
+  if (several) qav.patchConflicts.Note(qav, name);
   bool written = true;
   std::string why;
   if (result == kPatchFailure) qav.Fail(ExitStatus::PatchErrors);
@@ -385,6 +388,10 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
   // The mod's PWADs, for the previews and -check's pictures: known before
   // any option runs, so they may stand anywhere on the line.
   qav.fileArguments = FileArguments(args, next);
+  // The -load options, counted as the loop below finds them or more (a
+  // "-load" that is another's patch name counts too), never fewer.
+  size_t loads = 0;
+  for (size_t i = next; i + 1 < args.size(); ++i) loads += EqualsNoCase(args[i], "-load") ? 1 : 0;
   bool batch = false;
   for (; next < args.size(); ++next) {
     // A termination signal ends a batch run between its options.
@@ -392,7 +399,7 @@ int16_t StartUp(Qav& qav, const std::vector<std::string>& args) {
     const std::string& word = args[next];
     const bool has_name = next + 1 < args.size();
     if (EqualsNoCase(word, "-load") && has_name) {
-      LoadOption(qav, args[++next]);
+      LoadOption(qav, args[++next], loads > 1);
       batch = true;
     } else if (EqualsNoCase(word, "-save") && has_name) {
       SaveOption(qav, args[++next]);

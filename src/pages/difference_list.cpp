@@ -80,7 +80,10 @@ std::vector<ItemReference> DifferenceLines(const PageContext& pages, const GameT
                                            const GameTables* written) {
   const TableProfile& p = pages.Profile();
   std::vector<ItemReference> lines;
+  // Refused code pointers have no blocks in a saved patch, so no lines.
+  const bool pointers = pages.pointersRefused.empty();
   ForEachDifference(p, pages.tables, untouched, [&](const TableDifference& d) {
+    if (!pointers && d.table == &Table(TableId::Pointer)) return;
     ItemReference line = PlaceOf(pages, d);
     const bool unwritten = written != nullptr && FieldDiffers(p, pages.tables, *written, d);
     line.text = std::string(written == nullptr ? "" : unwritten ? "*\t" : " \t") + RecordName(pages, line, d) + "\t";

@@ -145,5 +145,21 @@ TEST(V13PointerSession, ThePointerPageIsRefusedWhereTheBytesDoNotHold) {
   run.Run();
 }
 
+// With the code pointers refused, d lists what s saves: no Pointer
+// differences (the edit copy's pointer 3 differs here), as the patch has
+// no Pointer blocks.
+TEST(V13PointerSession, TheDifferencesLeaveOutRefusedPointers) {
+  EditorRun run({}, true, kV13);
+  std::string exe = ReadFile(run.dir.File("heretic.exe"));
+  exe[static_cast<size_t>(HereticV13().codePointerOffset + 4)] = 8;  // record 0's Unknown 1
+  WriteFile(run.dir.File("heretic.exe"), exe);
+  exe[static_cast<size_t>(HereticV13().codePointerOffset + 3 * 9)] ^= 1;  // record 3's offset
+  WriteFile(run.dir.File("qavedits.exe"), exe);
+  run.Key('d');
+  run.ExpectMessage("No differences from heretic.exe.", 0x3F);
+  run.Key(key::Esc);
+  run.Run();
+}
+
 }  // namespace
 }  // namespace qav::test

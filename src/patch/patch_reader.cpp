@@ -359,9 +359,10 @@ class PatchReader {
 // The first line of a patch: "Patch File for ", the name of the tool that
 // wrote it, a blank, "v" and the tool's version ("Patch File for QAV v1.0",
 // "Patch File for Other Tool v1.1"), letters compared without regard to
-// case. The name is any printable text that does not start with a blank;
-// the version is digits, with dots between groups of them. Blanks may
-// trail the line.
+// case. The name is any printable text that does not start with a blank,
+// in other languages too (UTF-8's bytes from 80h on), but no control
+// character; the version is digits, with dots between groups of them.
+// Blanks may trail the line.
 bool IsSignature(std::string_view line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
   if (line.size() <= kSignatureStart.size() || !EqualsNoCase(line.substr(0, kSignatureStart.size()), kSignatureStart))
@@ -372,7 +373,7 @@ bool IsSignature(std::string_view line) {
   const std::string_view name = line.substr(0, blank);
   const std::string_view version = line.substr(blank + 1);
   for (const char c : name)
-    if (c < 0x20 || c > 0x7E) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   if (version.size() < 2 || (version[0] != 'v' && version[0] != 'V')) return false;
   bool digit_before = false;
   for (const char c : version.substr(1)) {

@@ -335,6 +335,7 @@ TEST(LoadPatch, SignatureLines) {
       {"Patch File for Other Tool v1.1\n"sv, true},     // LF line end
       {"Patch File for Other Tool v1.1  \r\n"sv, true},  // blanks trail it
       {"Patch File for Tool 2.0 Beta v3.10.2\r\n"sv, true},
+      {"Patch File for Outil \xc3\x89lev\xc3\xa9 v2.0\r\n"sv, true},  // a name in UTF-8
       {"Patch File for Other Tool 1.1\r\n"sv, false},    // no v
       {"Patch File for Other Tool v\r\n"sv, false},      // no digit
       {"Patch File for Other Tool v1.\r\n"sv, false},
@@ -345,6 +346,7 @@ TEST(LoadPatch, SignatureLines) {
       {"Patch File forQAV v1.0\r\n"sv, false},
       {"Patch File\r\n"sv, false},
       {"Patch File for Other\x01Tool v1.1\r\n"sv, false},
+      {"Patch File for Other\x7fTool v1.1\r\n"sv, false},
       {"Patch File for QAV\0 v1.0\r\n"sv, false},  // a NUL (a C string would end there)
       {"Patch File for \xff\xfe\x00\x00 v1\r\n"sv, false},  // binary
       {"PWAD\x01\x00\x00\x00\x0c\x00\x00\x00"sv, false},

@@ -7,7 +7,7 @@ void PrintUsage(GameContext& game) {
   Machine& machine = game.machine;
   machine.Print("\n  Here is the proper command line syntax for QAV:\n\n");
   machine.Print("\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>] [-check]\n");
-  machine.Print("\t    [-diff <patchA> <patchB>]\n\n");
+  machine.Print("\t    [-wad <pwad>] [-file <pwad> ...] [-diff <patchA> <patchB>]\n\n");
   machine.Print("  path             specify a different directory for all of your\n");
   machine.Print("                   necessary Heretic files, like the exe and WAD\n");
   machine.Print("  -reload          restore the hacked exe to the same data as the\n");

@@ -20,7 +20,7 @@ constexpr const char* kBanner = "\nWelcome to QAV v1.0\n\n";
 constexpr const char* kUsage =
     "\n  Here is the proper command line syntax for QAV:\n\n"
     "\tqav [path] [-reload] [-load <patch1> <patch2> ...] [-save <patch>] [-check]\n"
-    "\t    [-diff <patchA> <patchB>]\n\n"
+    "\t    [-wad <pwad>] [-file <pwad> ...] [-diff <patchA> <patchB>]\n\n"
     "  path             specify a different directory for all of your\n"
     "                   necessary Heretic files, like the exe and WAD\n"
     "  -reload          restore the hacked exe to the same data as the\n"

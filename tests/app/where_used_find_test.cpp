@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// x and f in editor sessions on the demo game: the list of references and
-// going to one of them, and finding items by name.
+// x, j and f in editor sessions on the demo game: the list of references
+// and going to one of them, jumping to a referenced item, and finding items
+// by name.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "data/tables.h"
 #include "demo_game.h"
 #include "editor_fixture.h"
 #include "platform/keyboard.h"
@@ -169,6 +172,81 @@ TEST_F(FindSession, FindsNamesWrapsAndOffersTheLastText) {
   Ext(scan::F8);
   Key('f');
   Check([this](Qav&) { EXPECT_FALSE(Shows("Find:")); });
+  Key(key::Esc);
+  Run();
+}
+
+// j and f reach the last item of a table and work from it: frame 1203,
+// sound 141, thing 160 (the clipboard, on the Thing page and the Thing
+// List). f starts on the item before the last, so a search that stops one
+// short wraps past it.
+struct LastItemCase {
+  const char* what;
+  uint8_t page_key;
+  bool end;  // End first: the page shows its last item
+  std::function<void(Qav&)> setup;
+  uint8_t command;
+  const char* text;  // typed at f's prompt
+  EditorKind expected_page;
+  int expected_current;
+};
+
+TEST_F(FindSession, JAndFReachTheLastItemOfEachTable) {
+  auto thing_value = [](int page_field, int record_field, int32_t value) {
+    return [=](Qav& q) {
+      const int current = q.View(EditorKind::Thing).current;
+      q.View(EditorKind::Thing).field = static_cast<int16_t>(page_field);
+      q.tables.Thing(current).SetField(record_field, value);
+    };
+  };
+  const LastItemCase cases[] = {
+      {"j to sound 141", scan::F2, false, thing_value(12, thing_field::AlertSound, 141), 'j', "",
+       EditorKind::Sound, 140},
+      {"j to frame 1203", scan::F2, false, thing_value(17, thing_field::InitialFrame, 1203), 'j', "",
+       EditorKind::Frame, 1203},
+      {"j from thing 160", scan::F2, true, thing_value(17, thing_field::InitialFrame, 9), 'j', "",
+       EditorKind::Frame, 9},
+      {"j from frame 1203", scan::F3, true,
+       [](Qav& q) {
+         q.View(EditorKind::Frame).field = 4;
+         q.tables.Frame(1203).SetField(frame_field::NextFrame, 7);
+       },
+       'j', "", EditorKind::Frame, 7},
+      {"j from the Thing List's thing 160", scan::F9, true, [](Qav&) {}, 'j', "", EditorKind::Thing, 159},
+      {"f finds thing 160", scan::F2, false, [](Qav& q) { q.View(EditorKind::Thing).current = 158; }, 'f',
+       "clipboard", EditorKind::Thing, 159},
+      {"f finds the Thing List's thing 160", scan::F9, true,
+       [](Qav& q) { q.View(EditorKind::ThingList).current = 158; }, 'f', "clipboard", EditorKind::ThingList,
+       159},
+      {"f finds sound 141", scan::F5, true,
+       [](Qav& q) {
+         q.View(EditorKind::Sound).current = 139;
+         q.tables.Sound(140).SetName("LASTONE");
+       },
+       'f', "lastone", EditorKind::Sound, 140},
+      {"f finds frame 1203", scan::F3, true,
+       [](Qav& q) {
+         q.View(EditorKind::Frame).current = 1202;
+         q.tables.Frame(1203).SetField(frame_field::SpriteNumber, demo::facts::kRotationZeroSprite);
+       },
+       'f', "vial", EditorKind::Frame, 1203},
+  };
+  for (const LastItemCase& c : cases) {
+    Ext(c.page_key);
+    if (c.end) Ext(scan::End);
+    Check(c.setup);
+    Check([](Qav& q) { q.lastFindText.clear(); });
+    Key(c.command);
+    if (c.command == 'f') {
+      Script().Text(c.text);
+      Key(key::Enter);
+    }
+    Check([this, &c](Qav& q) {
+      EXPECT_EQ(q.currentPage, c.expected_page) << c.what;
+      EXPECT_EQ(q.CurrentView().current, c.expected_current) << c.what;
+      EXPECT_FALSE(Shows("Not found.")) << c.what;
+    });
+  }
   Key(key::Esc);
   Run();
 }

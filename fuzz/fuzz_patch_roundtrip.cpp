@@ -54,6 +54,7 @@ struct Fixture {
     game.files.gameExe = DosFile::Open("heretic.exe", "rb");
     if (!game.files.gameExe || !ReadTables(game, *game.files.gameExe)) std::abort();
     pristine = Blocks();
+    pristineText.assign(game.tables.text, game.tables.text + game.Profile().textSectionSize);
   }
 
   std::vector<std::vector<uint8_t>> Blocks() {
@@ -89,16 +90,19 @@ struct Fixture {
 
   // The edit the text editor makes: a string of at most its space, put
   // where the old one starts and ended by a zero; the bytes after the zero
-  // keep what they held.
+  // keep what they held. The places are the strings of heretic.exe: a patch
+  // entry anywhere else is refused by the reader (the leftover tail of a
+  // shortened string, edited on its own, is a fault the checks report).
   void EditString(Input& in) {
     const int size = game.Profile().textSectionSize;
     uint8_t* text = game.tables.text;
+    const uint8_t* untouched = pristineText.data();
     uint32_t k = in.Take(2);
     int offset = 0;
     std::vector<int> starts;
-    for (int o = 0; o < size - 4; o += TextSlotSize(TextStringLength(text, size, o))) starts.push_back(o);
+    for (int o = 0; o < size - 4; o += TextSlotSize(TextStringLength(untouched, size, o))) starts.push_back(o);
     offset = starts[k % starts.size()];
-    const int space = std::min(TextSlotSize(TextStringLength(text, size, offset)) - 1, size - 1 - offset);
+    const int space = std::min(TextSlotSize(TextStringLength(untouched, size, offset)) - 1, size - 1 - offset);
     const int length = static_cast<int>(in.Take(1) % static_cast<uint32_t>(space + 1));
     for (int i = 0; i < length; ++i) {
       const uint8_t c = static_cast<uint8_t>(in.Take(1));
@@ -145,6 +149,7 @@ struct Fixture {
   fuzz::Rig rig;
   GameContext game;
   std::vector<std::vector<uint8_t>> pristine;
+  std::vector<uint8_t> pristineText;
 };
 
 }  // namespace

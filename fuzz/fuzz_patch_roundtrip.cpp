@@ -113,8 +113,8 @@ struct Fixture {
 
   // The tables after the load against those that were saved: every field
   // of every record the executable holds (a name up to its terminator), and
-  // every string of the text with its terminator, walked as the writer
-  // walks them.
+  // every string of the text with its terminator, at the places of the
+  // strings of heretic.exe, as the writer walks them.
   void Compare(std::vector<std::vector<uint8_t>>& saved) {
     const TableProfile& p = game.Profile();
     GameTables was;
@@ -135,14 +135,13 @@ struct Fixture {
       }
     }
     const int size = p.textSectionSize;
-    for (int o = 0; o < size - 4;) {
+    for (int o = 0; o < size - 4; o += TextSlotSize(TextStringLength(pristineText.data(), size, o))) {
       const int length = TextStringLength(was.text, size, o);
       const int through = std::min(o + length + 1, size);
       if (std::memcmp(was.text + o, game.tables.text + o, static_cast<size_t>(through - o)) != 0) {
         std::fprintf(stderr, "the string at %d is not what was saved\n", o);
         std::abort();
       }
-      o += TextSlotSize(length);
     }
   }
 

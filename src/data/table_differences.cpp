@@ -51,8 +51,11 @@ void TableDifferences(const TableProfile& p, const TableSpec& table, const GameT
   }
 }
 
-// Text: walk a's strings by the slot rule; the editor keeps every string in
-// its slot, so the walk meets the same starts in both sections.
+// Text: walk b's strings by the slot rule (b is the reference: the untouched
+// executable's tables where there is one). Only a string that starts where
+// one of b's does is a string the game reads; the leftover tail of a string
+// shortened after it was lengthened is not, and a patch entry for it would
+// be refused when it is read.
 void TextDifferences(const TableProfile& p, const GameTables& a, const GameTables& b,
                      const std::function<void(const TableDifference&)>& visit) {
   const int size = p.textSectionSize;
@@ -61,7 +64,7 @@ void TextDifferences(const TableProfile& p, const GameTables& a, const GameTable
   if (size <= 0 || std::memcmp(a.text, b.text, static_cast<size_t>(size)) == 0) return;
   const TableSpec& text = Table(TableId::Text);
   for (int o = 0; o < size - 4;) {
-    const int length = TextStringLength(a.text, size, o);
+    const int length = TextStringLength(b.text, size, o);
     const size_t slot = static_cast<size_t>(std::min(TextSlotSize(length), size - o));
     if (std::memcmp(a.text + o, b.text + o, slot) != 0 && !SameText(a.text + o, b.text + o, size - o))
       visit({&text, o, nullptr});

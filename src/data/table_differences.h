@@ -27,7 +27,7 @@ struct TableDifference {
 // Calls `visit` for every field that differs between `a` and `b`, in the
 // order a patch lists them: the record tables in catalogue order, the text
 // section last; records ascending, fields in record order; the strings by
-// offset, walking a's strings by the slot rule. The clipboard thing, which
+// offset, walking b's strings by the slot rule (b is the reference). The clipboard thing, which
 // no patch holds, is never compared.
 void ForEachDifference(const TableProfile& profile, const GameTables& a, const GameTables& b,
                        const std::function<void(const TableDifference&)>& visit);

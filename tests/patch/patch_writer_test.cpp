@@ -87,6 +87,30 @@ TEST(SavePatch, WritesEveryBlockKindExactly) {
   EXPECT_EQ(t.Thing(last_thing + 1).Field(thing_field::HitPoints), 99);
 }
 
+// A string lengthened within its slot and then shortened leaves its old
+// tail behind its terminator. The tail starts no string of heretic.exe, so
+// the patch holds the string alone, and the patch loads back without a
+// report: the reader refuses an entry where heretic.exe has no string.
+TEST(SavePatch, TheTailOfAShortenedStringIsNoString) {
+  PatchWorld w;
+  const int offset = w.FindString(12);
+  const int length = static_cast<int>(w.TextAt(offset).size());
+  w.SetText(offset, std::string(static_cast<size_t>(length), 'L'));
+  w.SetText(offset, "AB");
+  const auto user = w.Snapshot();
+  std::string buffer = "tail";
+  ASSERT_EQ(SavePatch(w.ui, buffer, 0), kPatchSuccess);
+  EXPECT_EQ(ReadFile(w.dir.File("tail.qav")), kHeader + "\r\nText " + std::to_string(offset) + " 2\r\nAB\r\n");
+
+  PatchWorld fresh;
+  WriteFile(fresh.dir.File("tail.qav"), ReadFile(w.dir.File("tail.qav")));
+  buffer = "tail";
+  EXPECT_EQ(LoadPatch(fresh.ui, buffer, fresh.Reports()), kPatchSuccess);
+  EXPECT_EQ(fresh.TextAt(offset), "AB");
+  EXPECT_EQ(fresh.Output().find("Line"), std::string::npos) << fresh.Output();
+  EXPECT_EQ(w.Snapshot(), user);
+}
+
 TEST(SavePatch, ShortSoundNameAndPointerBytes) {
   PatchWorld w;
   GameTables& t = w.ui.tables;

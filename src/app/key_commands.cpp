@@ -202,8 +202,11 @@ void LoadPatchCommand(Qav& qav) {
   qav.redrawLevel = 2;
   // Even a failed load may have applied the lines before the fault; one
   // that could not read its file changed nothing.
-  if (attribute == kPatchSuccess || TableSnapshot(qav) != before) qav.changesPending = 1;
-  NoticeErrors(qav);
+  const bool applied = attribute == kPatchSuccess || TableSnapshot(qav) != before;
+  if (applied) qav.changesPending = 1;
+  // A load that changed nothing (no such file, one that could not be read)
+  // brings no errors to tell of.
+  if (applied) NoticeErrors(qav);
   // The fields this patch set that an earlier one of the session set
   // otherwise: listed once, after this load; Enter goes to the field.
   PatchConflicts& conflicts = qav.patchConflicts;

@@ -175,6 +175,14 @@ TEST_F(CheckListSession, TheNoticeCountsErrorsOnly) {
   LoadPatch("error", "Thing 1\r\nMass = 0\r\n");
   Check([this](Qav&) { EXPECT_TRUE(Shows("1 error in the tables: k lists it.")); });
   Key(' ');
+  // A load that changed nothing tells of nothing more, as a w with no
+  // changes does not.
+  Key('l');
+  Script().Text("nosuch");
+  Key(key::Enter);
+  Check([this](Qav&) { EXPECT_TRUE(Shows("File nosuch.qav does not exist!")); });
+  Key(' ');
+  Check([this](Qav&) { EXPECT_FALSE(Shows("in the tables: k lists")); });
   Key(key::Esc);
   Key('y');  // quit without writing
   Run();

@@ -43,8 +43,8 @@ inline void ChangeEveryRecord(GameTables& t, const TableProfile& p, Change chang
       for (int n = 1; n <= 5; ++n) c.SetUnknown(n, static_cast<uint8_t>(~c.Unknown(n)));
   }
   for (int o = 0; o < p.textSectionSize - 4;) {
-    const int length = TextStringLength(t.text, p.textSectionSize, o);
-    if (length > 0) t.text[o] = static_cast<uint8_t>(t.text[o] == 'Q' ? 'R' : 'Q');
+    const int length = TextStringLength(t.Text(), p.textSectionSize, o);
+    if (length > 0) t.Text()[o] = static_cast<uint8_t>(t.Text()[o] == 'Q' ? 'R' : 'Q');
     o += TextSlotSize(length);
   }
 }

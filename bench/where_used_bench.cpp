@@ -30,9 +30,9 @@ struct World {
     for (const TableSpec& table : kTableCatalogue) {
       const size_t bytes = GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table));
       size_t at = static_cast<size_t>(p.*table.offset);
-      for (uint8_t* GameTables::*block : table.blocks) {
-        if (block == nullptr) continue;
-        std::copy_n(exe.begin() + static_cast<long>(at), bytes, t.*block);
+      for (const TableBlock block : table.blocks) {
+        if (block == TableBlock::None) continue;
+        std::copy_n(exe.begin() + static_cast<long>(at), bytes, t.Bytes(block));
         at += bytes;
       }
     }

@@ -26,7 +26,7 @@ struct Fixture {
     ReadTables(ui, *ui.files.gameExe);
     const auto sizes = GameTables::BlockSizes(ui.Profile());
     const auto blocks = ui.tables.Blocks();
-    for (size_t i = 0; i < sizes.size(); ++i) pristine.emplace_back(*blocks[i], *blocks[i] + sizes[i]);
+    for (size_t i = 0; i < sizes.size(); ++i) pristine.emplace_back(blocks[i], blocks[i] + sizes[i]);
     core_left = ui.machine.heap.CoreLeft();
   }
   // Aborts when a byte between a table's end and its paragraph's end is set.
@@ -35,7 +35,7 @@ struct Fixture {
     const auto blocks = ui.tables.Blocks();
     for (size_t i = 0; i < sizes.size(); ++i)
       for (uint32_t k = sizes[i]; k % 16 != 0; ++k)
-        if ((*blocks[i])[k] != 0) std::abort();
+        if (blocks[i][k] != 0) std::abort();
     if (ui.machine.heap.CoreLeft() != core_left) std::abort();
   }
   fuzz::Rig rig;
@@ -48,7 +48,7 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture f;
   const auto blocks = f.ui.tables.Blocks();
-  for (size_t i = 0; i < blocks.size(); ++i) std::memcpy(*blocks[i], f.pristine[i].data(), f.pristine[i].size());
+  for (size_t i = 0; i < blocks.size(); ++i) std::memcpy(blocks[i], f.pristine[i].data(), f.pristine[i].size());
   fuzz::WriteBytes("fuzz.qav", data, size);
   std::string name = "fuzz.qav";
   LoadPatch(f.ui, name, MessageWindowReports(f.ui));

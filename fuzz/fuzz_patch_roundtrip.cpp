@@ -16,6 +16,7 @@
 //     there are), a length byte (modulo the string's space plus one) and
 //     that many bytes, a zero among them read as 1.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,19 +55,19 @@ struct Fixture {
     game.files.gameExe = DosFile::Open("heretic.exe", "rb");
     if (!game.files.gameExe || !ReadTables(game, *game.files.gameExe)) std::abort();
     pristine = Blocks();
-    pristineText.assign(game.tables.text, game.tables.text + game.Profile().textSectionSize);
+    pristineText.assign(game.tables.Text(), game.tables.Text() + game.Profile().textSectionSize);
   }
 
   std::vector<std::vector<uint8_t>> Blocks() {
     std::vector<std::vector<uint8_t>> copy;
     const auto sizes = GameTables::BlockSizes(game.Profile());
     const auto blocks = game.tables.Blocks();
-    for (size_t i = 0; i < sizes.size(); ++i) copy.emplace_back(*blocks[i], *blocks[i] + sizes[i]);
+    for (size_t i = 0; i < sizes.size(); ++i) copy.emplace_back(blocks[i], blocks[i] + sizes[i]);
     return copy;
   }
   void Restore() {
     const auto blocks = game.tables.Blocks();
-    for (size_t i = 0; i < pristine.size(); ++i) std::memcpy(*blocks[i], pristine[i].data(), pristine[i].size());
+    for (size_t i = 0; i < pristine.size(); ++i) std::memcpy(blocks[i], pristine[i].data(), pristine[i].size());
   }
 
   // The edit a page's field editor makes: a number into a field, or a name
@@ -95,7 +96,7 @@ struct Fixture {
   // shortened string, edited on its own, is a fault the checks report).
   void EditString(Input& in) {
     const int size = game.Profile().textSectionSize;
-    uint8_t* text = game.tables.text;
+    uint8_t* text = game.tables.Text();
     const uint8_t* untouched = pristineText.data();
     uint32_t k = in.Take(2);
     int offset = 0;
@@ -117,9 +118,9 @@ struct Fixture {
   // strings of heretic.exe, as the writer walks them.
   void Compare(std::vector<std::vector<uint8_t>>& saved) {
     const TableProfile& p = game.Profile();
-    GameTables was;
-    const auto blocks = was.Blocks();
-    for (size_t i = 0; i < saved.size(); ++i) *blocks[i] = saved[i].data();
+    std::array<uint8_t*, GameTables::kBlockCount> blocks{};
+    for (size_t i = 0; i < saved.size(); ++i) blocks[i] = saved[i].data();
+    GameTables was = GameTables::Over(blocks);
     for (const TableSpec& table : kTableCatalogue) {
       if (IsByteSection(table)) continue;
       for (int i = 0; i < RecordsInFile(p, table); ++i) {
@@ -136,9 +137,9 @@ struct Fixture {
     }
     const int size = p.textSectionSize;
     for (int o = 0; o < size - 4; o += TextSlotSize(TextStringLength(pristineText.data(), size, o))) {
-      const int length = TextStringLength(was.text, size, o);
+      const int length = TextStringLength(was.Text(), size, o);
       const int through = std::min(o + length + 1, size);
-      if (std::memcmp(was.text + o, game.tables.text + o, static_cast<size_t>(through - o)) != 0) {
+      if (std::memcmp(was.Text() + o, game.tables.Text() + o, static_cast<size_t>(through - o)) != 0) {
         std::fprintf(stderr, "the string at %d is not what was saved\n", o);
         std::abort();
       }

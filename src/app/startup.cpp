@@ -344,7 +344,7 @@ std::vector<uint8_t> TableSnapshot(Qav& qav) {
   std::vector<uint8_t> bytes;
   const auto sizes = GameTables::BlockSizes(qav.Profile());
   const auto blocks = qav.tables.Blocks();
-  for (size_t i = 0; i < blocks.size(); ++i) bytes.insert(bytes.end(), *blocks[i], *blocks[i] + sizes[i]);
+  for (size_t i = 0; i < blocks.size(); ++i) bytes.insert(bytes.end(), blocks[i], blocks[i] + sizes[i]);
   return bytes;
 }
 

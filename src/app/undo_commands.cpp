@@ -22,7 +22,7 @@ TableId TableOfBlock(size_t block) {
   size_t n = 0;
   for (size_t t = 0; t < kTableCatalogue.size(); ++t)
     for (const auto member : kTableCatalogue[t].blocks)
-      if (member != nullptr && n++ == block) return static_cast<TableId>(t);
+      if (member != TableBlock::None && n++ == block) return static_cast<TableId>(t);
   return TableId::Thing;
 }
 

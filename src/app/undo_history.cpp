@@ -19,7 +19,7 @@ void UndoHistory::Start(GameTables& tables, const TableProfile& profile, bool pe
   const auto blocks = tables.Blocks();
   const auto sizes = GameTables::BlockSizes(profile);
   for (size_t b = 0; b < copy_.size(); ++b) {
-    const uint8_t* block = *blocks[b];
+    const uint8_t* block = blocks[b];
     copy_[b].assign(block, block + (block != nullptr ? sizes[b] : 0));
   }
   steps_.clear();
@@ -32,7 +32,7 @@ bool UndoHistory::Record(GameTables& tables, const ChangePlace& place) {
   UndoStep step;
   step.place = place;
   for (size_t b = 0; b < copy_.size(); ++b) {
-    uint8_t* const now = *blocks[b];
+    uint8_t* const now = blocks[b];
     std::vector<uint8_t>& was = copy_[b];
     const auto size = static_cast<uint32_t>(was.size());
     if (now == nullptr || size == 0 || std::memcmp(now, was.data(), size) == 0) continue;
@@ -88,7 +88,7 @@ void UndoHistory::Apply(GameTables& tables, const UndoStep& step, bool forward) 
   const auto blocks = tables.Blocks();
   const uint8_t* bytes = forward ? step.after.data() : step.before.data();
   for (const ChangedRun& run : step.runs) {
-    std::memcpy(*blocks[run.block] + run.offset, bytes, run.length);
+    std::memcpy(blocks[run.block] + run.offset, bytes, run.length);
     std::memcpy(copy_[run.block].data() + run.offset, bytes, run.length);
     bytes += run.length;
   }

@@ -165,9 +165,9 @@ bool ForEachTable(GameContext& game, GameTables& tables, Transfer transfer) {
   for (const TableSpec& table : kTableCatalogue) {
     long offset = p.*table.offset;
     const size_t bytes = GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table));
-    for (uint8_t* GameTables::*block : table.blocks) {
-      if (block == nullptr) continue;
-      if (!transfer(offset, tables.*block, bytes)) ok = false;
+    for (const TableBlock block : table.blocks) {
+      if (block == TableBlock::None) continue;
+      if (!transfer(offset, tables.Bytes(block), bytes)) ok = false;
       offset += static_cast<long>(bytes);
     }
   }
@@ -183,8 +183,8 @@ TablesOutside TablesOutsideOfSize(GameContext& game, long size, const std::strin
   for (const TableSpec& table : kTableCatalogue) {
     const int64_t offset = p.*table.offset;
     int64_t bytes = 0;
-    for (uint8_t* GameTables::*block : table.blocks)
-      if (block != nullptr) bytes += static_cast<int64_t>(GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table)));
+    for (const TableBlock block : table.blocks)
+      if (block != TableBlock::None) bytes += static_cast<int64_t>(GameTables::BlockBytes(RecordsInFile(p, table), RecordSize(p, table)));
     if (offset >= 0 && offset + bytes <= size) continue;
     if (p.*table.offset != own.*table.offset)
       return {Format("%s = %ld in qav.ini lies outside %s (%ld bytes).", std::string(table.offsetKey).c_str(),

@@ -13,7 +13,7 @@ std::string SectionName(const GameContext& game, int32_t offset) {
   const int size = game.Profile().textSectionSize;
   std::string name;
   for (int32_t p = offset; p < size && name.size() < 4; ++p) {
-    const uint8_t c = game.tables.text[p];
+    const uint8_t c = game.tables.Text()[p];
     if (c == 0) break;
     name.push_back(static_cast<char>(c));
   }
@@ -68,7 +68,7 @@ int16_t TextStringIndex(const GameContext& game, int16_t offset) {
   int position = 0;
   int16_t index = 0;
   while (position < offset && index < p.textStringCount - 1) {
-    position += TextSlotSize(TextStringLength(game.tables.text, p.textSectionSize, position));
+    position += TextSlotSize(TextStringLength(game.tables.Text(), p.textSectionSize, position));
     ++index;
   }
   return index;
@@ -78,7 +78,7 @@ int TextStringOffset(const GameContext& game, int index) {
   const TableProfile& p = game.Profile();
   int position = 0;
   for (int i = 0; i < index; ++i)
-    position += TextSlotSize(TextStringLength(game.tables.text, p.textSectionSize, position));
+    position += TextSlotSize(TextStringLength(game.tables.Text(), p.textSectionSize, position));
   return position;
 }
 
@@ -86,7 +86,7 @@ int TextStringHolding(const GameContext& game, int offset) {
   const TableProfile& p = game.Profile();
   int start = 0;
   for (int i = 0; i < p.textStringCount - 1; ++i) {
-    start += TextSlotSize(TextStringLength(game.tables.text, p.textSectionSize, start));
+    start += TextSlotSize(TextStringLength(game.tables.Text(), p.textSectionSize, start));
     if (offset < start) return i;
   }
   return p.textStringCount - 1;

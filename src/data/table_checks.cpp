@@ -179,8 +179,8 @@ class Checker {
     const int32_t o = t_.Sprite(sprite);
     if (o < 0 || o >= p_.textSectionSize) return std::nullopt;
     std::string name;
-    for (int32_t i = o; i < p_.textSectionSize && name.size() < 4 && t_.text[i] != 0; ++i)
-      name.push_back(static_cast<char>(t_.text[i]));
+    for (int32_t i = o; i < p_.textSectionSize && name.size() < 4 && t_.Text()[i] != 0; ++i)
+      name.push_back(static_cast<char>(t_.Text()[i]));
     return name;
   }
 
@@ -216,8 +216,8 @@ class Checker {
   // own string no Text entry of its own put them.
   void TextOverruns() {
     const int size = p_.textSectionSize;
-    const uint8_t* game = untouched_->text;
-    const uint8_t* text = t_.text;
+    const uint8_t* game = untouched_->Text();
+    const uint8_t* text = t_.Text();
     const std::vector<int> starts = StringStarts(game, size);
     for (size_t k = 0; k < starts.size(); ++k) {
       const int start = starts[k];

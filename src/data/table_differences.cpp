@@ -35,9 +35,9 @@ void TableDifferences(const TableProfile& p, const TableSpec& table, const GameT
   // field that differs, and most are: they are passed over without a look
   // at their fields.
   auto same = [&](int first, int count) {
-    for (uint8_t* GameTables::*block : table.blocks)
-      if (block != nullptr && std::memcmp(a.*block + static_cast<size_t>(first) * record_bytes,
-                                          b.*block + static_cast<size_t>(first) * record_bytes,
+    for (const TableBlock block : table.blocks)
+      if (block != TableBlock::None && std::memcmp(a.Bytes(block) + static_cast<size_t>(first) * record_bytes,
+                                          b.Bytes(block) + static_cast<size_t>(first) * record_bytes,
                                           static_cast<size_t>(count) * record_bytes) != 0)
         return false;
     return true;
@@ -61,12 +61,12 @@ void TextDifferences(const TableProfile& p, const GameTables& a, const GameTable
   const int size = p.textSectionSize;
   // Sections that hold the same bytes have no string that differs, and a
   // slot that holds the same bytes holds the same string.
-  if (size <= 0 || std::memcmp(a.text, b.text, static_cast<size_t>(size)) == 0) return;
+  if (size <= 0 || std::memcmp(a.Text(), b.Text(), static_cast<size_t>(size)) == 0) return;
   const TableSpec& text = Table(TableId::Text);
   for (int o = 0; o < size - 4;) {
-    const int length = TextStringLength(b.text, size, o);
+    const int length = TextStringLength(b.Text(), size, o);
     const size_t slot = static_cast<size_t>(std::min(TextSlotSize(length), size - o));
-    if (std::memcmp(a.text + o, b.text + o, slot) != 0 && !SameText(a.text + o, b.text + o, size - o))
+    if (std::memcmp(a.Text() + o, b.Text() + o, slot) != 0 && !SameText(a.Text() + o, b.Text() + o, size - o))
       visit({&text, o, nullptr});
     o += TextSlotSize(length);
   }
@@ -98,7 +98,7 @@ void ForEachField(const TableProfile& p, const GameTables& slots,
   const int size = p.textSectionSize;
   for (int o = 0; o < size - 4;) {
     visit({&Table(TableId::Text), o, nullptr});
-    o += TextSlotSize(TextStringLength(slots.text, size, o));
+    o += TextSlotSize(TextStringLength(slots.Text(), size, o));
   }
 }
 
@@ -106,7 +106,7 @@ bool FieldDiffers(const TableProfile& profile, const GameTables& a, const GameTa
                   const TableDifference& d) {
   if (d.IsText()) {
     const int size = profile.textSectionSize;
-    return d.record >= 0 && d.record < size && !SameText(a.text + d.record, b.text + d.record, size - d.record);
+    return d.record >= 0 && d.record < size && !SameText(a.Text() + d.record, b.Text() + d.record, size - d.record);
   }
   return RecordFieldDiffers(ConstTableRecord(a, profile, *d.table, d.record), ConstTableRecord(b, profile, *d.table, d.record),
                             *d.field);
@@ -114,8 +114,8 @@ bool FieldDiffers(const TableProfile& profile, const GameTables& a, const GameTa
 
 std::string DifferenceValue(const TableProfile& profile, const GameTables& tables, const TableDifference& d) {
   if (d.IsText()) {
-    const int length = TextStringLength(tables.text, profile.textSectionSize, d.record);
-    return Quoted({reinterpret_cast<const char*>(tables.text + d.record), static_cast<size_t>(length)});
+    const int length = TextStringLength(tables.Text(), profile.textSectionSize, d.record);
+    return Quoted({reinterpret_cast<const char*>(tables.Text() + d.record), static_cast<size_t>(length)});
   }
   const ConstTableRecord record(tables, profile, *d.table, d.record);
   if (d.field->kind == FieldKind::Text) return Quoted(record.Text(*d.field));
@@ -130,11 +130,12 @@ std::string DifferencePlace(const TableDifference& d) {
 
 void TableCopy::Size(const TableProfile& profile) {
   const auto sizes = GameTables::BlockSizes(profile);
-  const auto pointers = tables_.Blocks();
+  std::array<uint8_t*, GameTables::kBlockCount> pointers{};
   for (size_t i = 0; i < blocks_.size(); ++i) {
     blocks_[i].assign(sizes[i], 0);
-    *pointers[i] = blocks_[i].data();
+    pointers[i] = blocks_[i].data();
   }
+  tables_ = GameTables::Over(pointers);
 }
 
 void TableCopy::CopyOf(const GameTables& tables, const TableProfile& profile) {

@@ -79,7 +79,7 @@ constexpr bool Consistent(const TableProfile& p, const TableSpec& t) {
   for (size_t k = 0; k < fields.size(); ++k) {
     const FieldSpec& f = fields[k];
     if (f.name != t.fields[k].name || f.kind != t.fields[k].kind) return false;
-    if (f.offset + f.width > p.*t.recordSize || (f.block == 1 && t.blocks[1] == nullptr)) return false;
+    if (f.offset + f.width > p.*t.recordSize || (f.block == 1 && t.blocks[1] == TableBlock::None)) return false;
   }
   const auto names = RecordNamesOf(p, t);
   return names.empty() || names.size() >= static_cast<size_t>(RecordsInFile(p, t));
@@ -87,7 +87,7 @@ constexpr bool Consistent(const TableProfile& p, const TableSpec& t) {
 constexpr int CatalogueBlocks() {
   int n = 0;
   for (const TableSpec& t : kTableCatalogue)
-    for (auto block : t.blocks) n += block != nullptr ? 1 : 0;
+    for (const TableBlock block : t.blocks) n += block != TableBlock::None ? 1 : 0;
   return n;
 }
 static_assert(CatalogueBlocks() == GameTables::kBlockCount);
@@ -116,8 +116,8 @@ std::array<uint32_t, GameTables::kBlockCount> GameTables::BlockSizes(const Table
   std::array<uint32_t, kBlockCount> sizes{};
   size_t n = 0;
   for (const TableSpec& table : kTableCatalogue)
-    for (auto block : table.blocks)
-      if (block != nullptr) sizes[n++] = BlockBytes(p.*table.count, RecordSize(p, table));
+    for (const TableBlock block : table.blocks)
+      if (block != TableBlock::None) sizes[n++] = BlockBytes(p.*table.count, RecordSize(p, table));
   return sizes;
 }
 
@@ -126,32 +126,33 @@ GameTables GameTables::Allocate(FarHeap& heap, const TableProfile& profile) {
   tables.heap_ = &heap;
   tables.complete_ = true;
   const auto sizes = BlockSizes(profile);
-  const auto blocks = tables.Blocks();
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    *blocks[i] = heap.Alloc(sizes[i]);
-    if (*blocks[i] == nullptr && sizes[i] != 0) tables.complete_ = false;
+  for (size_t i = 0; i < tables.blocks_.size(); ++i) {
+    tables.blocks_[i] = heap.Alloc(sizes[i]);
+    if (tables.blocks_[i] == nullptr && sizes[i] != 0) tables.complete_ = false;
   }
+  return tables;
+}
+
+GameTables GameTables::Over(const std::array<uint8_t*, kBlockCount>& blocks) {
+  GameTables tables;
+  tables.blocks_ = blocks;
+  tables.complete_ = true;
   return tables;
 }
 
 GameTables& GameTables::operator=(GameTables&& other) noexcept {
   if (this == &other) return *this;
   Release();
-  const auto mine = Blocks();
-  const auto theirs = other.Blocks();
-  for (size_t i = 0; i < mine.size(); ++i) {
-    *mine[i] = *theirs[i];
-    *theirs[i] = nullptr;
-  }
+  blocks_ = std::exchange(other.blocks_, {});
   heap_ = std::exchange(other.heap_, nullptr);
   complete_ = std::exchange(other.complete_, false);
   return *this;
 }
 
 void GameTables::Release() {
-  for (uint8_t** block : Blocks()) {
-    if (heap_ != nullptr && *block != nullptr) heap_->Free(*block);
-    *block = nullptr;
+  for (uint8_t*& block : blocks_) {
+    if (heap_ != nullptr && block != nullptr) heap_->Free(block);
+    block = nullptr;
   }
   heap_ = nullptr;
   complete_ = false;

@@ -13,6 +13,7 @@
 // record's field list; a new game version one more entry in kVersionProfiles.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -441,10 +442,27 @@ using ConstCodePointerRecord = BasicCodePointerRecord<const uint8_t>;
 // ---------------------------------------------------------------------------
 // The in-memory copies
 
+// The blocks of a table set, in catalogue order (the ammunition table has
+// two); None where a table has no second block.
+enum class TableBlock : int8_t {
+  None = -1,
+  Things,
+  Sounds,
+  Frames,
+  Sprites,
+  AmmoMax,
+  AmmoPer,
+  Weapons,
+  Text,
+  CodePointers
+};
+
 // The nine in-memory table blocks, allocated from the far heap (zero-filled)
 // at start and released at the end. Counts and sizes come from the profile.
 class GameTables {
  public:
+  static constexpr int kBlockCount = 9;
+
   // No blocks: a set to move an allocated one into.
   GameTables() = default;
   // Allocates the nine blocks of the profile's sizes from `heap`; see
@@ -460,47 +478,56 @@ class GameTables {
   // Every block was allocated (a block of no bytes counts as had).
   bool Complete() const { return complete_; }
 
-  // The blocks. Table I/O and the catalogue reach them through these
-  // (TableSpec::blocks); the pages through the record views below. A set
-  // whose blocks are laid in by hand (a copy in the host's memory) owns
-  // none of them.
-  uint8_t* things = nullptr;
-  uint8_t* sounds = nullptr;
-  uint8_t* frames = nullptr;
-  uint8_t* sprites = nullptr;
-  uint8_t* ammoMax = nullptr;
-  uint8_t* ammoPer = nullptr;
-  uint8_t* weapons = nullptr;
-  uint8_t* text = nullptr;
-  uint8_t* codePointers = nullptr;
+  // A block's bytes: to change, and through a const set only to read.
+  // Table I/O and the catalogue reach them by the catalogue's TableBlock;
+  // the pages through the record views below.
+  uint8_t* Bytes(TableBlock block) { return blocks_[static_cast<size_t>(block)]; }
+  const uint8_t* Bytes(TableBlock block) const { return blocks_[static_cast<size_t>(block)]; }
+  // A set laid over blocks in the host's memory (a copy of the tables),
+  // which it does not own.
+  static GameTables Over(const std::array<uint8_t*, kBlockCount>& blocks);
 
   // Records to change; through a const set, records to read only.
-  ThingRecord Thing(int index) { return ThingRecord(things + index * ThingRecord::kSize); }
-  SoundRecord Sound(int index) { return SoundRecord(sounds + index * SoundRecord::kSize); }
-  FrameRecord Frame(int index) { return FrameRecord(frames + index * FrameRecord::kSize); }
-  WeaponRecord Weapon(int index) { return WeaponRecord(weapons + index * WeaponRecord::kSize); }
-  CodePointerRecord CodePointer(int index) { return CodePointerRecord(codePointers + index * CodePointerRecord::kSize); }
-  ConstThingRecord Thing(int index) const { return ConstThingRecord(things + index * ThingRecord::kSize); }
-  ConstSoundRecord Sound(int index) const { return ConstSoundRecord(sounds + index * SoundRecord::kSize); }
-  ConstFrameRecord Frame(int index) const { return ConstFrameRecord(frames + index * FrameRecord::kSize); }
-  ConstWeaponRecord Weapon(int index) const { return ConstWeaponRecord(weapons + index * WeaponRecord::kSize); }
+  ThingRecord Thing(int index) { return ThingRecord(Bytes(TableBlock::Things) + index * ThingRecord::kSize); }
+  SoundRecord Sound(int index) { return SoundRecord(Bytes(TableBlock::Sounds) + index * SoundRecord::kSize); }
+  FrameRecord Frame(int index) { return FrameRecord(Bytes(TableBlock::Frames) + index * FrameRecord::kSize); }
+  WeaponRecord Weapon(int index) { return WeaponRecord(Bytes(TableBlock::Weapons) + index * WeaponRecord::kSize); }
+  CodePointerRecord CodePointer(int index) {
+    return CodePointerRecord(Bytes(TableBlock::CodePointers) + index * CodePointerRecord::kSize);
+  }
+  ConstThingRecord Thing(int index) const {
+    return ConstThingRecord(Bytes(TableBlock::Things) + index * ThingRecord::kSize);
+  }
+  ConstSoundRecord Sound(int index) const {
+    return ConstSoundRecord(Bytes(TableBlock::Sounds) + index * SoundRecord::kSize);
+  }
+  ConstFrameRecord Frame(int index) const {
+    return ConstFrameRecord(Bytes(TableBlock::Frames) + index * FrameRecord::kSize);
+  }
+  ConstWeaponRecord Weapon(int index) const {
+    return ConstWeaponRecord(Bytes(TableBlock::Weapons) + index * WeaponRecord::kSize);
+  }
   ConstCodePointerRecord CodePointer(int index) const {
-    return ConstCodePointerRecord(codePointers + index * CodePointerRecord::kSize);
+    return ConstCodePointerRecord(Bytes(TableBlock::CodePointers) + index * CodePointerRecord::kSize);
   }
   // The text section's bytes.
-  const uint8_t* Text() const { return text; }
-  int32_t Sprite(int index) const { return ReadS32(sprites + 4 * index); }
-  void SetSprite(int index, int32_t v) { WriteS32(sprites + 4 * index, v); }
-  int32_t AmmoMax(int type) const { return ReadS32(ammoMax + 4 * type); }
-  void SetAmmoMax(int type, int32_t v) { WriteS32(ammoMax + 4 * type, v); }
-  int32_t AmmoPer(int type) const { return ReadS32(ammoPer + 4 * type); }
-  void SetAmmoPer(int type, int32_t v) { WriteS32(ammoPer + 4 * type, v); }
+  const uint8_t* Text() const { return Bytes(TableBlock::Text); }
+  uint8_t* Text() { return Bytes(TableBlock::Text); }
+  int32_t Sprite(int index) const { return ReadS32(Bytes(TableBlock::Sprites) + 4 * index); }
+  void SetSprite(int index, int32_t v) { WriteS32(Bytes(TableBlock::Sprites) + 4 * index, v); }
+  int32_t AmmoMax(int type) const { return ReadS32(Bytes(TableBlock::AmmoMax) + 4 * type); }
+  void SetAmmoMax(int type, int32_t v) { WriteS32(Bytes(TableBlock::AmmoMax) + 4 * type, v); }
+  int32_t AmmoPer(int type) const { return ReadS32(Bytes(TableBlock::AmmoPer) + 4 * type); }
+  void SetAmmoPer(int type, int32_t v) { WriteS32(Bytes(TableBlock::AmmoPer) + 4 * type, v); }
 
   // The nine blocks in catalogue order with their sizes, for code that
   // treats them alike (the undo history, tests).
-  static constexpr int kBlockCount = 9;
-  std::array<uint8_t**, kBlockCount> Blocks();
-  std::array<const uint8_t*, kBlockCount> Blocks() const;
+  std::array<uint8_t*, kBlockCount> Blocks() { return blocks_; }
+  std::array<const uint8_t*, kBlockCount> Blocks() const {
+    std::array<const uint8_t*, kBlockCount> blocks{};
+    std::ranges::copy(blocks_, blocks.begin());
+    return blocks;
+  }
   static std::array<uint32_t, kBlockCount> BlockSizes(const TableProfile& p);
   // Bytes of `count` records of `size` bytes; 0 when either is not positive.
   static uint32_t BlockBytes(int count, int size) {
@@ -509,16 +536,17 @@ class GameTables {
 
  private:
   void Release();
+  std::array<uint8_t*, kBlockCount> blocks_{};
   FarHeap* heap_ = nullptr;
   bool complete_ = false;
 };
 
 // Sound record `index` of `tables`, its fields as version `p` lays them out.
 inline SoundRecord SoundIn(GameTables& tables, const TableProfile& p, int index) {
-  return SoundRecord(tables.sounds + index * SoundRecord::kSize, p.soundFields);
+  return SoundRecord(tables.Bytes(TableBlock::Sounds) + index * SoundRecord::kSize, p.soundFields);
 }
 inline ConstSoundRecord SoundIn(const GameTables& tables, const TableProfile& p, int index) {
-  return ConstSoundRecord(tables.sounds + index * SoundRecord::kSize, p.soundFields);
+  return ConstSoundRecord(tables.Bytes(TableBlock::Sounds) + index * SoundRecord::kSize, p.soundFields);
 }
 
 // ---------------------------------------------------------------------------
@@ -533,7 +561,7 @@ struct TableSpec {
   int32_t TableProfile::*offset;
   // The table's blocks; a second one lies directly behind the first in the
   // executable and is moved without a seek of its own.
-  std::array<uint8_t* GameTables::*, 2> blocks;
+  std::array<TableBlock, 2> blocks;
   std::span<const FieldSpec> fields;  // empty for the text section
   // The patch file numbers record 0 of some tables 1.
   int16_t firstPatchNumber = 0;
@@ -551,21 +579,21 @@ struct TableSpec {
 // Its size is the number of tables.
 inline constexpr auto kTableCatalogue = std::to_array<TableSpec>({
     {"Thing", "thingoff", &TableProfile::thingCount, &TableProfile::thingSize, &TableProfile::thingOffset,
-     {&GameTables::things, nullptr}, kThingFields, 1, 1, kThingNames, nullptr, &TableProfile::thingNames},
+     {TableBlock::Things, TableBlock::None}, kThingFields, 1, 1, kThingNames, nullptr, &TableProfile::thingNames},
     {"Sound", "soundoff", &TableProfile::soundCount, &TableProfile::soundSize, &TableProfile::soundOffset,
-     {&GameTables::sounds, nullptr}, kSoundFields, 1, 0, {}, &TableProfile::soundFields},
+     {TableBlock::Sounds, TableBlock::None}, kSoundFields, 1, 0, {}, &TableProfile::soundFields},
     {"Frame", "frameoff", &TableProfile::frameCount, &TableProfile::frameSize, &TableProfile::frameOffset,
-     {&GameTables::frames, nullptr}, kFrameFields},
+     {TableBlock::Frames, TableBlock::None}, kFrameFields},
     {"Sprite", "spriteoff", &TableProfile::spriteCount, &TableProfile::spriteSize, &TableProfile::spriteOffset,
-     {&GameTables::sprites, nullptr}, kSpriteFields},
+     {TableBlock::Sprites, TableBlock::None}, kSpriteFields},
     {"Ammo", "ammooff", &TableProfile::ammoCount, &TableProfile::ammoSize, &TableProfile::ammoOffset,
-     {&GameTables::ammoMax, &GameTables::ammoPer}, kAmmoFields, 0, 0, kAmmoNames},
+     {TableBlock::AmmoMax, TableBlock::AmmoPer}, kAmmoFields, 0, 0, kAmmoNames},
     {"Weapon", "weaponoff", &TableProfile::weaponCount, &TableProfile::weaponSize, &TableProfile::weaponOffset,
-     {&GameTables::weapons, nullptr}, kWeaponFields, 0, 0, kWeaponNames},
+     {TableBlock::Weapons, TableBlock::None}, kWeaponFields, 0, 0, kWeaponNames},
     {"Text", "textoff", &TableProfile::textSectionSize, nullptr, &TableProfile::textOffset,
-     {&GameTables::text, nullptr}, {}},
+     {TableBlock::Text, TableBlock::None}, {}},
     {"Pointer", "codepoff", &TableProfile::codePointerCount, &TableProfile::codePointerSize,
-     &TableProfile::codePointerOffset, {&GameTables::codePointers, nullptr}, kCodePointerFields, 1},
+     &TableProfile::codePointerOffset, {TableBlock::CodePointers, TableBlock::None}, kCodePointerFields, 1},
 });
 
 constexpr const TableSpec& Table(TableId id) { return kTableCatalogue[static_cast<size_t>(id)]; }
@@ -596,7 +624,7 @@ class BasicTableRecord {
   BasicTableRecord(Tables& tables, const TableProfile& profile, const TableSpec& table, int index) {
     const int at = index * RecordSize(profile, table);
     for (size_t b = 0; b < table.blocks.size(); ++b)
-      if (table.blocks[b] != nullptr) starts_[b] = tables.*table.blocks[b] + at;
+      if (table.blocks[b] != TableBlock::None) starts_[b] = tables.Bytes(table.blocks[b]) + at;
   }
   int32_t Number(const FieldSpec& f) const { return ReadNumber(At(f), f); }
   std::string_view Text(const FieldSpec& f) const { return ReadText(At(f), f); }
@@ -638,23 +666,6 @@ inline constexpr auto kTableNames = [] {
   for (size_t i = 0; i < names.size(); ++i) names[i] = kTableCatalogue[i].name;
   return names;
 }();
-
-inline std::array<uint8_t**, GameTables::kBlockCount> GameTables::Blocks() {
-  std::array<uint8_t**, kBlockCount> blocks{};
-  size_t n = 0;
-  for (const TableSpec& table : kTableCatalogue)
-    for (uint8_t* GameTables::*block : table.blocks)
-      if (block != nullptr) blocks[n++] = &(this->*block);
-  return blocks;
-}
-inline std::array<const uint8_t*, GameTables::kBlockCount> GameTables::Blocks() const {
-  std::array<const uint8_t*, kBlockCount> blocks{};
-  size_t n = 0;
-  for (const TableSpec& table : kTableCatalogue)
-    for (uint8_t* GameTables::*block : table.blocks)
-      if (block != nullptr) blocks[n++] = this->*block;
-  return blocks;
-}
 
 // The text section rule: a string of length L occupies (L & ~3) + 4 bytes.
 inline int TextSlotSize(int length) { return (length & ~3) + 4; }

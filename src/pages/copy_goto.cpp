@@ -30,7 +30,7 @@ uint8_t* PageTable(PageContext& pages, int* record_bytes) {
     return nullptr;
   }
   *record_bytes = RecordSize(pages.Profile(), table);
-  return pages.tables.*table.blocks[0];
+  return pages.tables.Bytes(table.blocks[0]);
 }
 
 // Asks for one item number of the copy. The whole number is checked against

@@ -44,15 +44,15 @@ std::string SearchName(const PageContext& pages, int item) {
   const int section_size = pages.Profile().textSectionSize;
   const int offset = TextStringOffset(pages, item);
   if (offset >= section_size) return {};
-  const int length = TextStringLength(pages.tables.text, section_size, offset);
-  return {reinterpret_cast<const char*>(pages.tables.text + offset), static_cast<size_t>(length)};
+  const int length = TextStringLength(pages.tables.Text(), section_size, offset);
+  return {reinterpret_cast<const char*>(pages.tables.Text() + offset), static_cast<size_t>(length)};
 }
 
 void PaintTextPage(PageContext& pages) {
   ListPageFrame(pages, EditorKind::Text, nullptr);
   const PageView& v = pages.View(EditorKind::Text);
   const int section_size = pages.Profile().textSectionSize;
-  const uint8_t* text = pages.tables.text;
+  const uint8_t* text = pages.tables.Text();
   int first = 0, last = 0;
   ListRowsToPaint(pages, EditorKind::Text, &first, &last);
 

@@ -44,7 +44,7 @@ bool Names(const PageContext& pages, const FieldReference& ref, int item) {
     const int size = pages.Profile().textSectionSize;
     const int start = TextStringOffset(pages, item);
     if (start >= size || ref.value < start) return false;
-    const int end = start + TextSlotSize(TextStringLength(pages.tables.text, size, start));
+    const int end = start + TextSlotSize(TextStringLength(pages.tables.Text(), size, start));
     return ref.value < std::min(end, size);
   }
   return NamedItem(pages, ref) == item;

@@ -228,7 +228,7 @@ class PatchReader {
     if (!whole) {
       ReportLine(header_line, "Line %lld: Text runs past end of file.");
     } else if (fits) {
-      uint8_t* at = tables_.text + offset;
+      uint8_t* at = tables_.Text() + offset;
       std::memcpy(at, text.data(), text.size());
       at[text.size()] = 0;
     }
@@ -439,7 +439,7 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
   const auto sizes = GameTables::BlockSizes(game.Profile());
   const auto blocks = game.tables.Blocks();
   std::vector<uint8_t> before;
-  for (size_t i = 0; i < blocks.size(); ++i) before.insert(before.end(), *blocks[i], *blocks[i] + sizes[i]);
+  for (size_t i = 0; i < blocks.size(); ++i) before.insert(before.end(), blocks[i], blocks[i] + sizes[i]);
 
   LineInput input(*file, limit);
   std::string result;
@@ -458,7 +458,7 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
   if (!file->Failure().Ok()) {
     size_t at = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
-      std::memcpy(*blocks[i], before.data() + at, sizes[i]);
+      std::memcpy(blocks[i], before.data() + at, sizes[i]);
       at += sizes[i];
     }
     name_and_result = FailureText(ResultText("Error reading %s.", path), file->Failure());

@@ -65,9 +65,9 @@ void WriteDifferences(PatchText& out, const TableProfile& p, const GameTables& u
   ForEachDifference(p, user, game, [&](const TableDifference& d) {
     if (!pointers && d.table == &Table(TableId::Pointer)) return;
     if (d.IsText()) {
-      const int length = TextStringLength(user.text, p.textSectionSize, d.record);
+      const int length = TextStringLength(user.Text(), p.textSectionSize, d.record);
       out.End().Put("Text ").Number(d.record).Put(" ").Number(length).End();
-      out.Bytes({reinterpret_cast<const char*>(user.text + d.record), static_cast<size_t>(length)}).End();
+      out.Bytes({reinterpret_cast<const char*>(user.Text() + d.record), static_cast<size_t>(length)}).End();
       return;
     }
     // The block's word, the record's patch number and, for tables with

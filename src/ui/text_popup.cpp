@@ -127,7 +127,7 @@ int16_t Inputtext(UiContext& ui, int16_t mode, int string_index) {
   std::unique_ptr<SavedScreenArea> bottom_cells;
   if (edit) bottom_cells = std::make_unique<SavedScreenArea>(ui, 1, 27, 80, 50, kWhere);
 
-  uint8_t* const section = ui.tables.text;
+  uint8_t* const section = ui.tables.Text();
   const int section_size = ui.Profile().textSectionSize;
   const int offset = std::min(TextStringOffset(ui, string_index), section_size);
   const int length = offset < section_size ? TextStringLength(section, section_size, offset) : 0;

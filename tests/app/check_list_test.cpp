@@ -154,7 +154,7 @@ TEST_F(CheckListSession, TheRestOfALongerEditIsNoFinding) {
     Key('y');
   }
   Check([](Qav& q) {
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.tables.text) + 240, 8), std::string("wxyz\0fg\0", 8));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.tables.Text()) + 240, 8), std::string("wxyz\0fg\0", 8));
   });
   Key('k');
   ExpectMessage("No problems found.", 0x3F);

@@ -88,8 +88,8 @@ void EditAtRandom(Qav& q, uint32_t seed) {
     const TableSpec& table = kTableCatalogue[static_cast<size_t>(pick(static_cast<int>(kTableCatalogue.size())))];
     if (IsByteSection(table)) {
       const int offset = TextStringOffset(q, pick(p.textStringCount));
-      const int length = TextStringLength(q.tables.text, p.textSectionSize, offset);
-      for (int i = 0; i < length; ++i) q.tables.text[offset + i] = static_cast<uint8_t>('a' + pick(26));
+      const int length = TextStringLength(q.tables.Text(), p.textSectionSize, offset);
+      for (int i = 0; i < length; ++i) q.tables.Text()[offset + i] = static_cast<uint8_t>('a' + pick(26));
       continue;
     }
     const int record = pick(p.*table.count);  // the clipboard thing too

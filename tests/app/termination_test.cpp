@@ -34,7 +34,7 @@ std::vector<std::string> TableBytes(Qav& q) {
   const auto sizes = GameTables::BlockSizes(q.Profile());
   const auto pointers = q.tables.Blocks();
   for (size_t i = 0; i < pointers.size(); ++i)
-    blocks.emplace_back(reinterpret_cast<const char*>(*pointers[i]), sizes[i] - (i == 0 ? ThingRecord::kSize : 0));
+    blocks.emplace_back(reinterpret_cast<const char*>(pointers[i]), sizes[i] - (i == 0 ? ThingRecord::kSize : 0));
   return blocks;
 }
 
@@ -181,7 +181,7 @@ TEST_F(TerminationTest, TheRescueLoadsBackToTheSameTables) {
     t.SetAmmoPer(6, 42);
     t.Weapon(7).SetField(1, 99);
     t.CodePointer(0).SetUnknown(5, 200);
-    t.text[0] = 'Q';
+    t.Text()[0] = 'Q';
     q.changesPending = 1;
     before = TableBytes(q);
     q.View(EditorKind::Thing).field = 17;

@@ -22,7 +22,7 @@ struct HistoryRig {
     const auto blocks = tables.Blocks();
     const auto sizes = GameTables::BlockSizes(profile);
     for (size_t b = 0; b < blocks.size(); ++b)
-      image.emplace_back(reinterpret_cast<const char*>(*blocks[b]), sizes[b]);
+      image.emplace_back(reinterpret_cast<const char*>(blocks[b]), sizes[b]);
     return image;
   }
 
@@ -41,7 +41,7 @@ TEST(UndoHistory, UndoAndRedoGiveBackEveryStateExactly) {
   const auto blocks = rig.tables.Blocks();
   const auto sizes = GameTables::BlockSizes(rig.profile);
   for (size_t b = 0; b < blocks.size(); ++b)
-    for (uint32_t i = 0; i < sizes[b]; ++i) (*blocks[b])[i] = static_cast<uint8_t>(random());
+    for (uint32_t i = 0; i < sizes[b]; ++i) (blocks[b])[i] = static_cast<uint8_t>(random());
   rig.history.Start(rig.tables, rig.profile, false);
 
   std::vector<std::vector<std::string>> states = {rig.Image()};
@@ -54,7 +54,7 @@ TEST(UndoHistory, UndoAndRedoGiveBackEveryStateExactly) {
       const uint32_t length = 1 + static_cast<uint32_t>(random() % longest);
       const uint32_t at = static_cast<uint32_t>(random() % (sizes[b] - length + 1));
       for (uint32_t i = 0; i < length; i += 1 + static_cast<uint32_t>(random() % 20))
-        (*blocks[b])[at + i] = static_cast<uint8_t>((*blocks[b])[at + i] + 1);
+        (blocks[b])[at + i] = static_cast<uint8_t>((blocks[b])[at + i] + 1);
     }
     ASSERT_TRUE(rig.history.Record(rig.tables, {}));
     states.push_back(rig.Image());
@@ -84,12 +84,12 @@ TEST(UndoHistory, ANewChangeAfterUndosDropsTheUndoneSteps) {
     rig.history.Start(rig.tables, rig.profile, false);
     std::vector<std::vector<std::string>> states = {rig.Image()};
     for (uint8_t step = 1; step <= 4; ++step) {
-      rig.tables.text[step] = step;
+      rig.tables.Text()[step] = step;
       ASSERT_TRUE(rig.history.Record(rig.tables, {}));
       states.push_back(rig.Image());
     }
     for (int i = 0; i < undone; ++i) ASSERT_NE(rig.history.Undo(rig.tables), nullptr);
-    rig.tables.text[100] = 0x55;
+    rig.tables.Text()[100] = 0x55;
     ASSERT_TRUE(rig.history.Record(rig.tables, {}));
     const std::vector<std::string> latest = rig.Image();
     EXPECT_EQ(rig.history.RedoSteps(), 0u);
@@ -143,7 +143,7 @@ TEST(UndoHistory, LargeStepsAreDroppedOldestFirstBeyondTheFewestKept) {
     const size_t fit = UndoHistory::kByteBudget / (2 * c.bytes_changed);
     const size_t steps = std::max(fit, UndoHistory::kFewestSteps) + 200;
     for (size_t i = 1; i <= steps; ++i) {
-      std::memset(rig.tables.frames, static_cast<int>(i), c.bytes_changed);
+      std::memset(rig.tables.Bytes(TableBlock::Frames), static_cast<int>(i), c.bytes_changed);
       ASSERT_TRUE(rig.history.Record(rig.tables, {}));
     }
     const size_t kept = rig.history.UndoSteps();
@@ -159,8 +159,8 @@ TEST(UndoHistory, LargeStepsAreDroppedOldestFirstBeyondTheFewestKept) {
     // the newest step dropped made them.
     while (rig.history.Undo(rig.tables) != nullptr) {
     }
-    EXPECT_EQ(rig.tables.frames[0], static_cast<uint8_t>(steps - kept));
-    EXPECT_EQ(rig.tables.frames[c.bytes_changed - 1], static_cast<uint8_t>(steps - kept));
+    EXPECT_EQ(rig.tables.Bytes(TableBlock::Frames)[0], static_cast<uint8_t>(steps - kept));
+    EXPECT_EQ(rig.tables.Bytes(TableBlock::Frames)[c.bytes_changed - 1], static_cast<uint8_t>(steps - kept));
   }
 }
 

@@ -23,7 +23,7 @@ std::string TablesImage(Qav& q) {
   std::string image;
   const auto blocks = q.tables.Blocks();
   const auto sizes = GameTables::BlockSizes(q.Profile());
-  for (size_t b = 0; b < blocks.size(); ++b) image.append(reinterpret_cast<const char*>(*blocks[b]), sizes[b]);
+  for (size_t b = 0; b < blocks.size(); ++b) image.append(reinterpret_cast<const char*>(blocks[b]), sizes[b]);
   return image;
 }
 

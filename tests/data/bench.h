@@ -27,7 +27,7 @@ struct Bench {
   }
 
   bool AllocateTables() { return (game.tables = GameTables::Allocate(machine.heap, game.Profile())).Complete(); }
-  void PutText(int offset, const char* text) { std::memcpy(game.tables.text + offset, text, std::strlen(text)); }
+  void PutText(int offset, const char* text) { std::memcpy(game.tables.Text() + offset, text, std::strlen(text)); }
 
   HeadlessFrontEnd* front = nullptr;
   BufferConsole* console;

@@ -336,41 +336,41 @@ TEST_F(TableIoTest, ReadTablesTakesEveryTableFromItsOffset) {
   auto file = Open("heretic.exe", "rb");
   ReadTables(bench.game, *file);
   auto at = [&](int32_t offset, size_t size) { return exe.substr(static_cast<size_t>(offset), size); };
-  EXPECT_EQ(Block(t().things, 159 * 96), at(p().thingOffset, 159 * 96));
-  EXPECT_EQ(Block(t().sounds, 4230), at(p().soundOffset, 4230));
-  EXPECT_EQ(Block(t().frames, 33712), at(p().frameOffset, 33712));
-  EXPECT_EQ(Block(t().sprites, 512), at(p().spriteOffset, 512));
-  EXPECT_EQ(Block(t().ammoMax, 28), at(p().ammoOffset, 28));
-  EXPECT_EQ(Block(t().ammoPer, 28), at(625184 + 28, 28));  // directly behind the maximum array
-  EXPECT_EQ(Block(t().weapons, 224), at(p().weaponOffset, 224));
-  EXPECT_EQ(Block(t().text, 14770), at(p().textOffset, 14770));
-  EXPECT_EQ(Block(t().codePointers, 3609), at(p().codePointerOffset, 3609));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::Things), 159 * 96), at(p().thingOffset, 159 * 96));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::Sounds), 4230), at(p().soundOffset, 4230));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::Frames), 33712), at(p().frameOffset, 33712));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::Sprites), 512), at(p().spriteOffset, 512));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::AmmoMax), 28), at(p().ammoOffset, 28));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::AmmoPer), 28), at(625184 + 28, 28));  // directly behind the maximum array
+  EXPECT_EQ(Block(t().Bytes(TableBlock::Weapons), 224), at(p().weaponOffset, 224));
+  EXPECT_EQ(Block(t().Text(), 14770), at(p().textOffset, 14770));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::CodePointers), 3609), at(p().codePointerOffset, 3609));
   EXPECT_EQ(Block(Clipboard(), 96), std::string(96, '\xAB')) << "the clipboard is never read";
 }
 
 // Read into a set of its own (as the patch writer reads the untouched
 // tables), the file's tables leave the ones being edited as they were.
 TEST_F(TableIoTest, ReadTablesIntoAGivenSetLeavesTheEditedTables) {
-  for (uint8_t** block : t().Blocks()) std::memset(*block, 0xCD, 1);
+  for (uint8_t* block : t().Blocks()) std::memset(block, 0xCD, 1);
   const auto before = t().Blocks();
   std::vector<std::string> edited;
   const auto sizes = GameTables::BlockSizes(p());
-  for (size_t b = 0; b < before.size(); ++b) edited.push_back(Block(*before[b], sizes[b]));
+  for (size_t b = 0; b < before.size(); ++b) edited.push_back(Block(before[b], sizes[b]));
   GameTables own = GameTables::Allocate(bench.machine.heap, p());
   ASSERT_TRUE(own.Complete());
   auto file = Open("heretic.exe", "rb");
   ASSERT_TRUE(ReadTables(bench.game, *file, own));
-  EXPECT_EQ(Block(own.frames, 33712), exe.substr(static_cast<size_t>(p().frameOffset), 33712));
-  EXPECT_EQ(Block(own.codePointers, 3609), exe.substr(static_cast<size_t>(p().codePointerOffset), 3609));
-  for (size_t b = 0; b < before.size(); ++b) EXPECT_EQ(Block(*before[b], sizes[b]), edited[b]) << "block " << b;
+  EXPECT_EQ(Block(own.Bytes(TableBlock::Frames), 33712), exe.substr(static_cast<size_t>(p().frameOffset), 33712));
+  EXPECT_EQ(Block(own.Bytes(TableBlock::CodePointers), 3609), exe.substr(static_cast<size_t>(p().codePointerOffset), 3609));
+  for (size_t b = 0; b < before.size(); ++b) EXPECT_EQ(Block(before[b], sizes[b]), edited[b]) << "block " << b;
 }
 
 // A file that ends inside a table holds none of the tables as far as the
 // program is concerned: nothing is read, nothing written, and the text says
 // which file is short.
 TEST_F(TableIoTest, AFileShorterThanItsTablesIsNeitherReadNorWritten) {
-  for (uint8_t** block : t().Blocks()) std::memset(*block, 0xCD, 1);
-  std::memset(t().things, 0xCD, 159 * 96);
+  for (uint8_t* block : t().Blocks()) std::memset(block, 0xCD, 1);
+  std::memset(t().Bytes(TableBlock::Things), 0xCD, 159 * 96);
   const size_t cut = static_cast<size_t>(p().soundOffset) + 4230 - 1;  // the sounds end one byte later
   test::WriteFile("short.exe", exe.substr(0, cut));
   auto file = Open("short.exe", "rb");
@@ -378,9 +378,9 @@ TEST_F(TableIoTest, AFileShorterThanItsTablesIsNeitherReadNorWritten) {
   EXPECT_EQ(outside.text, "short.exe is shorter than its tables (633139 bytes).");
   EXPECT_FALSE(outside.configured);
   EXPECT_FALSE(ReadTables(bench.game, *file));
-  EXPECT_EQ(Block(t().things, 159 * 96), std::string(159 * 96, '\xCD'));
-  EXPECT_EQ(t().frames[0], 0xCD);
-  EXPECT_EQ(t().codePointers[0], 0xCD);
+  EXPECT_EQ(Block(t().Bytes(TableBlock::Things), 159 * 96), std::string(159 * 96, '\xCD'));
+  EXPECT_EQ(t().Bytes(TableBlock::Frames)[0], 0xCD);
+  EXPECT_EQ(t().Bytes(TableBlock::CodePointers)[0], 0xCD);
 
   test::WriteFile("qavedits.exe", exe.substr(0, cut));
   bench.game.files.editExe = Open("qavedits.exe", "r+b");
@@ -393,7 +393,7 @@ TEST_F(TableIoTest, AFileShorterThanItsTablesIsNeitherReadNorWritten) {
   auto whole = Open("whole.exe", "rb");
   EXPECT_FALSE(FindTableOutside(bench.game, *whole, "whole.exe"));
   EXPECT_TRUE(ReadTables(bench.game, *whole));
-  EXPECT_EQ(Block(t().sounds, 4230), exe.substr(static_cast<size_t>(p().soundOffset), 4230));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::Sounds), 4230), exe.substr(static_cast<size_t>(p().soundOffset), 4230));
 }
 
 TEST_F(TableIoTest, WriteTablesPutsExactlyTheTableBytesIntoTheEditCopy) {
@@ -415,8 +415,8 @@ TEST_F(TableIoTest, ConfiguredThingOffsetMovesOnlyTheThings) {
   bench.game.Profile().thingOffset = 1000;
   auto game = Open("heretic.exe", "rb");
   ReadTables(bench.game, *game);
-  EXPECT_EQ(Block(t().things, 159 * 96), exe.substr(1000, 159 * 96));
-  EXPECT_EQ(Block(t().sounds, 4230), exe.substr(628910, 4230));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::Things), 159 * 96), exe.substr(1000, 159 * 96));
+  EXPECT_EQ(Block(t().Bytes(TableBlock::Sounds), 4230), exe.substr(628910, 4230));
 
   bench.game.files.editExe = Open("qavedits.exe", "r+b");
   ASSERT_TRUE(WriteTables(bench.game));
@@ -447,14 +447,14 @@ TEST_F(TableIoTest, AnOffsetThatPutsItsTableOutsideTheFileMovesNothing) {
       TableProfile& profile = bench.game.Profile();
       profile = TableProfile{};
       profile.*c.offset = offset;
-      for (uint8_t** block : t().Blocks()) std::memset(*block, 0x5A, 1);
+      for (uint8_t* block : t().Blocks()) std::memset(block, 0x5A, 1);
       auto game = Open("heretic.exe", "rb");
       const TablesOutside outside = FindTableOutside(bench.game, *game, "heretic.exe");
       EXPECT_EQ(outside.text, std::string(c.key) + " = " + std::to_string(offset) +
                                   " in qav.ini lies outside heretic.exe (717239 bytes).");
       EXPECT_TRUE(outside.configured);
       EXPECT_FALSE(ReadTables(bench.game, *game));
-      for (uint8_t** block : t().Blocks()) EXPECT_EQ(**block, 0x5A) << "a table was read";
+      for (uint8_t* block : t().Blocks()) EXPECT_EQ(*block, 0x5A) << "a table was read";
       bench.game.files.editExe = Open("qavedits.exe", "r+b");
       EXPECT_FALSE(WriteTables(bench.game));
       bench.game.files.editExe.reset();

@@ -112,7 +112,7 @@ TEST_F(NameLookupTest, TextStringIndexWalksTheSlots) {
 TEST_F(NameLookupTest, TextWalkStopsAtTheEndOfTheSection) {
   // A section without a single zero byte: the walk must not read past it.
   const int size = bench.game.Profile().textSectionSize;
-  std::memset(t().text, 'x', static_cast<size_t>(size));
+  std::memset(t().Text(), 'x', static_cast<size_t>(size));
   EXPECT_EQ(TextStringIndex(bench.game, 1), 1);
   EXPECT_EQ(TextStringOffset(bench.game, 1), TextSlotSize(size));
   EXPECT_EQ(TextStringIndex(bench.game, 32767), 784);

@@ -25,13 +25,13 @@ TEST(GameTablesTest, AllocatesNineZeroFilledBlocksOfTheProfileSizes) {
   EXPECT_GE(before - heap.CoreLeft(), total);
   const auto blocks = tables.Blocks();
   for (size_t i = 0; i < blocks.size(); ++i) {
-    const uint8_t* block = *blocks[i];
+    const uint8_t* block = blocks[i];
     ASSERT_NE(block, nullptr) << "block " << i;
     for (uint32_t b = 0; b < expected[i]; ++b) ASSERT_EQ(block[b], 0) << "block " << i << " byte " << b;
   }
   tables = GameTables();  // the set gives its blocks back
   EXPECT_EQ(heap.CoreLeft(), before);
-  for (uint8_t** block : tables.Blocks()) EXPECT_EQ(*block, nullptr);
+  for (uint8_t* block : tables.Blocks()) EXPECT_EQ(block, nullptr);
 }
 
 TEST(GameTablesTest, ShortHeapFailsAndReleaseGivesBackWhatWasTaken) {
@@ -41,8 +41,8 @@ TEST(GameTablesTest, ShortHeapFailsAndReleaseGivesBackWhatWasTaken) {
   {
     GameTables tables = GameTables::Allocate(heap, TableProfile{});
     EXPECT_FALSE(tables.Complete());
-    EXPECT_NE(tables.things, nullptr);
-    EXPECT_EQ(tables.frames, nullptr);
+    EXPECT_NE(tables.Bytes(TableBlock::Things), nullptr);
+    EXPECT_EQ(tables.Bytes(TableBlock::Frames), nullptr);
   }
   EXPECT_EQ(heap.CoreLeft(), before);
 }
@@ -61,15 +61,25 @@ constexpr bool kCanWriteAFrame = requires(Tables& t) { t.Frame(0).SetField(0, 0)
 static_assert(!kCanSetField<ConstThingRecord> && kCanSetField<ThingRecord>);
 static_assert(!kCanSetName<ConstSoundRecord> && kCanSetName<SoundRecord>);
 static_assert(!kCanWriteAFrame<const GameTables> && kCanWriteAFrame<GameTables>);
+// Nor its blocks' bytes, whichever way they are reached.
+template <typename Tables>
+constexpr bool kCanWriteABlock = requires(Tables& t) { *t.Bytes(TableBlock::Things) = 0; };
+template <typename Tables>
+constexpr bool kCanWriteTheBlocks = requires(Tables& t) { *t.Blocks()[0] = 0; };
+template <typename Tables>
+constexpr bool kCanWriteTheText = requires(Tables& t) { *t.Text() = 0; };
+static_assert(!kCanWriteABlock<const GameTables> && kCanWriteABlock<GameTables>);
+static_assert(!kCanWriteTheBlocks<const GameTables> && kCanWriteTheBlocks<GameTables>);
+static_assert(!kCanWriteTheText<const GameTables> && kCanWriteTheText<GameTables>);
 
 TEST(GameTablesTest, AMoveHandsTheBlocksOverAndTheLastOwnerGivesThemBack) {
   FarHeap heap;
   const uint32_t before = heap.CoreLeft();
   GameTables first = GameTables::Allocate(heap, TableProfile{});
-  uint8_t* const things = first.things;
+  uint8_t* const things = first.Bytes(TableBlock::Things);
   GameTables second = std::move(first);
-  EXPECT_EQ(second.things, things);
-  EXPECT_EQ(first.things, nullptr);
+  EXPECT_EQ(second.Bytes(TableBlock::Things), things);
+  EXPECT_EQ(first.Bytes(TableBlock::Things), nullptr);
   EXPECT_FALSE(first.Complete());
   EXPECT_TRUE(second.Complete());
   first = GameTables();  // an empty set gives nothing back
@@ -126,7 +136,7 @@ TEST(CatalogueTest, FieldsTileEachRecordInOrder) {
       continue;
     }
     for (uint8_t block = 0; block < table.blocks.size(); ++block) {
-      if (table.blocks[block] == nullptr) continue;
+      if (table.blocks[block] == TableBlock::None) continue;
       int next = 0;
       for (const FieldSpec& f : table.fields) {
         if (f.block != block) continue;
@@ -149,11 +159,12 @@ TEST(CatalogueTest, RecordFieldsByWidthSignednessAndBlock) {
   for (std::span<uint8_t> block : {std::span<uint8_t>(sounds), std::span<uint8_t>(pointers),
                                    std::span<uint8_t>(ammo_max), std::span<uint8_t>(ammo_per)})
     for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(0xA0 + i);
-  GameTables t;
-  t.sounds = sounds;
-  t.codePointers = pointers;
-  t.ammoMax = ammo_max;
-  t.ammoPer = ammo_per;
+  std::array<uint8_t*, GameTables::kBlockCount> blocks{};
+  blocks[static_cast<size_t>(TableBlock::Sounds)] = sounds;
+  blocks[static_cast<size_t>(TableBlock::CodePointers)] = pointers;
+  blocks[static_cast<size_t>(TableBlock::AmmoMax)] = ammo_max;
+  blocks[static_cast<size_t>(TableBlock::AmmoPer)] = ammo_per;
+  GameTables t = GameTables::Over(blocks);
   const TableProfile p;
   const auto field = [](TableId id, std::string_view name) -> const FieldSpec& {
     for (const FieldSpec& f : Table(id).fields)

@@ -202,10 +202,10 @@ TEST(BadPatchFile, AStringFillingTheSectionKeepsTheTextEditorInside) {
   run.Script().Key(key::Esc);  // nothing could be typed: nothing to save
   run.Check([&](Qav& q) {
     EXPECT_FALSE(run.Shows("Save your text changes?"));
-    const std::string text(reinterpret_cast<const char*>(q.tables.text), 14770);
+    const std::string text(reinterpret_cast<const char*>(q.tables.Text()), 14770);
     EXPECT_EQ(text.substr(0, 14701), std::string(14700, 'x') + '\0');
     EXPECT_EQ(text.substr(14701), game.substr(static_cast<size_t>(p.textOffset) + 14701, 14770 - 14701));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.tables.codePointers), 401 * 9),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.tables.Bytes(TableBlock::CodePointers)), 401 * 9),
               game.substr(static_cast<size_t>(p.codePointerOffset), 401 * 9));
   });
   run.Script().Key(key::Esc);  // nothing changed: quits at once

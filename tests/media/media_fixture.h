@@ -39,7 +39,7 @@ struct MediaRig {
   // Sprite `sprite` gets a four-letter name in the text section.
   void NameSprite(int sprite, const std::string& name) {
     const int offset = 8 * sprite;
-    std::memcpy(qav().tables.text + offset, name.c_str(), name.size() + 1);
+    std::memcpy(qav().tables.Text() + offset, name.c_str(), name.size() + 1);
     qav().tables.SetSprite(sprite, offset);
   }
   // Frame `frame` shows letter 'A' + letter of `sprite`, then goes on to `next`.

@@ -17,20 +17,20 @@ class CopyGoTo : public PageTest {
 
 TEST_F(CopyGoTo, ThingsGoThroughTheClipboardAndBack) {
   const TableProfile& p = qav.Profile();
-  FillDistinct(qav.tables.things, p.thingCount - 1, p.thingSize);
-  const std::string thing5 = Bytes(qav.tables.things, 4, p.thingSize);
+  FillDistinct(qav.tables.Bytes(TableBlock::Things), p.thingCount - 1, p.thingSize);
+  const std::string thing5 = Bytes(qav.tables.Bytes(TableBlock::Things), 4, p.thingSize);
   qav.currentPage = EditorKind::Thing;
   qav.View(EditorKind::Thing).current = 9;
 
   s.front->Text("5").Key(13).Text("160").Key(13);
   ASSERT_EQ(CopyObject(qav), 0);
-  EXPECT_EQ(Bytes(qav.tables.things, 159, p.thingSize), thing5);
+  EXPECT_EQ(Bytes(qav.tables.Bytes(TableBlock::Things), 159, p.thingSize), thing5);
   qav.tables.Thing(4).SetField(thing_field::HitPoints, -99);
   qav.currentPage = EditorKind::ThingList;  // the list page copies the same table
   s.front->Text("160").Key(13).Text("5").Key(13);
   ASSERT_EQ(CopyObject(qav), 0);
-  EXPECT_EQ(Bytes(qav.tables.things, 4, p.thingSize), thing5);
-  EXPECT_EQ(Bytes(qav.tables.things, 5, p.thingSize), Bytes(qav.tables.things, 5, p.thingSize));
+  EXPECT_EQ(Bytes(qav.tables.Bytes(TableBlock::Things), 4, p.thingSize), thing5);
+  EXPECT_EQ(Bytes(qav.tables.Bytes(TableBlock::Things), 5, p.thingSize), Bytes(qav.tables.Bytes(TableBlock::Things), 5, p.thingSize));
   EXPECT_EQ(qav.View(EditorKind::Thing).current, 9);  // copying does not move the current item
 }
 
@@ -46,26 +46,26 @@ TEST_F(CopyGoTo, CopyMovesOneWholeRecordOfThePageTable) {
     int toIndex;
   };
   const Case kCases[] = {
-      {EditorKind::Frame, qav.tables.frames, p.frameCount, p.frameSize, "0", 0, "1203", 1203},
-      {EditorKind::Weapon, qav.tables.weapons, p.weaponCount, p.weaponSize, "1", 0, "8", 7},
-      {EditorKind::Sound, qav.tables.sounds, p.soundCount, p.soundSize, "141", 140, "1", 0},
-      {EditorKind::Sprite, qav.tables.sprites, p.spriteCount, p.spriteSize, "127", 127, "0", 0},
-      {EditorKind::Pointer, qav.tables.codePointers, p.codePointerCount, p.codePointerSize, "3", 3, "4", 4},
+      {EditorKind::Frame, qav.tables.Bytes(TableBlock::Frames), p.frameCount, p.frameSize, "0", 0, "1203", 1203},
+      {EditorKind::Weapon, qav.tables.Bytes(TableBlock::Weapons), p.weaponCount, p.weaponSize, "1", 0, "8", 7},
+      {EditorKind::Sound, qav.tables.Bytes(TableBlock::Sounds), p.soundCount, p.soundSize, "141", 140, "1", 0},
+      {EditorKind::Sprite, qav.tables.Bytes(TableBlock::Sprites), p.spriteCount, p.spriteSize, "127", 127, "0", 0},
+      {EditorKind::Pointer, qav.tables.Bytes(TableBlock::CodePointers), p.codePointerCount, p.codePointerSize, "3", 3, "4", 4},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(PageIndex(c.page));
     FillDistinct(c.block, c.count, c.size);
-    FillDistinct(qav.tables.ammoMax, p.ammoCount, 4);
+    FillDistinct(qav.tables.Bytes(TableBlock::AmmoMax), p.ammoCount, 4);
     const std::string before = Bytes(c.block, 0, c.count * c.size);
     const std::string source = Bytes(c.block, c.fromIndex, c.size);
-    const std::string ammo = Bytes(qav.tables.ammoMax, 0, p.ammoCount * 4);
+    const std::string ammo = Bytes(qav.tables.Bytes(TableBlock::AmmoMax), 0, p.ammoCount * 4);
     qav.currentPage = c.page;
     s.front->Text(c.from).Key(13).Text(c.to).Key(13);
     ASSERT_EQ(CopyObject(qav), 0);
     std::string want = before;
     want.replace(static_cast<size_t>(c.toIndex * c.size), static_cast<size_t>(c.size), source);
     EXPECT_EQ(Bytes(c.block, 0, c.count * c.size), want);
-    EXPECT_EQ(Bytes(qav.tables.ammoMax, 0, p.ammoCount * 4), ammo);
+    EXPECT_EQ(Bytes(qav.tables.Bytes(TableBlock::AmmoMax), 0, p.ammoCount * 4), ammo);
   }
 }
 
@@ -88,8 +88,8 @@ TEST_F(CopyGoTo, CopyRefusals) {
       {EditorKind::Sprite, {"1", "65536"}, "Invalid Sprite number!"},
       {EditorKind::Text, {}, "Text strings cannot be copied."},
   };
-  FillDistinct(qav.tables.frames, qav.Profile().frameCount, qav.Profile().frameSize);
-  const std::string frames = Bytes(qav.tables.frames, 0, qav.Profile().frameCount * qav.Profile().frameSize);
+  FillDistinct(qav.tables.Bytes(TableBlock::Frames), qav.Profile().frameCount, qav.Profile().frameSize);
+  const std::string frames = Bytes(qav.tables.Bytes(TableBlock::Frames), 0, qav.Profile().frameCount * qav.Profile().frameSize);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);
     Paint(EditorKind::Sound, 3);  // something under the window
@@ -102,7 +102,7 @@ TEST_F(CopyGoTo, CopyRefusals) {
     EXPECT_EQ(s.front->StepsLeft(), 0u);
     EXPECT_EQ(s.Row(25), row25) << "the window is closed again";
   }
-  EXPECT_EQ(Bytes(qav.tables.frames, 0, qav.Profile().frameCount * qav.Profile().frameSize), frames);
+  EXPECT_EQ(Bytes(qav.tables.Bytes(TableBlock::Frames), 0, qav.Profile().frameCount * qav.Profile().frameSize), frames);
 
   qav.currentPage = EditorKind::Frame;
   s.front->Text("3").Key(13).Key(27);  // cancelled at the second prompt

@@ -319,7 +319,7 @@ TEST_F(ListPages, TextRowsAfterScrollingWalkFromTheStart) {
 TEST_F(ListPages, LongerOldTextIsErasedByAShorterString) {
   PutStrings({std::string(70, 'q')});
   Paint(EditorKind::Text, 3);
-  qav.tables.text[0] = 0;
+  qav.tables.Text()[0] = 0;
   Paint(EditorKind::Text, 1);
   EXPECT_EQ(At(14, 8, 63), std::string(63, ' '));
   EXPECT_EQ(s.machine.vga.Text().CharAt(77, 8), 0x1E);  // the frame line with its arrow stays

@@ -63,8 +63,8 @@ class PageTest : public ::testing::Test {
     int offset = 0;
     for (const std::string& text : strings) {
       offsets.push_back(offset);
-      std::memcpy(qav.tables.text + offset, text.data(), text.size());
-      qav.tables.text[offset + static_cast<int>(text.size())] = 0;
+      std::memcpy(qav.tables.Text() + offset, text.data(), text.size());
+      qav.tables.Text()[offset + static_cast<int>(text.size())] = 0;
       offset += TextSlotSize(static_cast<int>(text.size()));
     }
     return offsets;

@@ -20,7 +20,7 @@ TEST_F(ValueMarks, OnlyTheValuesThatDifferAreMarked) {
   qav.tables.Thing(3).SetField(thing_field::Bits1, 1 << 1);  // the second box of the first group
   qav.tables.Thing(159).SetField(thing_field::HitPoints, 5);  // the clipboard
   qav.tables.SetAmmoPer(2, 9);
-  qav.tables.text[TextStringOffset(qav, 1)] = 'X';
+  qav.tables.Text()[TextStringOffset(qav, 1)] = 'X';
   const struct {
     const char* what;
     EditorKind page;

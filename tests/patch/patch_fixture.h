@@ -43,7 +43,7 @@ struct PatchWorld {
     for (size_t i = 0; i < pointers.size(); ++i) {
       size_t size = sizes[i];
       if (i == 0) size -= ThingRecord::kSize;
-      blocks.emplace_back(reinterpret_cast<const char*>(*pointers[i]), size);
+      blocks.emplace_back(reinterpret_cast<const char*>(pointers[i]), size);
     }
     return blocks;
   }
@@ -70,7 +70,7 @@ struct PatchWorld {
   int FindString(int min_length, int from = 0, int max_length = 1 << 15) {
     const int size = ui.Profile().textSectionSize;
     for (int o = from; o < size - 4;) {
-      const int length = TextStringLength(ui.tables.text, size, o);
+      const int length = TextStringLength(ui.tables.Text(), size, o);
       if (length >= min_length && length <= max_length) return o;
       o += TextSlotSize(length);
     }
@@ -79,12 +79,12 @@ struct PatchWorld {
   }
   std::string TextAt(int offset) {
     const int size = ui.Profile().textSectionSize;
-    return std::string(reinterpret_cast<const char*>(ui.tables.text) + offset,
-                       static_cast<size_t>(TextStringLength(ui.tables.text, size, offset)));
+    return std::string(reinterpret_cast<const char*>(ui.tables.Text()) + offset,
+                       static_cast<size_t>(TextStringLength(ui.tables.Text(), size, offset)));
   }
   // Replaces the string at `offset` (which must keep its slot).
   void SetText(int offset, const std::string& text) {
-    std::memcpy(ui.tables.text + offset, text.c_str(), text.size() + 1);
+    std::memcpy(ui.tables.Text() + offset, text.c_str(), text.size() + 1);
   }
 
   // The patch reader's reports, shown as the program shows them: console

@@ -117,7 +117,7 @@ TEST(LoadPatch, LinesAndTheirReports) {
       {"last line without a line end is still read", "Thing 1\nMass = 5", {}, kPatchSuccess,
        [](PatchWorld& w) { EXPECT_EQ(w.ui.tables.Thing(0).Field(thing_field::Mass), 5); }},
       {"a last text string without a line end is read whole", "Text 24 3\nxyz", {}, kPatchSuccess,
-       [](PatchWorld& w) { EXPECT_EQ(std::string(reinterpret_cast<char*>(w.ui.tables.text + 24), 3), "xyz"); }},
+       [](PatchWorld& w) { EXPECT_EQ(std::string(reinterpret_cast<char*>(w.ui.tables.Text() + 24), 3), "xyz"); }},
       // A string goes where heretic.exe has one, and fits its place there
       // (string 0 has 21 characters in a slot of 24); one that does not is
       // skipped, and the lines after it are read.

@@ -75,7 +75,7 @@ TEST_F(StartUpTest, NormalStartReadsTheEditCopy) {
   test::Session s;
   EXPECT_EQ(Start(s, {}), 0);
   EXPECT_EQ(FromBanner(s), std::string(kBanner) + kFound + "Using Heretic v1.0.\n");
-  EXPECT_EQ(s.qav.tables.things[0], ThingByteFrom(kEditSeed));
+  EXPECT_EQ(s.qav.tables.Bytes(TableBlock::Things)[0], ThingByteFrom(kEditSeed));
   const int16_t last[] = {160, 1203, 8, 141, 127, 784, 400, 160};
   ASSERT_EQ(std::size(last), s.qav.pageViews.size());
   for (size_t k = 0; k < std::size(last); ++k) EXPECT_EQ(s.qav.pageViews[k].last, last[k]) << k;
@@ -116,7 +116,7 @@ TEST_F(StartUpTest, ReloadTakesTheGameExecutable) {
       test::Session s;
       EXPECT_EQ(Start(s, {word}), 0) << "a first word with '-' is no directory";
       EXPECT_TRUE(s.qav.directoryArgument.empty());
-      EXPECT_EQ(s.qav.tables.things[0], ThingByteFrom(0));
+      EXPECT_EQ(s.qav.tables.Bytes(TableBlock::Things)[0], ThingByteFrom(0));
       EXPECT_EQ(s.qav.changesPending, edit_seed == 0 ? 0 : 1) << "edit copy seed " << int{edit_seed};
       EXPECT_TRUE(FromBanner(s).ends_with("Using Heretic v1.0.\nHeretic data reloaded from qavedits.exe.\n"));
     }
@@ -160,7 +160,7 @@ TEST_F(StartUpTest, CreatesTheMissingEditCopyWhenAllowed) {
   EXPECT_EQ(test::ReadFile("qavedits.exe"), test::ReadFile("heretic.exe"));
   EXPECT_TRUE(FromBanner(s).ends_with(
       "Creating qavedits.exe...\nChecking qavedits.exe for qavedits.exe...  found!\nUsing Heretic v1.0.\n"));
-  EXPECT_EQ(s.qav.tables.things[0], ThingByteFrom(0));
+  EXPECT_EQ(s.qav.tables.Bytes(TableBlock::Things)[0], ThingByteFrom(0));
 }
 
 TEST_F(StartUpTest, DemoGameStartsAsTheGameWould) {

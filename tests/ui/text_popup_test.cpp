@@ -49,7 +49,7 @@ TEST(Inputtext, TypingStopsAtTheMaximumAndTheCountFollows) {
   });
   rig.front->Key(kEsc).Key('n');  // the save question: no
   EXPECT_EQ(Inputtext(rig.qav, 0, 0), -1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text)), "Hello");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.Text())), "Hello");
 }
 
 TEST(Inputtext, APasteArrivesWholeAndKeysTypedBeforeDoNot) {
@@ -59,7 +59,7 @@ TEST(Inputtext, APasteArrivesWholeAndKeysTypedBeforeDoNot) {
   rig.front->Call([](Machine& m) { m.keyboard.PushPasted("ab\rcd"); });
   rig.front->Key(kEsc).Key('y');
   EXPECT_EQ(Inputtext(rig.qav, 0, 0), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text)), "ab\ncd");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.Text())), "ab\ncd");
 }
 
 TEST(Inputtext, DeletingEverythingTypedLeavesWithoutTheQuestion) {
@@ -104,8 +104,8 @@ TEST(Inputtext, ShortReplacementIsRefusedAndEditingGoesOn) {
   const uint32_t free_before = rig.machine.heap.CoreLeft();
   EXPECT_EQ(Inputtext(rig.qav, 0, 0), 0);
   EXPECT_EQ(rig.machine.heap.CoreLeft(), free_before);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text)), "Hiya!");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text + 8)), "next");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.Text())), "Hiya!");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.Text() + 8)), "next");
 }
 
 TEST(Inputtext, CancelledQuestionKeepsEditing) {
@@ -115,19 +115,19 @@ TEST(Inputtext, CancelledQuestionKeepsEditing) {
   rig.front->Key(key::Backspace).RightClick(5, 40).RightClick(40, 27);  // right click: leave, then cancel
   rig.front->Text("w").Key(kEsc).Key('y');
   EXPECT_EQ(Inputtext(rig.qav, 0, 0), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text)), "xyw");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.Text())), "xyw");
 }
 
 TEST(Inputtext, ReplacementKeepsTheRestOfTheSlotAndEveryOtherString) {
   UiRig rig;
   rig.SetTextStrings({"first", "sixchr", "after"});
-  rig.qav.tables.text[8 + 7] = 0x55;  // the filler byte of "sixchr"'s slot
+  rig.qav.tables.Text()[8 + 7] = 0x55;  // the filler byte of "sixchr"'s slot
   rig.front->Text("abcd").Key(kEsc).Key('y');
   EXPECT_EQ(Inputtext(rig.qav, 0, 1), 0);
-  const uint8_t* slot = rig.qav.tables.text + 8;
+  const uint8_t* slot = rig.qav.tables.Text() + 8;
   EXPECT_EQ(std::vector<uint8_t>(slot, slot + 8),
             (std::vector<uint8_t>{'a', 'b', 'c', 'd', 0, 'r', 0, 0x55}));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text)), "first");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.Text())), "first");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot + 8)), "after");
 }
 
@@ -206,7 +206,7 @@ TEST(Inputtext, LongTextIsCutAtTheBoxesButKeptWhole) {
   rig.front->Key(key::Backspace).Text(typed.substr(75));
   rig.front->Key(kEsc).Key('y');
   EXPECT_EQ(Inputtext(rig.qav, 0, 1), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.text + 1600 + 4)), typed);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.qav.tables.Text() + 1600 + 4)), typed);
 
   // Lines past the last row of the bottom box are not drawn over its frame.
   rig.front->Text(std::string(25, '\r'));

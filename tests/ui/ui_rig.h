@@ -48,10 +48,10 @@ struct UiRig : Session {
   // Lays the strings into the text section from its start, each in its
   // 4-byte slot; the rest of the section stays zero (empty strings).
   void SetTextStrings(const std::vector<std::string>& strings) {
-    if (qav.tables.text == nullptr) qav.tables = GameTables::Allocate(machine.heap, qav.Profile());
+    if (qav.tables.Text() == nullptr) qav.tables = GameTables::Allocate(machine.heap, qav.Profile());
     int offset = 0;
     for (const std::string& s : strings) {
-      std::memcpy(qav.tables.text + offset, s.data(), s.size());
+      std::memcpy(qav.tables.Text() + offset, s.data(), s.size());
       offset += TextSlotSize(static_cast<int>(s.size()));
     }
   }

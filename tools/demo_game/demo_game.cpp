@@ -605,16 +605,16 @@ void WriteFiller(std::vector<uint8_t>& exe) {
 // offsets; a table's second block (the per-item ammunition) lies directly
 // behind its first.
 GameTables TablesIn(std::vector<uint8_t>& exe, const TableProfile& profile = kProfile) {
-  GameTables t;
+  std::array<uint8_t*, GameTables::kBlockCount> blocks{};
   for (const TableSpec& table : kTableCatalogue) {
     uint8_t* at = exe.data() + profile.*table.offset;
-    for (uint8_t* GameTables::*block : table.blocks) {
-      if (block == nullptr) continue;
-      t.*block = at;
+    for (const TableBlock block : table.blocks) {
+      if (block == TableBlock::None) continue;
+      blocks[static_cast<size_t>(block)] = at;
       at += GameTables::BlockBytes(RecordsInFile(profile, table), RecordSize(profile, table));
     }
   }
-  return t;
+  return GameTables::Over(blocks);
 }
 
 bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
@@ -679,9 +679,9 @@ std::vector<uint8_t> BuildDemoExeV13() {
 
   // Text section, then a character table of class bytes, which no string
   // holds: the measurement ends the section there.
-  std::fill(to.text, to.text + p.textSectionLimit, uint8_t{0});
-  for (size_t i = 0; i < strings.size(); ++i) std::copy(strings[i].begin(), strings[i].end(), to.text + offsets[i]);
-  for (int i = 0; i < 256; ++i) to.text[size + i] = static_cast<uint8_t>(i < 32 ? 0x01 : i < 128 ? 0x10 : 0x00);
+  std::fill(to.Text(), to.Text() + p.textSectionLimit, uint8_t{0});
+  for (size_t i = 0; i < strings.size(); ++i) std::copy(strings[i].begin(), strings[i].end(), to.Text() + offsets[i]);
+  for (int i = 0; i < 256; ++i) to.Text()[size + i] = static_cast<uint8_t>(i < 32 ? 0x01 : i < 128 ? 0x10 : 0x00);
   for (int s = 0; s < p.spriteCount; ++s)
     to.SetSprite(s, offsets[static_cast<size_t>(facts::kFirstSpriteNameString + s)]);
 
@@ -719,7 +719,7 @@ std::vector<uint8_t> BuildDemoExeV13() {
   }
   to.Thing(0).SetField(thing_field::IdNumber, facts::kV13FirstThingId);
   for (int k = 0; k < 2; ++k) {
-    ThingRecord r(to.things + (p.thingCount - 1 + k) * ThingRecord::kSize);
+    ThingRecord r(to.Bytes(TableBlock::Things) + (p.thingCount - 1 + k) * ThingRecord::kSize);
     std::fill_n(r.Bytes(), ThingRecord::kSize, uint8_t{0});
     r.SetField(thing_field::IdNumber, 42 - k);
   }
@@ -771,9 +771,9 @@ std::vector<uint8_t> BuildDemoExe(int version_index) {
   // Text section and sprite names.
   const std::vector<std::string> sprite_names = SpriteNames();
   const TextLayout text = BuildTextStrings(sprite_names);
-  std::fill(tables.text, tables.text + kProfile.textSectionSize, uint8_t{0});
+  std::fill(tables.Text(), tables.Text() + kProfile.textSectionSize, uint8_t{0});
   for (size_t i = 0; i < text.strings.size(); ++i)
-    std::copy(text.strings[i].begin(), text.strings[i].end(), tables.text + text.offsets[i]);
+    std::copy(text.strings[i].begin(), text.strings[i].end(), tables.Text() + text.offsets[i]);
   for (int s = 0; s < kProfile.spriteCount; ++s)
     tables.SetSprite(s, text.offsets[static_cast<size_t>(facts::kFirstSpriteNameString + s)]);
 

@@ -99,7 +99,10 @@ inline constexpr auto kMenuBarPages = [] {
 constexpr bool PageTableIsSound() {
   for (size_t k = 0; k < kPageTable.size(); ++k) {
     const PageEntry& e = kPageTable[k];
-    if (static_cast<size_t>(e.kind) != k || e.page == nullptr || e.functionKey < 1 || e.functionKey > 10)
+    // (Whether a declaration's address is null is not asked here: with
+    // AddressSanitizer the compiler cannot tell it at build time. Every
+    // entry names a page object, which is never null.)
+    if (static_cast<size_t>(e.kind) != k || e.functionKey < 1 || e.functionKey > 10)
       return false;
     // A label begins with the name of the key that does what a click on it
     // does.

@@ -267,11 +267,13 @@ bool ReloadOption(Qav& qav) {
 bool IsOptionWord(const std::string& word) { return !word.empty() && word[0] == '-'; }
 
 // Whether the options from args[next] on ask for the editor: none but
-// -reload. A -load, -save or -check makes a batch run, and any other word is refused
+// -reload (and -file with its names). A -load, -save or -check makes a batch run, and any other word is refused
 // with the usage; neither opens the editor's screen.
 bool OpensEditor(const std::vector<std::string>& args, size_t next) {
   for (; next < args.size(); ++next) {
     if (EqualsNoCase(args[next], "-file")) {
+      // One without a name after it is refused.
+      if (next + 1 == args.size() || IsOptionWord(args[next + 1])) return false;
       while (next + 1 < args.size() && !IsOptionWord(args[next + 1])) ++next;
       continue;
     }

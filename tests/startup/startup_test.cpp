@@ -332,6 +332,9 @@ TEST_F(RunQavTest, BatchRunsAndRefusedCommandLinesNeedNoFrontEnd) {
       {{"-reload", "-save", "again"}, ExitStatus::Success},
       {{"-bogus"}, ExitStatus::CommandLine},
       {{"-reload", "-load"}, ExitStatus::CommandLine},
+      {{"-file"}, ExitStatus::CommandLine},  // no PWAD after it
+      {{"-file", "mod.wad", "-reload", "-file"}, ExitStatus::CommandLine},
+      {{"-file", "mod.wad", "-save", "with-mod"}, ExitStatus::Success},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));

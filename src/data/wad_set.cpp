@@ -120,12 +120,13 @@ std::optional<LumpRef> WadSet::Find(std::string_view prefix, LumpSpace space) co
   return std::nullopt;
 }
 
-size_t WadSet::Read(const LumpRef& ref, size_t offset, uint8_t* out, size_t bytes) const {
+size_t WadSet::Read(const LumpRef& ref, size_t offset, uint8_t* out, size_t bytes, Status* status) const {
+  if (status != nullptr) *status = Status{};
   if (ref.wad >= wads_.size() || wads_[ref.wad].file == nullptr) return 0;
   const size_t size = ref.lump.size > 0 ? static_cast<size_t>(ref.lump.size) : 0;
   if (ref.lump.filepos < 0 || offset >= size) return 0;
   return wads_[ref.wad].file->ReadAt(static_cast<long>(ref.lump.filepos) + static_cast<long>(offset), out,
-                                     std::min(bytes, size - offset));
+                                     std::min(bytes, size - offset), status);
 }
 
 }  // namespace qav

@@ -63,8 +63,11 @@ class WadSet {
   // The lump whose name begins with `prefix` in the last WAD that has one.
   std::optional<LumpRef> Find(std::string_view prefix, LumpSpace space = LumpSpace::Any) const;
   // Up to `bytes` of the lump from `offset` bytes into it, never past its
-  // end; the count read.
-  size_t Read(const LumpRef& ref, size_t offset, uint8_t* out, size_t bytes) const;
+  // end; the count read. Fewer than the lump holds there is a failure of
+  // the WAD (its directory was checked against the file: the file was cut
+  // short or could not be read), never the lump's end; `status`, when
+  // given, then says why (Ok when every byte came).
+  size_t Read(const LumpRef& ref, size_t offset, uint8_t* out, size_t bytes, Status* status = nullptr) const;
   const std::vector<Wad>& Wads() const { return wads_; }
 
  private:

@@ -46,10 +46,16 @@ bool ColumnInside(const uint8_t* lump, size_t size, size_t at) {
 // The picture's columns are read whole from the lump and checked before any
 // pixel is drawn: a header, column offset or post that points outside the
 // lump would otherwise read past the buffers, so such a column is skipped.
-int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored) {
+int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored, Status* status) {
   Machine& m = ui.machine;
+  Status read;
   uint8_t header[kPictureHeaderBytes];
-  if (ReadLump(ui, entry, 0, header, sizeof header) != sizeof header) return 0;
+  const size_t header_bytes = ReadLump(ui, entry, 0, header, sizeof header, &read);
+  if (!read.Ok()) {
+    if (status != nullptr) *status = read;
+    return -1;
+  }
+  if (header_bytes != sizeof header) return 0;
   const uint16_t width = ReadU16(header);
   int16_t left = ReadS16(header + 4);
   int16_t top = ReadS16(header + 6);
@@ -64,8 +70,11 @@ int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored) {
   if (!offsets_buffer || !lump_buffer) return -1;
   uint8_t* const offsets = offsets_buffer.Get();
   uint8_t* const lump = lump_buffer.Get();
-  // A lump that runs past the end of the file holds only what was read.
-  const size_t size = ReadLump(ui, entry, 0, lump, static_cast<size_t>(entry.size));
+  const size_t size = ReadLump(ui, entry, 0, lump, static_cast<size_t>(entry.size), &read);
+  if (!read.Ok()) {
+    if (status != nullptr) *status = read;
+    return -1;
+  }
   // Column offsets the lump does not hold stay out of reach.
   const size_t columns_held = size > kPictureHeaderBytes ? (size - kPictureHeaderBytes) / 4 : 0;
   const size_t columns = std::min<size_t>(width, columns_held);
@@ -107,8 +116,14 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
     Printwindow(ui, "Could not find the default palette!", kErrorAttr);
     return -1;
   }
-  // A palette lump shorter than 768 bytes leaves the rest black.
-  ReadLump(ui, entry, 0, palette, kPaletteBytes);
+  // A palette lump shorter than 768 bytes leaves the rest black; one that
+  // cannot be read shows nothing.
+  Status read;
+  ReadLump(ui, entry, 0, palette, kPaletteBytes, &read);
+  if (!read.Ok()) {
+    Printwindow(ui, LumpReadFailure(ui, entry, read), kErrorAttr);
+    return -1;
+  }
   for (size_t i = 0; i < kPaletteBytes; ++i) palette[i] = static_cast<uint8_t>(palette[i] / 4);
 
   // The picture name: the frame's prefix and a rotation character, '0' for
@@ -146,7 +161,7 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
       }
     }
     // A picture without rotations is drawn as it is stored.
-    if (DrawPicture(ui, entry, mirrored) == -1) break;
+    if (DrawPicture(ui, entry, mirrored, &read) == -1) break;
 
     bool next = false;
     if (animation) {
@@ -190,6 +205,8 @@ int16_t Showframe(UiContext& ui, int32_t frame_number) {
   SetTextMode(ui);
   SelectEditorTextMode(ui);
   HideCursor(ui);
+  // A picture that could not be read ended the viewer: said in text mode.
+  if (!read.Ok()) Printwindow(ui, LumpReadFailure(ui, entry, read), kErrorAttr);
   return 0;
 }
 

@@ -28,9 +28,16 @@ int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry, LumpS
 // Reads up to `bytes` of the lump, from `offset` bytes into it, into `out`,
 // never past the lump's end; returns how many bytes were read (fewer where
 // the file ends first, none without a WAD file or at a negative position).
-size_t ReadLump(UiContext& ui, const LumpEntry& entry, size_t offset, uint8_t* out, size_t bytes);
-// 0 after drawing, -1 when its buffers could not be had.
-int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored);
+// A WAD that gives fewer bytes than the lump holds there has failed (it was
+// cut short or could not be read): `status`, when given, then says why.
+size_t ReadLump(UiContext& ui, const LumpEntry& entry, size_t offset, uint8_t* out, size_t bytes,
+                Status* status = nullptr);
+// The message for such a failure: the WAD's name, "cannot be read.", and
+// the host system's reason on a line of its own.
+std::string LumpReadFailure(const UiContext& ui, const LumpEntry& entry, const Status& status);
+// 0 after drawing, -1 when its buffers could not be had or the lump could
+// not be read (`status`, when given, then says why).
+int16_t DrawPicture(UiContext& ui, const LumpEntry& entry, bool mirrored, Status* status = nullptr);
 // 0 after the viewer was shown (the screen is in 80 x 50 text mode, blank),
 // -1 when nothing was shown.
 int16_t Showframe(UiContext& ui, int32_t frame_number);

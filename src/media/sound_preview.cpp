@@ -126,7 +126,8 @@ int16_t PlaySoundLump(UiContext& ui, const LumpEntry& entry) {
   // The sample count's low 16 bits, but never more samples than the lump
   // holds: a count that runs past the end of the lump plays what is there.
   uint8_t header[kSoundHeaderBytes] = {};
-  const bool header_read = ReadLump(ui, entry, 0, header, sizeof header) == sizeof header;
+  Status read;
+  const bool header_read = ReadLump(ui, entry, 0, header, sizeof header, &read) == sizeof header;
   const size_t lump_samples =
       entry.size > static_cast<int32_t>(kSoundHeaderBytes) ? static_cast<size_t>(entry.size) - kSoundHeaderBytes : 0;
   uint16_t count = header_read ? static_cast<uint16_t>(std::min<size_t>(ReadU16(header + 4), lump_samples)) : 0;
@@ -137,8 +138,15 @@ int16_t PlaySoundLump(UiContext& ui, const LumpEntry& entry) {
       cover.Restore();
       return -1;
     }
-    // A lump cut short by the end of the file plays what was read.
-    count = static_cast<uint16_t>(ReadLump(ui, entry, kSoundHeaderBytes, held.Samples(), count));
+    // A count past the lump's end plays what the lump holds (the count was
+    // cut to it above); a WAD that cannot give it plays nothing.
+    if (read.Ok()) ReadLump(ui, entry, kSoundHeaderBytes, held.Samples(), count, &read);
+  }
+  if (!read.Ok()) {
+    held.Release();
+    cover.Restore();
+    Printwindow(ui, LumpReadFailure(ui, entry, read), kErrorAttr);
+    return -1;
   }
   SbQueue(ui, sb, held.Samples(), count);
   const SbResult finished = SbFinish(ui, sb);

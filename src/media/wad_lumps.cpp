@@ -27,12 +27,18 @@ int16_t FindLump(UiContext& ui, const std::string& name, LumpEntry& entry, LumpS
   return 1;
 }
 
-size_t ReadLump(UiContext& ui, const LumpEntry& entry, size_t offset, uint8_t* out, size_t bytes) {
+size_t ReadLump(UiContext& ui, const LumpEntry& entry, size_t offset, uint8_t* out, size_t bytes, Status* status) {
   LumpRef ref;
   ref.wad = entry.wad;
   ref.lump.filepos = entry.filepos;
   ref.lump.size = entry.size;
-  return ui.files.wads.Read(ref, offset, out, bytes);
+  return ui.files.wads.Read(ref, offset, out, bytes, status);
+}
+
+std::string LumpReadFailure(const UiContext& ui, const LumpEntry& entry, const Status& status) {
+  const auto& wads = ui.files.wads.Wads();
+  const std::string name = entry.wad < wads.size() ? wads[entry.wad].path : std::string("heretic.wad");
+  return name + " " + FailureText(kWadUnreadable, status);
 }
 
 }  // namespace qav

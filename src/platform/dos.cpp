@@ -314,12 +314,20 @@ long DosFile::Size() {
   return static_cast<long>(*size);
 }
 
-size_t DosFile::ReadAt(long offset, void* buffer, size_t size_bytes) {
-  if (file_ == nullptr || text_ || offset < 0 || !FlushWrites()) return 0;
-  Status status;
-  const size_t n = host::ReadStreamAt(file_, static_cast<uint64_t>(offset), buffer, size_bytes, &status);
+size_t DosFile::ReadAt(long offset, void* buffer, size_t size_bytes, Status* status) {
+  if (file_ == nullptr || text_ || offset < 0 || !FlushWrites()) {
+    if (status != nullptr) *status = Status::Failure(host_path_, EBADF);
+    return 0;
+  }
+  Status read;
+  const size_t n = host::ReadStreamAt(file_, static_cast<uint64_t>(offset), buffer, size_bytes, &read);
   // Short: the file ended before the block did.
-  if (n != size_bytes) Fail(status.Ok() ? Status::Failure({}, Status::kEndedEarly) : status);
+  if (n != size_bytes) {
+    if (read.Ok()) read = Status::Failure({}, Status::kEndedEarly);
+    read.path = host_path_;
+    Fail(read);
+  }
+  if (status != nullptr) *status = read;
   return n;
 }
 

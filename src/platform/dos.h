@@ -73,8 +73,9 @@ class DosFile {
   long Size();
   // Binary streams, at an offset: what the stream has written is there to
   // be read, and the position and buffered input stay. ReadAt returns the
-  // bytes read, fewer at the end of the file.
-  size_t ReadAt(long offset, void* buffer, size_t size_bytes);
+  // bytes read, fewer at the end of the file or on a failure; `status`,
+  // when given, gets this read's failure (Ok when all bytes came).
+  size_t ReadAt(long offset, void* buffer, size_t size_bytes, Status* status = nullptr);
   // A replacement is filled at offsets, before Install and before anything
   // is read from it through the stream (whose buffer would not see these
   // bytes): `bytes` of `source` from `offset` to the same offset here,

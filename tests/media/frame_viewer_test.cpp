@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "host/host.h"
 #include "media/media.h"
 #include "media_fixture.h"
 #include "platform/bytes.h"
@@ -453,6 +457,67 @@ TEST(Showframe, RefusesWithoutShowingAnything) {
     EXPECT_EQ(rig.machine().heap.CoreLeft(), free_before);
     EXPECT_FALSE(rig.machine().vga.ModeEverSet());
   }
+}
+
+// A WAD that fails under the viewer is said to, with the system's reason;
+// the failed read is not taken for the end of the lump. A read error fails
+// each read in turn (the palette, before the viewer is up: on the console;
+// a picture's header and the picture: once the viewer is gone, on its text
+// screen); a file cut short after its directory was read fails the first.
+// Each time nothing is drawn.
+TEST(Showframe, AWadThatCannotBeReadIsSaidWithItsReason) {
+  auto run = [](const std::function<void(ViewerRig&)>& fail, uint64_t* calls_met, const std::string& message,
+                bool on_console) {
+    ViewerRig rig;
+    LumpEntry entry;
+    ASSERT_EQ(FindLump(rig.qav(), "PLAYPAL", entry), 1);  // the directory is read
+    rig.session.console->output.clear();
+    bool drawn = false;
+    rig.session.front->Call([&drawn](Machine& m) { drawn = m.vga.Mode() == VideoMode::Graphics320x200; });
+    rig.session.front->Key(key::Esc);
+    fail(rig);
+    const int16_t result = Showframe(rig.qav(), 1);
+    if (calls_met != nullptr) *calls_met = host::FaultCallsMade();
+    host::PlanFault(std::nullopt);
+    std::string screen;  // where the viewer's text screen is left
+    for (int row = 1; row <= 50; ++row) screen += rig.session.Row(row) + "\n";
+    if (message.empty()) {
+      EXPECT_TRUE(drawn);
+      EXPECT_EQ(rig.session.console->output, "");
+      return;
+    }
+    EXPECT_FALSE(drawn) << "a picture that could not be read was drawn";
+    if (on_console) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(rig.session.console->output, ConsoleLine(message) + "\n");
+    } else {
+      EXPECT_EQ(result, 0);
+      const size_t line = message.find('\n');
+      EXPECT_NE(screen.find(message.substr(0, line)), std::string::npos) << screen;
+      EXPECT_NE(screen.find(message.substr(line + 1)), std::string::npos) << screen;
+    }
+  };
+  const std::string eio = "heretic.wad cannot be read.\n(Input/output error)";
+  int failed_reads = 0;
+  for (uint64_t call = 1;; ++call) {
+    SCOPED_TRACE("read " + std::to_string(call));
+    uint64_t met = 0;
+    const bool last = call > 3;  // the palette, the picture's header, the picture
+    auto fail = [call](ViewerRig&) {
+      host::Fault fault;
+      fault.call = call;
+      fault.error = EIO;
+      host::PlanFault(fault);
+    };
+    run(fail, &met, last ? "" : eio, call == 1);
+    if (met < call) break;
+    ++failed_reads;
+    ASSERT_LT(call, 10u);
+  }
+  EXPECT_EQ(failed_reads, 3);
+  SCOPED_TRACE("cut short");
+  run([](ViewerRig& rig) { std::filesystem::resize_file(rig.dir.File("test.wad"), 12); }, nullptr,
+      "heretic.wad cannot be read.\n(File ended before its size)", true);
 }
 
 TEST(Showframe, WithoutMemoryForThePaletteEndsTheProgram) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include "host/host.h"
 #include "media/media.h"
 #include "media/sound_blaster_driver.h"
 #include "media_fixture.h"
@@ -82,6 +83,40 @@ TEST(PlaySoundNumber, PlaysExactlyTheLumpsSamplesOrSaysWhyNot) {
     EXPECT_FALSE(rig.machine().interrupts.GetVect(0x0F));
     EXPECT_EQ(rig.machine().ports.In(0x21) & 0x80, 0x80);
   }
+}
+
+// A WAD that fails under the preview (the sound's header, its samples) is
+// said to, with the system's reason, and nothing is played: the failed
+// read is not taken for the end of the lump. The card is given back.
+TEST(PlaySoundLump, AWadThatCannotBeReadIsSaidAndNothingPlays) {
+  int failed_reads = 0;
+  for (uint64_t call = 1;; ++call) {
+    SCOPED_TRACE("read " + std::to_string(call));
+    PreviewRig rig;
+    LumpEntry entry;
+    ASSERT_EQ(FindLump(rig.qav(), "DSNAME", entry), 1);  // the directory is read
+    const uint32_t free_before = rig.machine().heap.CoreLeft();
+    host::Fault fault;
+    fault.call = call;
+    fault.error = EIO;
+    host::PlanFault(fault);
+    const int16_t result = PlaySoundLump(rig.qav(), entry);
+    const bool met = host::FaultCallsMade() >= call;
+    host::PlanFault(std::nullopt);
+    EXPECT_EQ(rig.machine().heap.CoreLeft(), free_before);
+    EXPECT_FALSE(rig.machine().interrupts.GetVect(0x0F));
+    if (!met) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(rig.session.front->audio.samples, Samples(1000, 10));
+      break;
+    }
+    ++failed_reads;
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(rig.session.front->audio.samples.empty());
+    EXPECT_EQ(rig.session.console->output, "heretic.wad cannot be read. (Input/output error)\n");
+    ASSERT_LT(call, 10u);
+  }
+  EXPECT_EQ(failed_reads, 2);  // the header, the samples
 }
 
 TEST(PlaySoundNumber, RefusesABadChannelBeforeTouchingTheCard) {

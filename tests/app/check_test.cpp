@@ -237,7 +237,9 @@ TEST_F(CheckOptionTest, TheV13DemoHasOnlyItsOwnMissingPictures) {
   EXPECT_EQ(r.summary, "0 errors, 0 warnings; " + std::to_string(r.marked) + " more also in heretic.exe.");
   std::istringstream lines(s.console->output);
   for (std::string line; std::getline(lines, line);)
-    if (line.ends_with(kMarked)) EXPECT_TRUE(line.starts_with("warning missing-sprite: ")) << line;
+    if (line.ends_with(kMarked)) {
+      EXPECT_TRUE(line.starts_with("warning missing-sprite: ")) << line;
+    }
 }
 
 // A string set twice, the second time shorter (two patches, or one patch

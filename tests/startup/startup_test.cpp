@@ -413,7 +413,9 @@ TEST_F(BatchTest, PatchesThatSetAFieldDifferentlyAreReported) {
     test::Session s;
     EXPECT_EQ(s.Run(args), ExitCode(c.status));
     EXPECT_TRUE(FromBanner(s).ends_with(c.ending)) << FromBanner(s);
-    if (c.options[0] == "-diff") EXPECT_EQ(test::ReadFile("qavedits.exe"), before) << "-diff writes nothing";
+    if (c.options[0] == "-diff") {
+      EXPECT_EQ(test::ReadFile("qavedits.exe"), before) << "-diff writes nothing";
+    }
     for (char n = 'a'; n <= 'c'; ++n) std::remove(dir.File(std::string(1, n) + ".qav").c_str());
     test::WriteFile("qavedits.exe", before);
   }

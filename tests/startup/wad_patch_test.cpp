@@ -158,8 +158,9 @@ TEST_F(WadPatchTest, IwadsAndDamagedWadsAreRefused) {
     test::WriteFile("x.wad", c.bytes);
     EXPECT_NE(Run({"-wad", "x.wad"}, ExitCode(ExitStatus::WriteFailed)).find(c.said), std::string::npos);
     EXPECT_TRUE(test::ReadFile("x.wad") == c.bytes) << "the file changed";
-    if (std::string(c.what) != "an IWAD")
+    if (std::string(c.what) != "an IWAD") {
       EXPECT_NE(Run({"-load", "x.wad"}, ExitCode(ExitStatus::PatchErrors)).find(c.said), std::string::npos);
+    }
   }
   // The game's own WAD above all.
   const std::string iwad = test::ReadFile("heretic.wad");

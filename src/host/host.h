@@ -209,7 +209,8 @@ Status InstallFile(const std::string& from, const std::string& to, bool replace)
 // edit copy this program holds the lock of), the check and the replacement
 // in one step where the system has one: on Linux the two names are
 // exchanged, and when what came out from under `to` is not `expected`
-// they are exchanged back. Another file at `to` is never replaced: the
+// they are exchanged back; on Windows what is at `to` moves aside, is
+// looked at there, and goes back unless it is `expected`. Another file at `to` is never replaced: the
 // result is then OpenError::Changed. A `to` that is gone is made again,
 // unless a file takes the name first (Changed too).
 Status InstallOver(const std::string& from, const std::string& to, const FileIdentity& expected);

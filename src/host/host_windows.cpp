@@ -643,15 +643,59 @@ Status InstallFile(const std::string& from, const std::string& to, bool replace)
 }
 
 Status InstallOver(const std::string& from, const std::string& to, const FileIdentity& expected) {
-  // Windows has no rename that checks what it replaces: the name is looked
-  // at just before the rename.
+  // Windows has no rename that checks what it replaces, nor an exchange of
+  // two names. What is at `to` moves aside under a fresh name instead (an
+  // open file may be renamed, and a rename moves whatever holds the name at
+  // that moment); what moved is then looked at, so the check is of the file
+  // taken off the name, never of one looked at before. Only when it is the
+  // expected file does `from` take the name; otherwise it goes back.
+  const std::wstring source = WideFromUtf8(from), target = WideFromUtf8(to);
+  // A read-only file is not replaced, as Windows has it (wine would).
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return Status::Failure(to, EACCES);
+  Status faulted;
+  if (FaultFails(&faulted, to)) return faulted;
+  std::string aside;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 100) return Status::Failure(to, EEXIST);
+    aside = to + "." + RandomSuffix() + ".old";
+    if (MoveFileExW(target.c_str(), WideFromUtf8(aside).c_str(), MOVEFILE_WRITE_THROUGH)) break;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) continue;
+    if (code == ERROR_FILE_NOT_FOUND) {
+      // No file at `to` (deleted meanwhile): made again, never over one
+      // that takes the name first.
+      Status installed = InstallFile(from, to, false);
+      if (installed.code == OpenError::Exists) installed.code = OpenError::Changed;
+      return installed;
+    }
+    return Status::Failure(to, ErrnoOf(code));
+  }
+  const std::wstring moved = WideFromUtf8(aside);
   Status looked;
-  const std::optional<FileIdentity> at = IdentifyPath(to, &looked);
-  if (!at && looked.code != OpenError::NotFound) return looked;
-  if (at && *at != expected) return Status::Failure(to, 0, OpenError::Changed);
-  Status installed = InstallFile(from, to, at.has_value());
-  if (installed.code == OpenError::Exists) installed.code = OpenError::Changed;
-  return installed;
+  const std::optional<FileIdentity> was = IdentifyPath(aside, &looked);
+  if (!was || *was != expected) {
+    // Put back, never over a file that took the name meanwhile; the new
+    // one is removed by the caller under its own name.
+    if (!MoveFileExW(moved.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+      return Status::Failure(to, ErrnoOf(GetLastError()));
+    if (!was) return Status::Failure(to, looked.error, looked.code == OpenError::None ? OpenError::Other : looked.code);
+    return Status::Failure(to, 0, OpenError::Changed);
+  }
+  // Without MOVEFILE_REPLACE_EXISTING: a file that took the name in the
+  // moment it was free is kept. The edit copy then stays whole under the
+  // name it was moved to, and the result says the name changed.
+  if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Status::Failure(to, 0, OpenError::Changed);
+    MoveFileExW(moved.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);  // the edit copy back at its name
+    return Status::Failure(to, ErrnoOf(code));
+  }
+  // The old edit copy goes when its last handle closes (this program keeps
+  // it open until it opens the new one).
+  DeleteFileW(moved.c_str());
+  return {};
 }
 
 std::optional<FileLock> FileLock::TryTake(std::FILE* stream, Status* status) {

@@ -27,6 +27,7 @@ constexpr uint16_t kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kEscape = 0x1B;
 // The mouse record's flags (dwEventFlags) and buttons (dwButtonState).
 constexpr uint32_t kMouseWheeled = 0x0004, kMouseHWheeled = 0x0008;
 constexpr uint32_t kLeftButton = 0x1, kRightButton = 0x2, kMiddleButton = 0x4;
+constexpr int kWheelNotch = 120;  // WHEEL_DELTA: the amount of one step
 
 void AppendUtf8(char32_t c, std::string* out) {
   if (c < 0x80) {
@@ -118,9 +119,10 @@ std::string ConsoleInputBytes::Key(uint16_t virtual_key, uint16_t unit, uint32_t
 }
 
 std::string ConsoleInputBytes::Mouse(uint32_t buttons, uint32_t flags, int column, int row) {
-  if ((flags & (kMouseWheeled | kMouseHWheeled)) != 0) return {};
   column = std::max(column, 0);
   row = std::max(row, 0);
+  if ((flags & kMouseHWheeled) != 0) return {};
+  if ((flags & kMouseWheeled) != 0) return Wheel(static_cast<int16_t>(buttons >> 16), column, row);
   const std::string at = ";" + std::to_string(column + 1) + ";" + std::to_string(row + 1);
   std::string out;
   // The SGR button codes: 0 left, 1 middle, 2 right.
@@ -144,6 +146,23 @@ std::string ConsoleInputBytes::Mouse(uint32_t buttons, uint32_t flags, int colum
   buttons_ = buttons;
   column_ = column;
   row_ = row;
+  return out;
+}
+
+std::string ConsoleInputBytes::Wheel(int amount, int column, int row) {
+  // A turn the other way drops what was left of the last one.
+  if ((amount > 0 && wheel_ < 0) || (amount < 0 && wheel_ > 0)) wheel_ = 0;
+  wheel_ += amount;
+  const std::string at = ";" + std::to_string(column + 1) + ";" + std::to_string(row + 1) + "M";
+  std::string out;
+  for (; wheel_ >= kWheelNotch; wheel_ -= kWheelNotch) out += "\033[<64" + at;
+  for (; wheel_ <= -kWheelNotch; wheel_ += kWheelNotch) out += "\033[<65" + at;
+  // The reader takes the pointer's place from a wheel report too: a later
+  // move back to the cell before must still be reported.
+  if (!out.empty()) {
+    column_ = column;
+    row_ = row;
+  }
   return out;
 }
 

@@ -28,17 +28,24 @@ class ConsoleInputBytes {
   // left Ctrl, is no Alt), or the key's escape sequence with xterm's
   // modifier parameter; nothing for a key that sends nothing (Shift alone).
   std::string Key(uint16_t virtual_key, uint16_t unit, uint32_t control_keys, int repeat);
-  // A mouse record: the buttons held (bit 0 the leftmost, bit 1 the
-  // rightmost, bit 2 the second from the left), its event flags and the
-  // cell within the window (from 0). Returns xterm's SGR reports: a press
-  // or release for each button that changed, else a motion report when the
-  // cell changed; nothing for the wheel.
+  // A mouse record: the button state (dwButtonState: bit 0 the leftmost
+  // button, bit 1 the rightmost, bit 2 the second from the left; for the
+  // wheel, the high word the signed amount turned, positive away from the
+  // user), its event flags and the cell within the window (from 0).
+  // Returns xterm's SGR reports: a press or release for each button that
+  // changed, else a motion report when the cell changed; for the vertical
+  // wheel, one report a notch (120, a wheel's step), 64 up and 65 down, the
+  // parts of a notch that finer wheels send added up until they make one.
+  // Nothing for the wheel turned sideways.
   std::string Mouse(uint32_t buttons, uint32_t flags, int column, int row);
 
  private:
+  std::string Wheel(int amount, int column, int row);
+
   uint16_t high_surrogate_ = 0;  // the first half of a character
   uint32_t buttons_ = 0;
   int column_ = -1, row_ = -1;
+  int wheel_ = 0;  // the part of a notch turned and not yet reported
 };
 
 }  // namespace qav

@@ -83,7 +83,7 @@ TEST(ConsoleInputBytes, MouseAsSgrReports) {
       {1, 1, 6, 2, "\033[<32;7;3M"},             // dragged with it
       {3, 0, 6, 2, "\033[<2;7;3M"},              // right down too
       {2, 0, 6, 2, "\033[<0;7;3m"},              // left up
-      {2, 4, 6, 2, ""},                          // the wheel: nothing
+      {2, 4, 6, 2, ""},                          // the wheel turned by nothing
       {4, 0, 7, 2, "\033[<1;8;3M\033[<2;8;3m"},  // middle down, right up in one record
       {0, 0, -3, 0, "\033[<1;1;1m"},             // released outside the window: at its edge
   };
@@ -92,6 +92,46 @@ TEST(ConsoleInputBytes, MouseAsSgrReports) {
     EXPECT_EQ(input.Mouse(s.buttons, s.flags, s.column, s.row), s.want) << "step " << i;
     ++i;
   }
+}
+
+// A wheel record's button state: the amount turned in the high word, the
+// buttons held in the low one.
+uint32_t Wheeled(int amount, uint32_t held = 0) {
+  return static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(amount))) << 16 | held;
+}
+
+TEST(ConsoleInputBytes, WheelAsReports64And65) {
+  constexpr uint32_t kMoved = 1, kWheeled = 4, kHWheeled = 8;
+  ConsoleInputBytes input;
+  const struct {
+    const char* what;
+    uint32_t buttons, flags;
+    int column, row;
+    std::string want;
+  } steps[] = {
+      {"a move", 0, kMoved, 4, 2, "\033[<35;5;3M"},
+      {"a notch away from the user: up", Wheeled(120), kWheeled, 4, 2, "\033[<64;5;3M"},
+      {"a notch towards the user: down", Wheeled(-120), kWheeled, 4, 2, "\033[<65;5;3M"},
+      {"two notches in one record", Wheeled(-240), kWheeled, 4, 2, "\033[<65;5;3M\033[<65;5;3M"},
+      {"left down", 1, 0, 4, 2, "\033[<0;5;3M"},
+      {"a turn with left held is only the turn", Wheeled(120, 1), kWheeled, 4, 2, "\033[<64;5;3M"},
+      {"left still held after it", 1, kMoved, 4, 2, ""},
+      {"left up", 0, 0, 4, 2, "\033[<0;5;3m"},
+      {"a third of a notch", Wheeled(40), kWheeled, 4, 2, ""},
+      {"two thirds", Wheeled(40), kWheeled, 4, 2, ""},
+      {"a whole notch, added up", Wheeled(40), kWheeled, 4, 2, "\033[<64;5;3M"},
+      {"most of a notch up", Wheeled(100), kWheeled, 4, 2, ""},
+      {"most of a notch down drops it", Wheeled(-100), kWheeled, 4, 2, ""},
+      {"the rest of the notch down", Wheeled(-20), kWheeled, 4, 2, "\033[<65;5;3M"},
+      {"a notch and a half, its half kept", Wheeled(180), kWheeled, 4, 2, "\033[<64;5;3M"},
+      {"the other half", Wheeled(60), kWheeled, 4, 2, "\033[<64;5;3M"},
+      {"sideways: nothing", Wheeled(120), kHWheeled, 4, 2, ""},
+      {"sideways at another cell: not even a move", Wheeled(-120), kHWheeled, 6, 2, ""},
+      {"a notch at another cell is reported there", Wheeled(120), kWheeled, 9, 7, "\033[<64;10;8M"},
+      {"so the move back to the cell before is reported", 0, kMoved, 4, 2, "\033[<35;5;3M"},
+      {"a notch outside the window: at its edge", Wheeled(-120), kWheeled, -2, 3, "\033[<65;1;4M"},
+  };
+  for (const auto& s : steps) EXPECT_EQ(input.Mouse(s.buttons, s.flags, s.column, s.row), s.want) << s.what;
 }
 
 }  // namespace

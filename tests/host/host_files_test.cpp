@@ -97,10 +97,20 @@ TEST(DosFileReplacement, TakesTheLongestNames) {
       ASSERT_NE(file, nullptr);
       ASSERT_EQ(file->Install().code, OpenError::None);
       EXPECT_TRUE(file->Close());
-      EXPECT_EQ(test::ReadFile(name), bytes);
+      // Read back through the host layer, which takes UTF-8 names on every
+      // host (the C++ library's narrow names are the code page's on Windows).
+      auto back = DosFile::Open(name, "rb");
+      ASSERT_NE(back, nullptr);
+      std::string read(16, '\0');
+      read.resize(back->Read(read.data(), read.size()));
+      EXPECT_EQ(read, bytes);
+      back.reset();
       EXPECT_EQ(Entries(), 1u);
     }
-    std::filesystem::remove(name);
+    // (A path made from UTF-8, which std::filesystem takes wide on Windows.)
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::remove(std::filesystem::path(std::u8string(name.begin(), name.end())), error))
+        << error.message();
   }
 }
 

@@ -4,6 +4,7 @@
 // the 80 x 25 screen.
 #include "app/qav.h"
 #include "pages/page_framework.h"
+#include "pages/value_marks.h"
 #include "ui/input.h"
 #include "ui/popups.h"
 #include "ui/screen.h"
@@ -20,6 +21,9 @@ void RunEditor(Qav& qav) {
 
   // redrawLevel is still 3 here, so the page draws its box and headings.
   Page(EditorKind::Thing).paint(qav);
+  // The first screen is no main-loop pass: its marks are painted here, or
+  // an edit copy's changes stood unmarked until something repainted them.
+  PaintMarks(qav);
   qav.redrawLevel = 0;
   About(qav);
 

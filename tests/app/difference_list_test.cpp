@@ -261,4 +261,52 @@ TEST_F(EditorTest, MarksColourTheChangedValuesAndNothingElse) {
   Run();
 }
 
+// As a person has it: marks = on in qav.ini, read by the start-up that
+// reads everything else, and an edit copy a patch has already changed. The
+// marks stand from the first screen on, on the Thing page, after the item
+// is left and come back to, on a list page and on the Text page.
+TEST_F(EditorTest, MarksFromQavIniShowAnEditCopysChangesFromTheStart) {
+  WriteFile("qav.ini", "marks = on\n");
+  WriteFile("m.qav",
+            "Patch File for QAV v1.0\r\n\r\nThing 1\r\nHit points = 999\r\n"
+            "Frame 1\r\nDuration = 77\r\nText 0 3\r\nxyz\r\n");
+  {
+    Session load;
+    ASSERT_EQ(load.Run({"-load", dir.File("m.qav")}), 0);
+  }
+  auto marked = [this] {
+    int cells = 0;
+    for (int row = 1; row <= 50; ++row)
+      for (int column = 1; column <= 80; ++column) cells += s.Attr(column, row) == kMarkAttr;
+    return cells;
+  };
+  Check([this, marked](Qav& q) {
+    EXPECT_EQ(q.settings.marks, 1);
+    EXPECT_EQ(s.Attr(21, 14), kMarkAttr);  // Thing 1's 999, right after the About box
+    EXPECT_EQ(s.Attr(21, 15), 0x1F);       // its speed, unchanged
+    EXPECT_EQ(marked(), 11);               // the Hit points value and nothing else
+  });
+  Ext(scan::PgDn);  // Thing 2: nothing of it changed
+  Check([marked](Qav&) { EXPECT_EQ(marked(), 0); });
+  Ext(scan::PgUp);
+  Check([this](Qav&) { EXPECT_EQ(s.Attr(21, 14), kMarkAttr); });
+  Ext(scan::F3);  // Frame 1's duration, a row below frame 0's
+  Check([this, marked](Qav&) {
+    EXPECT_EQ(s.Attr(55, 9), kMarkAttr);
+    EXPECT_EQ(s.Attr(55, 8), 0x1F);
+    EXPECT_EQ(marked(), 9);
+  });
+  Ext(scan::F7);  // the text "xyz", on the first row
+  Ext(scan::Down);  // the bar off it
+  Check([this, marked](Qav&) {
+    EXPECT_EQ(s.Attr(14, 8), kMarkAttr);
+    EXPECT_NE(s.Attr(14, 9), kMarkAttr);
+    EXPECT_GT(marked(), 0);
+  });
+  Ext(scan::F2);
+  Check([this](Qav&) { EXPECT_EQ(s.Attr(21, 14), kMarkAttr); });
+  Key(key::Esc);  // nothing pending: no question
+  Run();
+}
+
 }  // namespace qav::test

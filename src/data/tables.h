@@ -370,23 +370,23 @@ class BasicSoundRecord : public RecordView<kSoundFields, &TableProfile::soundSiz
   template <typename Other>
     requires(std::is_const_v<Byte> && std::is_same_v<Other, uint8_t>)
   BasicSoundRecord(const BasicSoundRecord<Other>& other) : Base(other.Bytes()), fields_(other.Fields()) {}
-  int32_t Field(int k) const { return ReadNumber(p_ + Spec(k).offset, Spec(k)); }
+  int32_t Field(int k) const { return ReadNumber(p_ + FieldAt(k).offset, FieldAt(k)); }
   void SetField(int k, int32_t v) const
     requires kWritable
   {
-    WriteNumber(p_ + Spec(k).offset, Spec(k), v);
+    WriteNumber(p_ + FieldAt(k).offset, FieldAt(k), v);
   }
-  const FieldSpec& Spec(int k) const { return fields_[static_cast<size_t>(k)]; }
+  const FieldSpec& FieldAt(int k) const { return fields_[static_cast<size_t>(k)]; }
   std::span<const FieldSpec> Fields() const { return fields_; }
   // The name bytes (8, zero-terminated only when shorter).
   Byte* Name() const { return p_; }
   // The name's characters up to the terminating zero, at most 8.
-  std::string_view NameText() const { return ReadText(p_, Spec(sound_field::Name)); }
+  std::string_view NameText() const { return ReadText(p_, FieldAt(sound_field::Name)); }
   // Stores up to 8 characters of `name`, the rest of the 8 bytes zero.
   void SetName(std::string_view name) const
     requires kWritable
   {
-    WriteText(p_, Spec(sound_field::Name), name);
+    WriteText(p_, FieldAt(sound_field::Name), name);
   }
   // A name typed on the Sound page: up to 8 characters and, when shorter,
   // one terminator; the bytes behind the terminator keep their contents,

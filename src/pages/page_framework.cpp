@@ -113,10 +113,10 @@ void PaintColumnsRow(PageContext& pages, EditorKind kind, int list_row) {
       }
       case ColumnShows::Field: {
         const int32_t held = RecordValue(pages, kind, item, c.field.recordField);
-        const FieldSpec& spec = FieldsOf(pages.Profile(), kTableCatalogue[static_cast<size_t>(page.table)])
+        const FieldSpec& field_spec = FieldsOf(pages.Profile(), kTableCatalogue[static_cast<size_t>(page.table)])
                                     [static_cast<size_t>(c.field.recordField)];
         if (c.shown != nullptr) PrintColumnNumber(pages, c, y, c.shown(pages, item, held), false);
-        else PrintColumnNumber(pages, c, y, held, spec.kind == FieldKind::Unsigned);
+        else PrintColumnNumber(pages, c, y, held, field_spec.kind == FieldKind::Unsigned);
         break;
       }
       case ColumnShows::CheckBox: {
@@ -225,13 +225,13 @@ int16_t EditNumberField(PageContext& pages) {
   const std::optional<FieldDeclaration> f = FieldInView(pages, kind, field);
   if (!f || f->recordField == kNoRecordField) return -1;
   const TableSpec& table = kTableCatalogue[static_cast<size_t>(page.table)];
-  const FieldSpec& spec = FieldsOf(pages.Profile(), table)[static_cast<size_t>(f->recordField)];
+  const FieldSpec& field_spec = FieldsOf(pages.Profile(), table)[static_cast<size_t>(f->recordField)];
   const TableRecord record(pages.tables, pages.Profile(), table, v.current);
 
   if (f->bit >= 0) {
     // A check box: flip its bit at once, no prompt.
-    const uint32_t flipped = static_cast<uint32_t>(record.Number(spec)) ^ (1u << f->bit);
-    record.SetNumber(spec, static_cast<int32_t>(flipped));
+    const uint32_t flipped = static_cast<uint32_t>(record.Number(field_spec)) ^ (1u << f->bit);
+    record.SetNumber(field_spec, static_cast<int32_t>(flipped));
     return 0;
   }
 
@@ -241,15 +241,15 @@ int16_t EditNumberField(PageContext& pages) {
   // A signed number narrower than 32 bits (v1.3's 16-bit sound priority)
   // takes only what it holds: its low bits would be another number. The
   // Pointer page's unsigned bytes keep their low 8 bits, as they always did.
-  if (spec.kind == FieldKind::Signed && spec.width < 4) {
-    const int32_t high = (int32_t{1} << (8 * spec.width - 1)) - 1;
+  if (field_spec.kind == FieldKind::Signed && field_spec.width < 4) {
+    const int32_t high = (int32_t{1} << (8 * field_spec.width - 1)) - 1;
     if (value > high || value < -high - 1) {
       Printwindow(pages, value > high ? "That value is too high!" : "That value is too low!", kErrorAttr);
       return -1;
     }
   }
   // An unsigned field narrower than 32 bits keeps the low bits.
-  record.SetNumber(spec, value);
+  record.SetNumber(field_spec, value);
   return 0;
 }
 

@@ -44,13 +44,13 @@ bool ValueDiffers(const PageContext& pages, EditorKind kind, int item, int field
   const auto fields = FieldsOf(p, table);
   // The clipboard thing is in no executable.
   if (item < 0 || item >= RecordsInFile(p, table) || static_cast<size_t>(f->recordField) >= fields.size()) return false;
-  const FieldSpec& spec = fields[static_cast<size_t>(f->recordField)];
+  const FieldSpec& field_spec = fields[static_cast<size_t>(f->recordField)];
   if (f->bit >= 0) {
-    const int32_t now = ConstTableRecord(pages.tables, p, table, item).Number(spec);
-    const int32_t then = ConstTableRecord(untouched, p, table, item).Number(spec);
+    const int32_t now = ConstTableRecord(pages.tables, p, table, item).Number(field_spec);
+    const int32_t then = ConstTableRecord(untouched, p, table, item).Number(field_spec);
     return ((now ^ then) & (1 << f->bit)) != 0;
   }
-  return FieldDiffers(p, pages.tables, untouched, {&table, item, &spec});
+  return FieldDiffers(p, pages.tables, untouched, {&table, item, &field_spec});
 }
 
 uint8_t ValueAttr(PageContext& pages, EditorKind kind, int item, int field) {

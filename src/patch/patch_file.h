@@ -32,6 +32,9 @@ void FixPatchName(std::string& path);
 // drive ("c:") are taken as they are; others go into patchdir. A name
 // without an extension gets `extension`.
 std::string BuildPatchPath(const GameContext& game, const std::string& name, const char* extension = ".qav");
+// Whether patchdir (when one is set) is a directory; when not, `result` is
+// "Patch directory ... not found!". The current directory stays as it was.
+bool PatchDirectoryFound(GameContext& game, std::string& result);
 
 // name_and_result: the user's file name on entry, the message on return
 // (except for -1). Returns -1 (exists, overwrite 0), 63 or 79.

@@ -49,4 +49,16 @@ std::string ResultText(const char* format, const std::string& path) {
   return buffer;
 }
 
+bool PatchDirectoryFound(GameContext& game, std::string& result) {
+  Dos& dos = game.machine.dos;
+  const std::string& patchdir = game.settings.patchdir;
+  const bool found = dos.ChangeDirectory(patchdir);
+  dos.ChangeDirectory(game.startDirectory);
+  if (!found && !patchdir.empty()) {
+    result = ResultText("Patch directory %s not found!", patchdir);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace qav

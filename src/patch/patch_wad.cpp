@@ -116,14 +116,7 @@ int16_t SavePatchIntoWad(GameContext& game, const std::string& path, std::string
 }
 
 int16_t SaveWadPatch(GameContext& game, std::string& name_and_result) {
-  Dos& dos = game.machine.dos;
-  const std::string& patchdir = game.settings.patchdir;
-  const bool found = dos.ChangeDirectory(patchdir);
-  dos.ChangeDirectory(game.startDirectory);
-  if (!found && !patchdir.empty()) {
-    name_and_result = ResultText("Patch directory %s not found!", patchdir);
-    return kPatchFailure;
-  }
+  if (!PatchDirectoryFound(game, name_and_result)) return kPatchFailure;
   return SavePatchIntoWad(game, BuildPatchPath(game, name_and_result, ".wad"), name_and_result);
 }
 

@@ -143,14 +143,7 @@ void WritePatchHeader(DosFile& file, const TableProfile& profile) {
 }  // namespace
 
 int16_t SavePatch(GameContext& game, std::string& name_and_result, int16_t overwrite) {
-  Dos& dos = game.machine.dos;
-  const std::string& patchdir = game.settings.patchdir;
-  const bool found = dos.ChangeDirectory(patchdir);
-  dos.ChangeDirectory(game.startDirectory);
-  if (!found && !patchdir.empty()) {
-    name_and_result = ResultText("Patch directory %s not found!", patchdir);
-    return kPatchFailure;
-  }
+  if (!PatchDirectoryFound(game, name_and_result)) return kPatchFailure;
 
   const std::string path = BuildPatchPath(game, name_and_result);
   // A WAD takes the patch as its HEHACKED lump, with no question: replacing

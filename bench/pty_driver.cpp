@@ -57,6 +57,8 @@
 #include <thread>
 #include <vector>
 
+#include "process_cpu.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -207,18 +209,10 @@ bool ShowsAll(const std::string& screen, const std::vector<std::string>& texts) 
   return true;
 }
 
-// CPU time of a process and all its threads, in nanoseconds, from each
-// thread's schedstat.
 double CpuNanoseconds(pid_t pid) {
-  double ns = 0;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream sched(task.path() / "schedstat");
-    double run = 0;
-    if (sched >> run) ns += run;
-  }
-  if (error) Fail("process " + std::to_string(pid) + " is gone");
-  return ns;
+  const std::optional<double> ns = bench::CpuNanoseconds(pid);
+  if (!ns) Fail("process " + std::to_string(pid) + " is gone");
+  return *ns;
 }
 
 long PeakRssKb(pid_t pid) {

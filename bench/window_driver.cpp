@@ -42,6 +42,8 @@
 #include <thread>
 #include <vector>
 
+#include "process_cpu.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -63,15 +65,9 @@ struct Options {
 };
 
 double CpuNanoseconds(pid_t pid) {
-  double ns = 0;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream sched(task.path() / "schedstat");
-    double run = 0;
-    if (sched >> run) ns += run;
-  }
-  if (error) Fail("process " + std::to_string(pid) + " is gone");
-  return ns;
+  const std::optional<double> ns = bench::CpuNanoseconds(pid);
+  if (!ns) Fail("process " + std::to_string(pid) + " is gone");
+  return *ns;
 }
 
 Window FindWindow(Display* dpy, Window w, const std::string& title) {

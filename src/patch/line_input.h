@@ -24,7 +24,7 @@ class LineInput {
   // filled. A long file is read in large blocks once it has gone on past
   // kSmallReads of them, in fewer reads.
   static constexpr size_t kFirstBlockSize = 16 * 1024;
-  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t kBlockSize = 256 * 1024;
   static constexpr int kSmallReads = 16;
 
   // Reads the file from where it stands, to its end or for `limit` bytes

@@ -13,12 +13,16 @@
 #include "patch/patch_file.h"
 #include "patch/patch_internal.h"
 #include "patch/patch_names.h"
+#include "patch/plain_line.h"
 
 namespace qav {
 
 namespace {
 
 constexpr size_t kLineBufferSize = 120;
+// The bytes a run of plain lines is read from at least (unless the file
+// ends first): its lines go on while the buffer has more.
+constexpr size_t kPlainRunAhead = 1024;
 constexpr std::string_view kSignatureStart = "Patch File for ";
 // A signature line longer than this is no signature (a binary file with
 // no line feed near its start).
@@ -41,15 +45,42 @@ class PatchReader {
     std::string_view line;
     // Once a read of the file failed, nothing more is reported: the load
     // ends with the read error.
-    while (!stop_ && outcome_ != Outcome::Fatal && !input_.Failed() &&
-           ReadLine(line, kLineBufferSize, line_number_, input_) == 1)
+    while (!stop_ && outcome_ != Outcome::Fatal && !input_.Failed()) {
+      if (PlainFields()) continue;
+      if (ReadLine(line, kLineBufferSize, line_number_, input_) != 1) break;
       HandleLine(line);
+    }
   }
 
   Outcome outcome() const { return outcome_; }
   const std::string& fatal_text() const { return fatal_text_; }
 
  private:
+  // The plain number lines that set fields of the record in hand and need
+  // no report, read straight from the input's buffer one after the other;
+  // false when the next line is not one, which HandleLine then reads (and
+  // reports, where it must). Nothing of the input or the reader's state is
+  // kept in memory between the lines of a run, only at its end.
+  bool PlainFields() {
+    if (!record_ || !catalogue_fields_) return false;
+    const std::string_view ahead = input_.Ahead(kPlainRunAhead);
+    const PlainLineCutter cutter(ahead);
+    size_t at = 0;
+    int64_t lines = 0;
+    const NameMatch* previous = previous_;
+    const TableRecord& record = *record_;
+    for (PlainLine plain; cutter.Cut(at, plain); at += plain.size, ++lines) {
+      const NameMatch& match = LookUpAssignment(kind_, plain.name, *previous);
+      if (match.what != PatchName::Field || match.field->kind == FieldKind::Text || plain.value > match.high) break;
+      previous = &match;
+      record.SetNumber(*match.field, static_cast<int32_t>(plain.value));
+    }
+    previous_ = previous;
+    input_.Skip(at);
+    line_number_ += lines;
+    return at > 0;
+  }
+
   void HandleLine(std::string_view line) {
     recognised_ = false;
     value_read_ = true;
@@ -153,6 +184,7 @@ class PatchReader {
       // The record's place is worked out once, for all the field lines after.
       const TableSpec& table = Table(kind_);
       record_.emplace(tables_, profile_, table, static_cast<int>(*v) - table.firstPatchNumber);
+      catalogue_fields_ = FieldsOf(profile_, table).data() == table.fields.data();
     }
     if (kind_ == PatchBlockKind::Text) return TextEntry(value);
     return true;
@@ -344,6 +376,10 @@ class PatchReader {
   PatchBlockKind kind_ = PatchBlockKind::Thing;
   // The record that field lines change: the one an accepted header named.
   std::optional<TableRecord> record_;
+  // Whether the record's fields are laid out as the catalogue lists them
+  // (not so in v1.3's sound records): PlainFields then takes the
+  // catalogue's field as it is.
+  bool catalogue_fields_ = false;
   bool refused_block_ = false;  // the lines of a refused Pointer block
   NameMatch field_range_;
   // The name of the last assignment, whose successor in the catalogue the

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Nearly every line of a patch is a plain number assignment: a name, a
-// blank, "=", a blank and a few digits ("Hit points = 40"). ReadPlainLine
-// tells such a line apart in a few steps without a branch that depends on
-// its length: the line end and the "=" are found in one compare of 32 bytes,
-// the digits read as one 8-byte word. Any other line is left to ReadLine and
-// SplitLine, which read every form; for the lines both read, the two agree.
+// blank, "=", a blank and a few digits ("Hit points = 40"), or a blank line
+// between blocks. PlainLineCutter tells such a line apart in a few steps
+// without a branch that depends on its length: the line end and the "=" are
+// found in one compare of 32 bytes, the digits read as one 8-byte word. Any
+// other line is left to ReadLine and SplitLine, which read every form; for
+// the lines both read, the two agree.
 #pragma once
 
 #include <bit>
@@ -20,10 +21,10 @@
 
 namespace qav {
 
-// A plain line as ReadPlainLine found it.
+// A plain line as PlainLineCutter found it.
 struct PlainLine {
-  std::string_view name;  // without the blanks before its "="
-  uint32_t value = 0;     // the digits after the "=" (text after them is ignored, as ScanDecimal does)
+  std::string_view name;  // without the blanks before its "="; empty for a blank line
+  int64_t value = 0;      // the number after the "=" (text after it is ignored, as ScanDecimal does)
   size_t size = 0;        // the line's bytes, its line feed included
 };
 
@@ -82,12 +83,16 @@ class PlainLineCutter {
   explicit PlainLineCutter(std::string_view ahead) : text_(ahead.data()), size_(ahead.size()) {}
 
   // The line at `at` when it is a plain number assignment that starts
-  // right there and ends within 32 bytes; false otherwise, and when the
-  // view ends too soon after `at` to tell.
+  // right there and ends within 32 bytes, or an empty line; false
+  // otherwise, and when the view ends too soon after `at` to tell.
   bool Cut(size_t at, PlainLine& line) const {
     using namespace plain_line;
     if (size_ - at < kAhead) return false;
     const char* const text = text_ + at;
+    if (text[0] == '\n' || (text[0] == '\r' && text[1] == '\n')) {
+      line = {{}, 0, text[0] == '\n' ? 1u : 2u};
+      return true;
+    }
     const uint32_t feeds = Matches(text, '\n');
     const uint32_t equals = Matches(text, '=') & (feeds - 1);  // those before the first line feed
     if (feeds == 0 || equals == 0 || IsWhite(static_cast<unsigned char>(text[0])) || text[0] == '#') return false;
@@ -98,11 +103,13 @@ class PlainLineCutter {
     size_t start = equal + 1;
     while (start < feed && IsWhite(static_cast<unsigned char>(text[start]))) ++start;
     if (name_end == 0 || start == feed) return false;
+    const bool negative = text[start] == '-';
+    start += negative ? 1 : 0;
     uint32_t value = 0;
     const uint32_t count = Digits(text + start, value);
-    // Nine digits or more, a sign, or no digit: ScanDecimal reads those.
+    // Nine digits or more, a '+', or no digit: ScanDecimal reads those.
     if (count == 0 || (count == 8 && text[start + 8] >= '0' && text[start + 8] <= '9')) return false;
-    line = {{text, name_end}, value, feed + 1};
+    line = {{text, name_end}, negative ? -int64_t{value} : int64_t{value}, feed + 1};
     return true;
   }
 

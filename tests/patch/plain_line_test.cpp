@@ -23,7 +23,7 @@ TEST(PlainLine, TakesNameAndDigitsOfAPlainLine) {
   struct Case {
     std::string line;
     std::string name;
-    uint32_t value;
+    int64_t value;
   };
   const std::vector<Case> cases = {
       {"Hit points = 40\r\n", "Hit points", 40},
@@ -32,6 +32,11 @@ TEST(PlainLine, TakesNameAndDigitsOfAPlainLine) {
       {"ID # = 0\r\n", "ID #", 0},
       {"Duration = 12345678\r\n", "Duration", 12345678},
       {"Width = 9\r\n", "Width", 9},
+      {"Speed = -5\r\n", "Speed", -5},
+      {"Speed = -12345678\r\n", "Speed", -12345678},
+      // blank lines between blocks
+      {"\r\n", "", 0},
+      {"\n", "", 0},
       // the line end is the first line feed, a CR before it or not
       {"Next frame = 5x\rtail\n", "Next frame", 5},
   };
@@ -49,8 +54,10 @@ TEST(PlainLine, TakesNameAndDigitsOfAPlainLine) {
 TEST(PlainLine, LeavesEveryOtherLineToTheLineReader) {
   const std::vector<std::string> lines = {
       "Thing 1\r\n",                   // a header
-      "Speed = -5\r\n",                // a sign
-      "Speed = +5\r\n",
+      "Speed = +5\r\n",                // a plus sign
+      "Speed = -\r\n",                 // a minus sign without digits
+      "Speed = - 5\r\n",
+      "Speed = -123456789\r\n",
       "Speed = 123456789\r\n",         // nine digits
       "Speed = fast\r\n",              // no digits
       "Speed =\r\n",                   // no value
@@ -58,7 +65,8 @@ TEST(PlainLine, LeavesEveryOtherLineToTheLineReader) {
       " = 5\r\n",                      // no name
       "  Speed = 5\r\n",               // white space before the line
       "# Speed = 5\r\n",               // a comment
-      "\r\n",                          // a blank line
+      "\r \r\n",                        // white space on a line
+      "\r\r\n",
       "First moving frame and more stuff = 5\r\n",  // its "=" past the window
       "Speed = 5 but the line goes on far past the window\r\n",
       "Speed = 5",                     // no line end in the window
@@ -126,7 +134,9 @@ TEST(PlainLine, ReadsEachLineAsTheLineReaderDoes) {
       "Offset = 77\r\n",        "Value = 70000\r\n",        "Value = 12\r\n",           "Name = 12345\r\n",
       "Max ammo = 50\r\n",      "Per ammo = 5\r\n",         "Ammo type = 3\r\n",        "Heretic version = 10\r\n",
       "Heretic version = 13\r\n", "Patch format = 1\r\n",   "Patch format = 2\r\n",     "Hit pointz = 4\r\n",
-      "Speed = -5\r\n",         "Speed = x\r\n",            "Speed =\r\n",              "Mas = 3\r\n",
+      "Speed = -5\r\n",         "Speed = x\r\n",            "Speed = -0\r\n",          "Speed = -2147483648\r\n",
+      "Unknown 3 = -32768\r\n", "Unknown 3 = -32769\r\n",   "Unknown 5 = -1\r\n",      "\r\nMass = 5\r\n",
+      "\n\r\n\nMass = 6\n",            "Speed =\r\n",              "Mas = 3\r\n",
   };
   for (const int version : {0, 1}) {
     PatchWorld w(FarHeap::kDefaultCapacity, version);
@@ -157,7 +167,8 @@ TEST(PlainLine, ReadsRandomLinesAsTheLineReaderDoes) {
     if (pick(5) == 0) digits = std::string(pick(4), '0') + digits;
     const std::string line = name + blanks[pick(blanks.size())] + "=" + blanks[pick(blanks.size())] +
                              signs[pick(signs.size())] + digits + tails[pick(tails.size())] + ends[pick(ends.size())];
-    ExpectAlike(pick(2) ? v13 : v10, kHeaders[pick(kHeaders.size())], line);
+    const std::string blank_lines[] = {"", "", "\r\n", "\n", "\r\n\r\n"};
+    ExpectAlike(pick(2) ? v13 : v10, kHeaders[pick(kHeaders.size())], blank_lines[pick(5)] + line);
   }
 }
 

@@ -435,6 +435,10 @@ enum class FirstLine { Signature, NoSignature, BareCr };
 // ends in a CR with more text after it on the same line means a file with
 // CR-only line ends: its whole content would pass as this one line.
 FirstLine ReadSignatureLine(LineInput& input) {
+  // An editor that saves UTF-8 may put its byte order mark first (Windows'
+  // Notepad did); it is no part of the line.
+  constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+  if (input.Ahead(kByteOrderMark.size()).starts_with(kByteOrderMark)) input.Skip(kByteOrderMark.size());
   const std::string_view ahead = input.Ahead(kSignatureLineMost + 2);
   size_t end = 0;
   while (end < ahead.size() && end <= kSignatureLineMost && ahead[end] != '\r' && ahead[end] != '\n') ++end;

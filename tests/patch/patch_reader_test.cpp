@@ -336,6 +336,9 @@ TEST(LoadPatch, SignatureLines) {
       {"Patch File for Other Tool v1.1  \r\n"sv, true},  // blanks trail it
       {"Patch File for Tool 2.0 Beta v3.10.2\r\n"sv, true},
       {"Patch File for Outil \xc3\x89lev\xc3\xa9 v2.0\r\n"sv, true},  // a name in UTF-8
+      {"\xef\xbb\xbfPatch File for Other Tool v1.1\r\n"sv, true},  // UTF-8's byte order mark before it
+      {"\xef\xbb\xbf\xef\xbb\xbfPatch File for Other Tool v1.1\r\n"sv, false},  // only one
+      {"\xef\xbbPatch File for Other Tool v1.1\r\n"sv, false},
       {"Patch File for Other Tool 1.1\r\n"sv, false},    // no v
       {"Patch File for Other Tool v\r\n"sv, false},      // no digit
       {"Patch File for Other Tool v1.\r\n"sv, false},

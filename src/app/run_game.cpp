@@ -15,6 +15,7 @@
 // setting that would make r work.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/qav.h"
@@ -30,41 +31,12 @@ namespace qav {
 
 namespace {
 
-// Room in the argument list: the program path, 18 words, the terminator.
-constexpr size_t kArgumentSlots = 20;
-constexpr size_t kMaxWords = kArgumentSlots - 2;
-constexpr size_t kParamsBufferSize = Settings::kTextFieldSize;
-
-// Splits the game's parameters into words in place, as the argument list is
-// built: a blank or tab ends a word and starts the next, except that a word
-// not begun yet just moves on (so leading blanks and runs of blanks make no
-// empty words). A CR or LF ends the parameters. Words beyond the 18 that
-// fit are dropped. An empty word (none given, or after a trailing blank),
-// which the DOS list held, is handed on as no argument at all: a runner
-// would take an empty argument for a file name.
+// The program and the game's argument words. DOS cut the parameters at 79
+// characters and took 18 words; a host takes what the user wrote, so that a
+// -file path reaches the game whole, as the previews read it.
 std::vector<std::string> GameArguments(const std::string& program, const std::string& params) {
-  std::string work = params.substr(0, kParamsBufferSize - 1);
-  const size_t length = work.size();
-  work.push_back('\0');
-
-  std::vector<size_t> starts{0};  // entry 1 starts at position 0
-  size_t stop = length;
-  for (size_t i = 0; i < length; ++i) {
-    const char c = work[i];
-    if (c == ' ' || c == '\t') {
-      work[i] = '\0';
-      if (starts.back() == i) starts.back() = i + 1;
-      else if (starts.size() < kMaxWords) starts.push_back(i + 1);
-    } else if (c == '\r' || c == '\n') {
-      stop = i;
-      break;
-    }
-  }
-  work[stop] = '\0';
-
   std::vector<std::string> args{program};
-  for (size_t start : starts)
-    if (work[start] != '\0') args.emplace_back(work.c_str() + start);
+  for (std::string& word : ParameterWords(params)) args.push_back(std::move(word));
   return args;
 }
 

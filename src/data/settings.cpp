@@ -2,6 +2,7 @@
 // The qav.ini settings table.
 #include "data/settings.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <limits>
@@ -104,6 +105,18 @@ const SettingSpec& Setting(std::string_view key) {
     if (key == s.key) return s;
   assert(false && "no such setting");
   return kSettings[0];
+}
+
+std::vector<std::string> ParameterWords(std::string_view params) {
+  const std::string_view text = params.substr(0, params.find_first_of("\r\n"));
+  std::vector<std::string> words;
+  size_t at = 0;
+  while ((at = text.find_first_not_of(" \t", at)) != std::string_view::npos) {
+    const size_t end = std::min(text.find_first_of(" \t", at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
 }
 
 void SetDefaultSettings(GameContext& game) {

@@ -12,18 +12,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qav {
 
 struct GameContext;
 
 // Settings: the configuration values and file paths. Text fields were
-// 80-byte buffers in the original design; paths are now as long as the host
-// takes, and only the game's parameters keep DOS's 79 characters when the
-// game is run (kTextFieldSize). The values start as the settings table's
-// defaults (GameContext sets them).
+// 80-byte buffers in the original design; paths and the game's parameters
+// are now as long as the host takes. The values start as the settings
+// table's defaults (GameContext sets them).
 struct Settings {
-  static constexpr size_t kTextFieldSize = 80;
   std::string pathname;
   std::string editname;
   std::string normalname;
@@ -72,6 +71,12 @@ std::span<const SettingSpec> SettingTable();
 const SettingSpec& Setting(std::string_view key);
 // Every setting at its default.
 void SetDefaultSettings(GameContext& game);
+
+// The game's parameters as its argument words: blanks and tabs separate
+// them (runs of them make no empty word), and a CR or LF ends them. The
+// game is run with these words, and the previews read its -file PWADs from
+// them, so the two always agree.
+std::vector<std::string> ParameterWords(std::string_view params);
 // The value as the About box shows it: a text as it is, a hexadecimal
 // number in capitals without a prefix ("220"), a decimal one as "%d".
 std::string SettingShown(const GameContext& game, const SettingSpec& setting);

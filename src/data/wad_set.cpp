@@ -39,19 +39,7 @@ std::string GameDirectory(const GameContext& game) {
 }
 
 std::vector<std::string> PwadPaths(const GameContext& game) {
-  std::vector<std::string> words;
-  const std::string& params = game.settings.params;
-  size_t i = 0;
-  while (i < params.size()) {
-    while (i < params.size() && (params[i] == ' ' || params[i] == '\t')) ++i;
-    size_t end = i;
-    while (end < params.size() && params[end] != ' ' && params[end] != '\t' && params[end] != '\r' &&
-           params[end] != '\n')
-      ++end;
-    if (end > i) words.push_back(params.substr(i, end - i));
-    if (end < params.size() && (params[end] == '\r' || params[end] == '\n')) break;
-    i = end;
-  }
+  const std::vector<std::string> words = ParameterWords(game.settings.params);
   std::vector<std::string> paths;
   const std::string directory = GameDirectory(game);
   bool in_files = false;

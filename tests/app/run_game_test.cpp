@@ -68,12 +68,14 @@ TEST_F(RunGameTest, ParamsBecomeTheArgumentWords) {
     std::string params;
     std::vector<std::string> words;
   };
-  std::string twenty;
-  std::vector<std::string> eighteen;
-  for (int i = 1; i <= 20; ++i) {
-    twenty += (i > 1 ? " w" : "w") + std::to_string(i);
-    if (i <= 18) eighteen.push_back("w" + std::to_string(i));
+  // Past DOS's 79 characters and 18 words, all of it reaches the game.
+  std::string thirty;
+  std::vector<std::string> thirty_words;
+  for (int i = 1; i <= 30; ++i) {
+    thirty += (i > 1 ? " w" : "w") + std::to_string(i);
+    thirty_words.push_back("w" + std::to_string(i));
   }
+  const std::string long_path = "/home/player/mods/" + std::string(150, 'd') + "/monster-tweaks.wad";
   const Case cases[] = {
       // No empty word: none for empty parameters, none after a trailing blank.
       {"", {}},
@@ -84,7 +86,8 @@ TEST_F(RunGameTest, ParamsBecomeTheArgumentWords) {
       {"\t \t-x", {"-x"}},
       {"-file x.wad\r\n-ignored", {"-file", "x.wad"}},
       {"-nosound\n", {"-nosound"}},
-      {twenty, eighteen},
+      {thirty, thirty_words},
+      {"-file " + long_path + " -warp 1 1", {"-file", long_path, "-warp", "1", "1"}},
   };
   SetPathname(dir.File("run"));
   for (const Case& c : cases) {

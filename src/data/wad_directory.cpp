@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/ascii_case.h"
 #include "platform/bytes.h"
 
 namespace qav {
@@ -59,7 +60,7 @@ std::optional<size_t> WadDirectory::Find(std::string_view prefix, LumpSpace spac
 
 std::optional<size_t> WadDirectory::FindLast(std::string_view name) const {
   for (size_t i = lumps.size(); i-- > 0;)
-    if (lumps[i].Name() == name) return i;
+    if (EqualsNoCase(lumps[i].Name(), name)) return i;
   return std::nullopt;
 }
 

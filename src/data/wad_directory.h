@@ -55,7 +55,8 @@ struct WadDirectory {
   // (case-sensitive, as the game's names are upper case); a prefix longer
   // than a lump name finds nothing.
   std::optional<size_t> Find(std::string_view prefix, LumpSpace space = LumpSpace::Any) const;
-  // The last lump named exactly `name`: the one the game takes.
+  // The last lump named `name`, letters in either case (the source ports
+  // compare lump names so): the one the game takes.
   std::optional<size_t> FindLast(std::string_view name) const;
 };
 

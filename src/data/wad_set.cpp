@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/ascii_case.h"
 #include "data/game_context.h"
 
 namespace qav {
@@ -11,13 +12,6 @@ namespace {
 
 bool IsRooted(const std::string& path) {
   return (!path.empty() && IsPathSeparator(path[0])) || (path.size() >= 2 && path[1] == ':');
-}
-
-bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
 }
 
 }  // namespace
@@ -45,7 +39,7 @@ std::vector<std::string> PwadPaths(const GameContext& game) {
   bool in_files = false;
   for (const std::string& word : words) {
     if (word[0] == '-') {
-      in_files = EqualsNoCaseAscii(word, "-file");
+      in_files = EqualsNoCase(word, "-file");
     } else if (in_files) {
       paths.push_back(PathFrom(directory, word));
     }

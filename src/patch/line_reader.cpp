@@ -12,15 +12,6 @@
 
 namespace qav {
 
-// ASCII letters only, as DOS compared names, whatever the host's locale.
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-
 std::optional<uint32_t> ScanHex(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsWhite(static_cast<unsigned char>(text[i]))) ++i;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/ascii_case.h"
 #include "data/game_context.h"
 #include "patch/line_input.h"
 #include "patch/line_reader.h"
@@ -80,8 +81,5 @@ int16_t LoadPatch(GameContext& game, std::string& name_and_result, const PatchRe
 // program. True with the path in `result`; false with the reason.
 constexpr int kRescueNames = 100;
 bool SaveRescuePatch(GameContext& game, std::string& result);
-
-// Equal when the two are the same but for the case of letters.
-bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace qav

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <type_traits>
 
+#include "data/ascii_case.h"
+
 namespace qav {
 
 using namespace patch_names;
 
 namespace {
 
-constexpr char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Names live in spaces: one per table for the names an assignment in its
@@ -76,7 +77,7 @@ constexpr std::array<CatalogueName, kNameCount> CatalogueNames() {
     for (size_t j = 0; j < i; ++j)
       if (names[j].space == names[i].space && names[j].name.size() == name.size() &&
           std::equal(name.begin(), name.end(), names[j].name.begin(),
-                     [](char a, char b) { return FoldCase(a) == FoldCase(b); }))
+                     [](char a, char b) { return FoldAscii(a) == FoldAscii(b); }))
         throw "a name is in the catalogue twice";
   }
   return names;
@@ -109,7 +110,7 @@ constexpr NameTable BuildTable() {
     const CatalogueName& c = kCatalogueNames[i];
     std::array<char, kLongestName> folded{}, letters{};
     for (size_t k = 0; k < c.name.size(); ++k) {
-      folded[k] = FoldCase(c.name[k]);
+      folded[k] = FoldAscii(c.name[k]);
       letters[k] = IsLetter(c.name[k]) ? 0x20 : 0;
     }
     Entry& entry = table.entries[i + 1];

@@ -112,7 +112,6 @@ struct NameTable {
   std::array<uint8_t, kBuckets> buckets{};  // entry numbers, 0 for none
 };
 
-
 // Built when the program is built, in patch_names.cpp.
 extern const NameTable kNames;
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Nearly every line of a patch is a plain number assignment: a name, a
 // blank, "=", a blank and a few digits ("Hit points = 40"), or a blank line
-// between blocks. PlainLineCutter tells such a line apart in a few steps
-// without a branch that depends on its length: the line end and the "=" are
-// found in one compare of 32 bytes, the digits read as one 8-byte word. Any
+// between blocks. PlainLineCutter tells such a line apart in a few steps,
+// with no loop over its bytes but the blanks around the "=": the line end
+// and the "=" are found in one compare of 32 bytes, the digits read as one
+// 8-byte word. Any
 // other line is left to ReadLine and SplitLine, which read every form; for
 // the lines both read, the two agree.
 #pragma once

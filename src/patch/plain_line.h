@@ -4,9 +4,8 @@
 // between blocks. PlainLineCutter tells such a line apart in a few steps,
 // with no loop over its bytes but the blanks around the "=": the line end
 // and the "=" are found in one compare of 32 bytes, the digits read as one
-// 8-byte word. Any
-// other line is left to ReadLine and SplitLine, which read every form; for
-// the lines both read, the two agree.
+// 8-byte word. Any other line is left to ReadLine and SplitLine, which read
+// every form; for the lines both read, the two agree.
 #pragma once
 
 #include <bit>

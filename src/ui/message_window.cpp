@@ -71,11 +71,22 @@ int16_t ShowMessage(UiContext& ui, const std::string& message, uint8_t attribute
   SetTextAttribute(ui, attribute);
   // A message too long for one row of the full-width box (a long path in an
   // error) goes on in the box's next row instead of running over its frame
-  // and wrapping onto the screen edge; what would not fit there either is
-  // cut. Shorter messages always fit on row 25.
+  // and wrapping onto the screen edge: from the last blank the first row
+  // holds, when the rest then fits the second row, so that no word is split;
+  // otherwise from the first row's end, so that the most of it shows. What
+  // would not fit there either is cut. Shorter messages always fit on row 25.
   const size_t row_width = static_cast<size_t>(right - 1 - (left + 2) + 1);
-  PrintAt(ui, left + 2, 25, first.substr(0, row_width).c_str());
-  const std::string next = feed != std::string::npos ? second : first.size() > row_width ? first.substr(row_width) : "";
+  size_t cut = std::min(first.size(), row_width);
+  size_t resume = cut;
+  if (first.size() > row_width) {
+    if (const size_t blank = first.rfind(' ', row_width);
+        blank != std::string::npos && blank > 0 && first.size() - (blank + 1) <= row_width) {
+      cut = blank;
+      resume = blank + 1;
+    }
+  }
+  PrintAt(ui, left + 2, 25, first.substr(0, cut).c_str());
+  const std::string next = feed != std::string::npos ? second : first.substr(resume);
   if (!next.empty()) PrintAt(ui, left + 2, 26, next.substr(0, row_width).c_str());
   return wait();
 }

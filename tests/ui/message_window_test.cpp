@@ -70,6 +70,34 @@ TEST(Printwindow, AMessageTooLongForOneRowGoesOnInTheNextRowInsideTheFrame) {
   }
 }
 
+// A message of words goes on at the word that did not fit, when the rest
+// then fits the second row; when it would not, the first row is filled, so
+// that the most of the message shows.
+TEST(Printwindow, ALongMessageGoesOnAtAWordWhenTheRestFits) {
+  struct Case {
+    std::string message;
+    std::string first_row, second_row;
+  };
+  const std::string words = "The patch could not be written into the PWAD, because its directory says so and";
+  const std::string path = "/home/player/games/heretic/mods/" + std::string(30, 'm') + "/patches/monster-tweaks.qav";
+  const std::string error = "Error reading " + path + ". (Input/output error)";
+  const Case cases[] = {
+      {words + " more.", words.substr(0, words.rfind(' ')), words.substr(words.rfind(' ') + 1) + " more."},
+      {error, error.substr(0, 77), error.substr(77)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ASSERT_GT(c.message.size(), 77u);
+    UiRig rig;
+    rig.During([&] {
+      EXPECT_EQ(rig.Span(25, 3, 79), c.first_row + std::string(77 - c.first_row.size(), ' '));
+      EXPECT_EQ(rig.Span(26, 3, 79), c.second_row + std::string(77 - c.second_row.size(), ' '));
+    });
+    rig.front->Key('x');
+    Printwindow(rig.qav, c.message, 0x4F);
+  }
+}
+
 TEST(Printwindow, TwentyCharacterMessageStandsInColumns30To49) {
   UiRig rig;
   rig.During([&] {

@@ -58,10 +58,10 @@ class PatchReader {
  private:
   // The plain number lines that set fields of the record in hand and need
   // no report, and the blank lines between them, read straight from the
-  // input's buffer one after the other;
-  // false when the next line is not one, which HandleLine then reads (and
-  // reports, where it must). Nothing of the input or the reader's state is
-  // kept in memory between the lines of a run, only at its end.
+  // input's buffer one after the other; false when the next line is not
+  // one, which HandleLine then reads (and reports, where it must). Nothing
+  // of the input or the reader's state is kept in memory between the lines
+  // of a run, only at its end.
   bool PlainFields() {
     if (!record_ || !catalogue_fields_) return false;
     const std::string_view ahead = input_.Ahead(kPlainRunAhead);
@@ -73,7 +73,8 @@ class PatchReader {
     for (PlainLine plain; cutter.Cut(at, plain); at += plain.size, ++lines) {
       if (plain.name.empty()) continue;
       const NameMatch& match = LookUpAssignment(kind_, plain.name, *previous);
-      if (match.what != PatchName::Field || match.field->kind == FieldKind::Text || !FitsIn(plain.value, match.low, match.high))
+      if (match.what != PatchName::Field || match.field->kind == FieldKind::Text ||
+          !FitsIn(plain.value, match.low, match.high))
         break;
       previous = &match;
       record.SetNumber(*match.field, static_cast<int32_t>(plain.value));

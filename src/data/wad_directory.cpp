@@ -129,11 +129,11 @@ std::string WritePwadWithLump(WadSource& source, const WadDirectory& directory, 
   std::vector<WadLump> lumps = directory.lumps;
   const std::optional<size_t> replaced = directory.FindLast(name);
   size_t target = replaced.value_or(lumps.size());
-  if (!replaced) {
-    WadLump added;
-    std::memcpy(added.name.data(), name.data(), name.size());
-    lumps.push_back(added);
-  }
+  if (!replaced) lumps.emplace_back();
+  // A lump replaced takes the name as given, in its case: a loader that
+  // compares names exactly finds it too.
+  lumps[target].name = {};
+  std::memcpy(lumps[target].name.data(), name.data(), name.size());
   // The new layout: the header, every lump's bytes one after another in
   // directory order, then the directory.
   int64_t position = kWadHeaderBytes;

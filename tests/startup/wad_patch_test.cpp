@@ -114,13 +114,13 @@ TEST_F(WadPatchTest, LoadFromAWadEqualsLoadingThePatch) {
   EXPECT_NE(out.find("Patch file mod.wad read."), std::string::npos) << out;
   EXPECT_TRUE(test::ReadFile("qavedits.exe") == from_patch);
   // The source ports find the lump whatever the case of its name, and so
-  // does QAV; -wad then replaces it in place, under its own name.
+  // does QAV; -wad then replaces it in place, named as every loader finds it.
   test::WriteFile("qavedits.exe", test::ReadFile("heretic.exe"));
   test::WriteFile("lower.wad", test::AsString(WadBuilder().Add("hehacked", Data(patch)).Build("PWAD")));
   EXPECT_NE(Run({"-load", "lower.wad"}, 0).find("Patch file lower.wad read."), std::string::npos);
   EXPECT_TRUE(test::ReadFile("qavedits.exe") == from_patch);
   Run({"-wad", "lower.wad"}, 0);
-  EXPECT_EQ(Lumps("lower.wad"), (std::vector<Lump>{{"hehacked", patch}}));
+  EXPECT_EQ(Lumps("lower.wad"), (std::vector<Lump>{{"HEHACKED", patch}}));
 
   // The lines are numbered as in the lump's text; a bad line keeps the
   // edit copy as it was.

@@ -15,7 +15,6 @@
 // setting that would make r work.
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/qav.h"

@@ -129,24 +129,19 @@ TEST_F(EditorTest, TheDifferenceListNamesWhatAPatchSavesInItsOrder) {
 // Three edits, a w and one more: four rows, the last edit's marked; Enter
 // on the second row goes to its record and field.
 TEST_F(EditorTest, TheDifferenceListMarksWhatIsNotWrittenAndGoesToTheField) {
-  auto type = [this](const std::string& number) {
-    Key(key::Enter);
-    for (const char c : number) Key(static_cast<uint8_t>(c));
-    Key(key::Enter);
-  };
   Ext(scan::Down);  // Thing 1, Hit points
-  type("80");
+  EnterValue("80");
   Ext(scan::F3);  // Frame 0: its duration (field 5), then frame 45's
   for (int i = 0; i < 4; ++i) Ext(scan::Right);
-  type("7");
+  EnterValue("7");
   Ext(scan::F5);  // Sound 1: its Special value (field 2)
   Ext(scan::Right);
-  type("-3");
+  EnterValue("-3");
   Key('w');
   Key(' ');
   Ext(scan::F3);
   Check([](Qav& q) { q.View(EditorKind::Frame).current = 45; });
-  type("9");
+  EnterValue("9");
   Ext(scan::F2);
   Key('d');
   Check([this](Qav& q) {
@@ -217,16 +212,11 @@ TEST_F(EditorTest, ALoadThatDisagreesWithAnEarlierOneListsTheFields) {
 // was: turning marks on changes only the attributes of the changed
 // values' cells.
 TEST_F(EditorTest, MarksColourTheChangedValuesAndNothingElse) {
-  auto type = [this](const std::string& number) {
-    Key(key::Enter);
-    for (const char c : number) Key(static_cast<uint8_t>(c));
-    Key(key::Enter);
-  };
   Ext(scan::Down);  // Thing 1, Hit points
-  type("80");
+  EnterValue("80");
   Ext(scan::F3);  // Frame 0's duration (field 5)
   for (int i = 0; i < 4; ++i) Ext(scan::Right);
-  type("7");
+  EnterValue("7");
   Ext(scan::Left);  // the bar off the duration
   auto cells = std::make_shared<std::vector<uint8_t>>();
   Check([this, cells](Qav& q) {

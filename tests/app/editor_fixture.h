@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/keyboard.h"
 #include "support/test_support.h"
 
 namespace qav::test {
@@ -48,6 +49,12 @@ struct EditorRun {
 
   void Key(uint8_t byte) { Script().Key(byte); }
   void Ext(uint8_t scan_code) { Script().Extended(scan_code); }
+  // Enter on the field under the cursor bar, `text` typed, Enter.
+  void EnterValue(const std::string& text) {
+    Key(key::Enter);
+    for (const char c : text) Key(static_cast<uint8_t>(c));
+    Key(key::Enter);
+  }
 
   // Runs the program on the script, which must end with a quit.
   void Run() {
